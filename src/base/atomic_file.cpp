@@ -1,0 +1,95 @@
+#include "base/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "base/io_error.h"
+
+namespace tornex {
+namespace {
+
+std::string ErrnoText(int err) { return std::strerror(err); }
+
+std::string FolderOf(const std::string& fileName) {
+  const auto slash = fileName.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return fileName.substr(0, slash);
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
+  if (fileName.empty()) throw IoError(fileName, "no file name given");
+  std::string tmpl = fileName + ".XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) throw IoError(fileName, "cannot create a file in " + FolderOf(fileName) + ": " + ErrnoText(errno));
+  const std::string tmpName(name.data());
+  auto fail = [&](const std::string& what) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(tmpName.c_str());
+    throw IoError(fileName, what + ": " + ErrnoText(err));
+  };
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail("cannot write");
+    }
+    done += static_cast<size_t>(n);
+  }
+  // Keep an existing file's permissions; a new file gets the usual 0666 & ~umask.
+  struct stat st {};
+  if (::stat(fileName.c_str(), &st) == 0) {
+    ::fchmod(fd, st.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
+  if (::fsync(fd) != 0) fail("cannot flush");
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(tmpName.c_str());
+    throw IoError(fileName, "cannot close: " + ErrnoText(err));
+  }
+  if (::rename(tmpName.c_str(), fileName.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(tmpName.c_str());
+    throw IoError(fileName, "cannot replace the file: " + ErrnoText(err));
+  }
+}
+
+std::string ReadWholeFile(const std::string& fileName, size_t maxBytes) {
+  FILE* f = std::fopen(fileName.c_str(), "rb");
+  if (!f) throw IoError(fileName, "cannot open: " + ErrnoText(errno));
+  std::string data;
+  char buf[65536];
+  for (;;) {
+    const size_t n = std::fread(buf, 1, sizeof buf, f);
+    if (n > 0) {
+      if (data.size() + n > maxBytes) {
+        std::fclose(f);
+        throw IoError(fileName, "file is too large");
+      }
+      data.append(buf, n);
+    }
+    if (n < sizeof buf) break;
+  }
+  const bool bad = std::ferror(f) != 0;
+  std::fclose(f);
+  if (bad) throw IoError(fileName, "cannot read");
+  return data;
+}
+
+}  // namespace tornex

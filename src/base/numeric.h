@@ -1,0 +1,23 @@
+#pragma once
+// Number conventions shared by every layer: rounding is half-to-even and index
+// arithmetic wraps with the mathematical modulo.
+
+#include <cmath>
+#include <cstdint>
+
+namespace tornex {
+
+// Mathematical modulo: Mod(-1, n) == n - 1.
+constexpr int Mod(int a, int n) {
+  int r = a % n;
+  return r < 0 ? r + n : r;
+}
+
+// Round to the nearest integer, ties to even (the default FP rounding mode).
+inline int RoundEven(double v) { return static_cast<int>(std::lrint(v)); }
+inline int RoundEvenF(float v) { return static_cast<int>(std::lrintf(v)); }
+
+// A non-finite value from outside becomes 0 so later integer conversions are defined.
+inline float FiniteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+}  // namespace tornex

@@ -1,0 +1,175 @@
+#include "model/grid_obj.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "base/atomic_file.h"
+#include "base/numeric.h"
+#include "model/sculpt.h"
+
+namespace tornex {
+namespace {
+
+constexpr int kVertexCounts[kAspectRatioCount] = {994, 962, 898, 770, 1010, 1018, 1022};
+
+// "%1.8f" without the locale; a value that rounds to zero is written unsigned.
+void AppendFixed8(std::string& out, float v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::fixed, 8);
+  std::string_view text(buf, size_t(r.ptr - buf));
+  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string_view::npos) text.remove_prefix(1);
+  out.append(text);
+}
+
+void AppendInt(std::string& out, int v) {
+  char buf[16];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+// A field that is no number, or no finite one, reads as 0.
+float ParseNumber(std::string_view f) {
+  if (!f.empty() && f.front() == '+') f.remove_prefix(1);
+  double v = 0;
+  auto r = std::from_chars(f.data(), f.data() + f.size(), v);
+  if (r.ec != std::errc() || r.ptr != f.data() + f.size() || !std::isfinite(v)) return 0.0f;
+  const float fv = static_cast<float>(v);
+  return std::isfinite(fv) ? fv : 0.0f;
+}
+
+bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+}  // namespace
+
+std::string FormatGridObj(const TSPCtrlState& s) {
+  const GridSize g = GridOf(s);
+  const int a = g.GridW - 1, R = g.GridH - 2;
+  std::string out;
+  out.reserve(size_t(a * R + 2) * 40 + size_t(2 * a * R) * 24 + 128);
+  out += "# Exported from TORNEX PRO\r\no QUILO_ORVEL\r\n# ";
+  AppendInt(out, a * R + 2);
+  out += " vertices, ";
+  AppendInt(out, 2 * a * R);
+  out += " faces\r\ng QUILO_default\r\n";
+  auto vertex = [&](const TVector3f& p) {
+    out += "v ";
+    AppendFixed8(out, p.X);
+    out += ' ';
+    AppendFixed8(out, p.Y);
+    out += ' ';
+    AppendFixed8(out, p.Z);
+    out += "\r\n";
+  };
+  vertex(s.CP[0][0]);
+  for (int j = 1; j <= g.GridH - 2; ++j)
+    for (int i = 0; i <= g.GridW - 2; ++i) vertex(s.CP[i][j]);
+  vertex(s.CP[g.GridW - 1][g.GridH - 1]);
+
+  auto face = [&](int v1, int v2, int v3) {
+    out += "f ";
+    AppendInt(out, v1);
+    out += "// ";
+    AppendInt(out, v2);
+    out += "// ";
+    AppendInt(out, v3);
+    out += "//\r\n";
+  };
+  auto v = [a](int r, int i) { return 2 + r * a + Mod(i, a); };
+  for (int i = 0; i < a; ++i) face(1, v(0, i + 1), v(0, i));
+  for (int r = 0; r <= R - 2; ++r)
+    for (int i = 0; i < a; ++i) {
+      face(v(r, i), v(r, i + 1), v(r + 1, i + 1));
+      face(v(r, i), v(r + 1, i + 1), v(r + 1, i));
+    }
+  for (int i = 0; i < a; ++i) face(v(R - 1, i), a * R + 2, v(R - 1, i - 1));
+  return out;
+}
+
+void WriteGridObj(const TSPCtrlState& s, const std::string& fileName) {
+  WriteFileAtomically(fileName, FormatGridObj(s));
+}
+
+GridObjReadResult ParseGridObj(TSPCtrlState& s, std::string_view text) {
+  // Every vertex line, with decimal commas turned into points.
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    if (line.size() >= 2 && line[0] == 'v' && (line[1] == ' ' || line[1] == '\t')) {
+      std::string l(line);
+      for (char& c : l)
+        if (c == ',') c = '.';
+      lines.push_back(std::move(l));
+    }
+    pos = end + 1;
+  }
+
+  GridObjReadResult result;
+  int ar = -1;
+  for (int t = 0; t < kAspectRatioCount; ++t)
+    if (kVertexCounts[t] == static_cast<int>(lines.size())) ar = t;
+  if (ar < 0) {
+    s.AR = 0;
+    MakeInitialShape(s.CP, GridOf(s));
+    FitGrid(s.CP, GridOf(s));
+    result.FellBack = true;
+    result.Reason = std::to_string(lines.size()) + " vertices fit no aspect ratio";
+    return result;
+  }
+  s.AR = ar;
+  const GridSize g = GridOf(s);
+  int k = 0, l = 0;
+  bool bad = false;
+  int badLine = 0;
+  for (size_t n = 0; n < lines.size() && k < g.GridH; ++n) {
+    std::string_view line = lines[n];
+    std::string_view fields[5];
+    int count = 0;
+    size_t p = 0;
+    while (p < line.size()) {
+      while (p < line.size() && IsSeparator(line[p])) ++p;
+      if (p >= line.size()) break;
+      const size_t start = p;
+      while (p < line.size() && !IsSeparator(line[p])) ++p;
+      if (count < 5) fields[count] = line.substr(start, p - start);
+      ++count;
+    }
+    if (count != 4) {
+      if (!bad) badLine = static_cast<int>(n) + 1;
+      bad = true;
+      continue;
+    }
+    const TVector3f point{ParseNumber(fields[1]), ParseNumber(fields[2]), ParseNumber(fields[3])};
+    if (k == 0 || k == g.GridH - 1) {
+      for (int i = 0; i < g.GridW; ++i) s.CP[i][k] = point;
+      k = 1;
+    } else {
+      s.CP[l][k] = point;
+      if (l == 0) s.CP[g.GridW - 1][k] = point;
+      if (l == g.GridW - 2) {
+        l = 0;
+        ++k;
+      } else {
+        ++l;
+      }
+    }
+  }
+  if (bad) {
+    MakeInitialShape(s.CP, g);
+    result.FellBack = true;
+    result.Reason = "vertex " + std::to_string(badLine) + " does not hold exactly three numbers";
+  }
+  FitGrid(s.CP, g);
+  return result;
+}
+
+GridObjReadResult ReadGridObj(TSPCtrlState& s, const std::string& fileName) {
+  const std::string text = ReadWholeFile(fileName, size_t(256) << 20);
+  return ParseGridObj(s, text);
+}
+
+}  // namespace tornex

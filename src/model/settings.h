@@ -1,0 +1,32 @@
+#pragma once
+// The sixteen user settings with their defaults and the checks applied after
+// reading them. The app stores them; operations take what they need as values.
+
+namespace tornex {
+
+struct Settings {
+  // "Setup"
+  int LodStep = 1;  // "View Level": 1 Near, 2 Middle, 4 Far
+  int Zoom = 2;
+  int PointerSize = 3;
+  int Grid = 0;
+  int RotateDegree = 30;
+  int TwistDegree = 60;
+  bool MaximizedWindow = false;
+  double PreViewZoom = 1.02;
+  int TgaSize = 64;
+  bool SculptTransparent = false;
+  // "Collada"
+  double HardAngle = 75.0;
+  double ExportScale = 1.0;
+  int OptimizeMesh = 0;
+  bool SaveOBJ2 = false;
+  bool SaveLOD = true;
+  bool SaveCubePhisics = true;
+};
+
+// Applies the read checks in their order: out-of-range values are clamped or
+// replaced by their default, as each setting's rule says.
+void CheckSettings(Settings& s);
+
+}  // namespace tornex

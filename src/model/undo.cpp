@@ -1,0 +1,70 @@
+#include "model/undo.h"
+
+#include <cstring>
+
+#include "model/sculpt.h"
+
+namespace tornex {
+namespace {
+
+void TakeSnapshot(TUBufSlot& slot, const TSPCtrlState& s) {
+  slot.AR = s.AR;
+  slot.Count = s.Count;
+  slot.GP = s.GP;
+  const GridSize g = GridOf(s);
+  int k = 0;
+  for (int j = 0; j < g.GridH; ++j)
+    for (int i = 0; i < g.GridW; ++i, ++k) {
+      slot.CP[k] = s.CP[i][j];
+      slot.DP[k] = s.DP[i][j];
+      slot.SP[k] = s.SP[i][j];
+    }
+}
+
+void RestoreSnapshot(const TUBufSlot& slot, TSPCtrlState& s) {
+  s.AR = slot.AR;
+  const GridSize g = SetAspectRatio(slot.AR);
+  int k = 0;
+  for (int j = 0; j < g.GridH; ++j)
+    for (int i = 0; i < g.GridW; ++i, ++k) {
+      s.CP[i][j] = slot.CP[k];
+      s.DP[i][j] = slot.DP[k];
+      s.SP[i][j] = slot.SP[k];
+    }
+  s.GP = slot.GP;
+  s.Count = slot.Count;
+}
+
+}  // namespace
+
+void ResetHistory(TUBuf& u, const TSPCtrlState& s) {
+  std::memset(u.b, 0, sizeof u.b);
+  u.p0 = 0;
+  u.p1 = 0;
+  TakeSnapshot(u.d[0], s);
+}
+
+void PushSnapshot(TUBuf& u, const TSPCtrlState& s) {
+  u.p0 = (u.p0 + 1) % kUndoSlots;
+  u.p1 = u.p0;
+  TakeSnapshot(u.d[u.p0], s);
+  u.b[u.p0] = 1;
+}
+
+void UndoStep(TUBuf& u, TSPCtrlState& s) {
+  u.p0 = (u.p0 + kUndoSlots - 1) % kUndoSlots;
+  RestoreSnapshot(u.d[u.p0], s);
+}
+
+void RedoStep(TUBuf& u, TSPCtrlState& s) {
+  u.p0 = (u.p0 + 1) % kUndoSlots;
+  RestoreSnapshot(u.d[u.p0], s);
+}
+
+bool CanUndo(const TUBuf& u) {
+  return u.b[u.p0] != 0 && (u.p0 + kUndoSlots - 1) % kUndoSlots != u.p1;
+}
+
+bool CanRedo(const TUBuf& u) { return u.b[(u.p0 + 1) % kUndoSlots] != 0 && u.p0 != u.p1; }
+
+}  // namespace tornex

@@ -1,0 +1,38 @@
+#pragma once
+// The undo history: a fixed ring of 256 compact snapshots of the sculpt
+// (about 8 MB). Pushing never allocates.
+
+#include <cstdint>
+
+#include "tornex/plugin.h"
+
+namespace tornex {
+
+inline constexpr int kUndoSlots = 256;
+inline constexpr int kMaxGridPoints = 1285;  // 257 x 5, the largest grid
+
+// One snapshot; point (i, j) is element j * GridW + i of the snapshot's own grid.
+struct TUBufSlot {
+  int32_t AR;
+  int32_t Count;
+  TVector3f GP;
+  TVector3f CP[kMaxGridPoints];
+  TVector3f DP[kMaxGridPoints];
+  uint8_t SP[kMaxGridPoints];
+};
+
+struct TUBuf {
+  int32_t p0;  // slot now shown
+  int32_t p1;  // newest slot: the end of the redo chain
+  TUBufSlot d[kUndoSlots];
+  uint8_t b[kUndoSlots];  // 1 once a snapshot was pushed into the slot
+};
+
+void ResetHistory(TUBuf& u, const TSPCtrlState& s);
+void PushSnapshot(TUBuf& u, const TSPCtrlState& s);
+void UndoStep(TUBuf& u, TSPCtrlState& s);
+void RedoStep(TUBuf& u, TSPCtrlState& s);
+bool CanUndo(const TUBuf& u);
+bool CanRedo(const TUBuf& u);
+
+}  // namespace tornex
