@@ -18,3 +18,14 @@ class IoError : public std::runtime_error {
 };
 
 }  // namespace tornex
+
+namespace tornex {
+
+// A decoder's refusal of malformed data; the file layer adds the file's name
+// and turns it into an IoError.
+class DecodeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace tornex
