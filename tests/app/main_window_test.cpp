@@ -1,0 +1,191 @@
+// Drives the real main window under an X server with Mesa's OpenGL.
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/preview_widget.h"
+#include "app/settings_store.h"
+#include "model/sculpt.h"
+
+namespace tornex {
+namespace {
+
+QAction* Action(QWidget* w, const char* name) {
+  auto* a = w->findChild<QAction*>(name);
+  EXPECT_NE(a, nullptr) << name;
+  return a;
+}
+
+// Shows the window and waits until the preview has painted a frame.
+std::unique_ptr<MainWindow> StartWindow() {
+  auto w = std::make_unique<MainWindow>();
+  w->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  w->activateWindow();
+  QApplication::setActiveWindow(w.get());  // shortcuts need the active window
+  EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w->preview()->hasPaintedFrame(); }, 5000));
+  return w;
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(settingsDir_.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
+  }
+  QTemporaryDir settingsDir_;
+};
+
+TEST_F(MainWindowTest, StartNewUndoRedoAndLevelOfDetailAcrossRuns) {
+  auto w = StartWindow();
+  EXPECT_EQ(w->statusText(0), "Aspect Ratio:32x32");
+  EXPECT_EQ(w->statusText(1), "Sculped Prim:Initial Data");
+  EXPECT_EQ(w->statusText(2), "Texture:Initial Data");
+  EXPECT_EQ(w->windowTitle(), "TORNEX PRO - Scrupted Prim Editor -");
+  auto* tabs = w->findChild<QTabBar*>("TabControl");
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->count(), 4);
+  EXPECT_EQ(tabs->tabText(0), "TORNEX");
+  EXPECT_EQ(tabs->tabText(3), "KURV");
+  EXPECT_EQ(w->page(), 0);
+  QAction* undo = Action(w.get(), "EditUndo");
+  QAction* redo = Action(w.get(), "EditRedo");
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
+  EXPECT_TRUE(Action(w.get(), "ViewLevel01")->isChecked());
+  EXPECT_TRUE(Action(w.get(), "FileNew0")->isChecked());
+  EXPECT_EQ(w->preview()->textureSize(), QSize(512, 512));
+
+  // File - New - 4x256.
+  Action(w.get(), "FileNew6")->trigger();
+  EXPECT_EQ(GridOf(w->state()).GridW, 5);
+  EXPECT_EQ(GridOf(w->state()).GridH, 257);
+  EXPECT_EQ(w->statusText(0), "Aspect Ratio:4x256");
+  EXPECT_TRUE(Action(w.get(), "FileNew6")->isChecked());
+  EXPECT_FALSE(Action(w.get(), "FileNew0")->isChecked());
+  EXPECT_EQ(w->preview()->meshVertexCount(), 1285);
+  EXPECT_EQ(w->preview()->meshTriangleCount(), 2048);
+  EXPECT_EQ(w->preview()->textureSize(), QSize(64, 4096));
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
+
+  // Ctrl+Z goes back to the 33 x 33 cylinder; nothing is left to undo.
+  QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(w->state().AR, 0);
+  EXPECT_EQ(GridOf(w->state()).GridW, 33);
+  EXPECT_EQ(w->preview()->meshVertexCount(), 1089);
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_TRUE(redo->isEnabled());
+  QTest::keyClick(w.get(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(w->state().AR, 6);
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
+
+  // Far rebuilds the preview and is kept for the next run.
+  Action(w.get(), "ViewLevel04")->trigger();
+  EXPECT_TRUE(Action(w.get(), "ViewLevel04")->isChecked());
+  EXPECT_FALSE(Action(w.get(), "ViewLevel01")->isChecked());
+  EXPECT_EQ(w->preview()->meshVertexCount(), 2 * 65);
+  w->close();
+  w.reset();
+  {
+    QSettings store = OpenSettingsStore();
+    EXPECT_EQ(store.value("Setup/View Level").toInt(), 4);
+    EXPECT_EQ(store.value("Setup/Maximized Window").toBool(), false);
+    EXPECT_EQ(store.value("Collada/Save Cube Phisics").toBool(), true);
+    EXPECT_EQ(store.allKeys().size(), 16);
+  }
+  auto again = StartWindow();
+  EXPECT_TRUE(Action(again.get(), "ViewLevel04")->isChecked());
+  EXPECT_EQ(again->preview()->meshVertexCount(), 81);
+}
+
+TEST_F(MainWindowTest, StoredValuesAreCheckedOnReading) {
+  {
+    QSettings store = OpenSettingsStore();
+    store.setValue("Setup/View Level", 3);
+    store.setValue("Setup/TgaSize", 256);
+    store.setValue("Collada/Scale", 0.5);
+    store.setValue("Collada/Hard Angle", -5);
+    store.setValue("Setup/Zoom", "not a number");
+  }
+  auto w = StartWindow();
+  EXPECT_TRUE(Action(w.get(), "ViewLevel01")->isChecked());
+  EXPECT_EQ(w->settings().TgaSize, 64);
+  EXPECT_EQ(w->settings().ExportScale, 1.0);
+  EXPECT_EQ(w->settings().HardAngle, 0.0);
+  EXPECT_EQ(w->settings().Zoom, 2);
+}
+
+TEST_F(MainWindowTest, PreviewShowsTheTexturedCylinderAndOrbits) {
+  auto w = StartWindow();
+  PreviewWidget* p = w->preview();
+  QImage frame = p->grabFramebuffer();
+  ASSERT_FALSE(frame.isNull());
+  // The background is grey (128, 128, 128); the cylinder in the middle is not.
+  EXPECT_EQ(QColor(frame.pixel(2, 2)), QColor(128, 128, 128));
+  const QColor centre(frame.pixel(frame.width() / 2, frame.height() / 2));
+  EXPECT_NE(centre, QColor(128, 128, 128));
+  w->grab().save(QDir(TORNEX_BUILD_DIR).filePath("screenshot-main-window.png"));
+
+  // Left-drag 10 pixels up pitches by 10 degrees; the right button does nothing.
+  const QPoint c = p->rect().center();
+  const QVector3D before = p->cameraPosition();
+  QTest::mousePress(p, Qt::RightButton, {}, c);
+  QMouseEvent move(QEvent::MouseMove, QPointF(c + QPoint(0, -10)), p->mapToGlobal(QPointF(c + QPoint(0, -10))),
+                   Qt::NoButton, Qt::RightButton, {});
+  QApplication::sendEvent(p, &move);
+  QTest::mouseRelease(p, Qt::RightButton, {}, c + QPoint(0, -10));
+  EXPECT_EQ(p->cameraPosition(), before);
+
+  QTest::mousePress(p, Qt::LeftButton, {}, c);
+  QMouseEvent drag(QEvent::MouseMove, QPointF(c + QPoint(0, -10)), p->mapToGlobal(QPointF(c + QPoint(0, -10))),
+                   Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(p, &drag);
+  QTest::mouseRelease(p, Qt::LeftButton, {}, c + QPoint(0, -10));
+  const QVector3D after = p->cameraPosition();
+  const float angle = std::acos(QVector3D::dotProduct(before.normalized(), after.normalized())) * 180.0f / float(M_PI);
+  EXPECT_NEAR(angle, 10.0f, 0.01f);
+  EXPECT_NEAR(after.length(), before.length(), 1e-4);
+}
+
+TEST_F(MainWindowTest, WheelChangesTheFocalLengthWithinLimits) {
+  auto w = StartWindow();
+  PreviewWidget* p = w->preview();
+  for (int k = 0; k < 10; ++k) p->zoomByWheel(120);
+  EXPECT_NEAR(p->focalLength(), 100 * std::pow(1.02, 10), 1e-3);  // about 121.9
+  p->setFocalLength(296);
+  p->zoomByWheel(120);
+  EXPECT_EQ(p->focalLength(), 300.0f);
+  p->setFocalLength(50.5f);
+  p->zoomByWheel(-120);
+  EXPECT_EQ(p->focalLength(), 50.0f);
+
+  // Through the real wheel event.
+  p->setFocalLength(100);
+  const QPoint c = p->rect().center();
+  QWheelEvent wheel(QPointF(c), p->mapToGlobal(QPointF(c)), QPoint(), QPoint(0, 120), Qt::NoButton, {},
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(p, &wheel);
+  EXPECT_NEAR(p->focalLength(), 102.0f, 1e-4);
+}
+
+}  // namespace
+}  // namespace tornex
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
