@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "model/preview_mesh.h"
@@ -45,6 +46,19 @@ class MainWindow : public QMainWindow {
 
   void NewSculpt(int ar);
   void ResetTexture();
+  // The File and Texture commands after their dialogs. Each says what went
+  // wrong in a message naming the file and returns false on failure.
+  bool loadSculpt(const QString& fileName, bool blenderLayout);
+  bool saveSculpt(const QString& fileName, int fileType);
+  bool LoadTexture(const QString& fileName);
+  QString textureFileName() const { return txFileName; }
+
+  // Replaceable for tests: the file dialogs (returning the name and the
+  // 1-based file type chosen) and the message box.
+  using FileChooser = std::function<QString(const QString& title, const QStringList& filters, int* fileType)>;
+  FileChooser openFileChooser;
+  FileChooser saveFileChooser;
+  std::function<void(const QString& text)> messageSink;
   void ShowTab();
   void AfterChange();
 
@@ -59,6 +73,11 @@ class MainWindow : public QMainWindow {
   void updateActions();
 
   void ShowAspectRatio();
+  bool LoadSculptFile(const QString& fileName, bool blenderLayout);
+  void FileSTLoadExecute();
+  void FileSTSaveExecute();
+  void FileTxLoadExecute();
+  void showMessage(const QString& text);
   void RefreshPreview();
   void undo();
   void redo();

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -15,6 +17,7 @@
 
 #include "app/preview_widget.h"
 #include "app/settings_store.h"
+#include "imaging/bitmap.h"
 #include "model/sculpt.h"
 
 namespace tornex {
@@ -179,6 +182,122 @@ TEST_F(MainWindowTest, WheelChangesTheFocalLengthWithinLimits) {
                     Qt::NoScrollPhase, false);
   QApplication::sendEvent(p, &wheel);
   EXPECT_NEAR(p->focalLength(), 102.0f, 1e-4);
+}
+
+TEST_F(MainWindowTest, LoadAndSaveThroughTheFileCommands) {
+  QTemporaryDir dir;
+  auto w = StartWindow();
+  QStringList messages;
+  w->messageSink = [&](const QString& m) { messages << m; };
+  QString chosen;
+  int chosenType = 1;
+  int dialogs = 0;
+  auto chooser = [&](const QString&, const QStringList&, int* type) {
+    ++dialogs;
+    if (type) *type = chosenType;
+    return chosen;
+  };
+  w->openFileChooser = chooser;
+  w->saveFileChooser = chooser;
+
+  // Save a 64x16 sculpt as "TGA File": the typed extension becomes ".tga".
+  Action(w.get(), "FileNew1")->trigger();
+  chosen = dir.filePath("vase.sculpt");
+  Action(w.get(), "FileSTSave")->trigger();
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("vase.tga")));
+  EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+
+  // Load it back through the Load command.
+  Action(w.get(), "FileNew0")->trigger();
+  const int before = w->history().p0;
+  chosen = dir.filePath("vase.tga");
+  Action(w.get(), "FileSTLoad")->trigger();
+  EXPECT_EQ(w->state().AR, 1);
+  EXPECT_EQ(w->statusText(0), "Aspect Ratio:64x16");
+  EXPECT_EQ(w->statusText(1), "Sculped Prim:vase.tga");
+  EXPECT_EQ(w->statusText(2), "Texture:Initial Data");
+  EXPECT_EQ(w->history().p0, before + 1);
+  EXPECT_EQ(w->preview()->meshVertexCount(), 65 * 17);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+
+  // A picture of no sculpt-map size is not shown as loaded.
+  TVCLBitmapEx odd(100, 100);
+  odd.SaveToFile(dir.filePath("odd.png").toStdString());
+  chosen = dir.filePath("odd.png");
+  Action(w.get(), "FileSTLoad")->trigger();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("odd.png"));
+  EXPECT_EQ(w->statusText(1), "Sculped Prim:Initial Data");
+  messages.clear();
+
+  // A file that cannot be opened changes nothing and pushes no snapshot.
+  const int p0 = w->history().p0;
+  const TVector3f point = w->state().CP[3][3];
+  chosen = dir.filePath("missing.obj");
+  Action(w.get(), "FileSTLoad")->trigger();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("missing.obj"));
+  EXPECT_EQ(w->history().p0, p0);
+  EXPECT_EQ(w->state().CP[3][3].X, point.X);
+  messages.clear();
+
+  // OBJ files through the second type.
+  chosenType = 2;
+  chosen = dir.filePath("grid.txt");
+  Action(w.get(), "FileSTSave")->trigger();
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("grid.obj")));
+
+  // A save that fails says so, naming the file.
+  chosen = dir.filePath("no/such/folder/x.obj");
+  Action(w.get(), "FileSTSave")->trigger();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("x.obj"));
+  messages.clear();
+
+  // At Far the save is refused before any dialog opens.
+  Action(w.get(), "ViewLevel04")->trigger();
+  dialogs = 0;
+  chosen = dir.filePath("far.tga");
+  chosenType = 1;
+  Action(w.get(), "FileSTSave")->trigger();
+  EXPECT_EQ(dialogs, 0);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith("Level of Detail is not Near."));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("far.tga")));
+}
+
+TEST_F(MainWindowTest, TextureLoadFitsTheTextureSizeAndRefusesBadFiles) {
+  QTemporaryDir dir;
+  auto w = StartWindow();
+  QStringList messages;
+  w->messageSink = [&](const QString& m) { messages << m; };
+  Action(w.get(), "FileNew1")->trigger();  // 65 x 17: texture 1024 x 256
+  TVCLBitmapEx pic(300, 200);
+  pic.Fill(0, 0, 255, 255);
+  pic.SaveToFile(dir.filePath("skin.png").toStdString());
+  w->openFileChooser = [&](const QString& title, const QStringList&, int*) {
+    EXPECT_EQ(title, "Load Texture");
+    return dir.filePath("skin.png");
+  };
+  Action(w.get(), "FileTxLoad")->trigger();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+  EXPECT_EQ(w->statusText(2), "Texture:skin.png");
+  EXPECT_EQ(w->textureFileName(), dir.filePath("skin.png"));
+  EXPECT_EQ(w->preview()->textureSize(), QSize(1024, 256));
+
+  QFile bad(dir.filePath("bad.tga"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("definitely not a picture");
+  bad.close();
+  EXPECT_FALSE(w->LoadTexture(dir.filePath("bad.tga")));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("bad.tga"));
+  EXPECT_EQ(w->statusText(2), "Texture:skin.png");
+  EXPECT_EQ(w->textureFileName(), dir.filePath("skin.png"));
+
+  Action(w.get(), "FileTxInit")->trigger();
+  EXPECT_EQ(w->statusText(2), "Texture:Initial Data");
+  EXPECT_TRUE(w->textureFileName().isEmpty());
 }
 
 }  // namespace
