@@ -2,71 +2,30 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QMessageBox>
-#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "app/edit_view.h"
 #include "app/preview_widget.h"
 #include "app/settings_store.h"
-#include "base/io_error.h"
-#include "imaging/bitmap.h"
-#include "imaging/resample.h"
-#include "model/grid_obj.h"
 #include "model/sculpt.h"
-#include "model/sculpt_map.h"
 #include "render/grid_texture.h"
-#include "render/picture_image.h"
 
 namespace tornex {
 
 namespace {
 const char* const kToolsTab[4] = {"TORNEX", "PRESSOLIN", "Bitmap", "KURV"};
 const int kLodSteps[3] = {1, 2, 4};
-
-const QStringList kLoadFilters = {
-    "All File (*.tga *.bmp *.jpg *.jpeg *.png *.obj *.txt)", "BMP File (*.bmp)", "TGA File (*.tga)",
-    "Blender TGA File (*.tga)", "JPEG File (*.jpg *.jpeg)", "PNG File (*.png)", "OBJ File (*.obj)",
-    "Template File (*.txt)"};
-constexpr int kBlenderTgaType = 4;
-const QStringList kSaveFilters = {"TGA File (*.tga)", "OBJ File (*.obj)", "TORNEX Text File (*.txt)",
-                                  "PRESSOLIN Text File (*.txt)", "KURV Text File (*.txt)",
-                                  "Collada File (*.dae)"};
-const QStringList kTextureFilters = {"All File (*.tga *.bmp *.jpg *.jpeg *.png *.psd)", "BMP File (*.bmp)",
-                                     "TGA File (*.tga)", "JPEG File (*.jpg *.jpeg)", "PNG File (*.png)",
-                                     "Photoshop PSD File (*.psd)"};
-
-// The name with its extension (from the last dot of the file name on) replaced.
-QString ChangeFileExt(const QString& fileName, const QString& ext) {
-  const QFileInfo info(fileName);
-  const QString name = info.fileName();
-  const int dot = name.lastIndexOf('.');
-  const QString stem = dot > 0 ? name.left(dot) : name;
-  const QString folder = fileName.left(fileName.size() - name.size());
-  return folder + stem + ext;
-}
-
-// Qt's own dialog, so the filters and the chosen type behave the same everywhere.
-QString RunFileDialog(QWidget* parent, bool save, const QString& title, const QStringList& filters,
-                      int* fileType) {
-  QFileDialog dialog(parent, title);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  dialog.setNameFilters(filters);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  if (fileType) *fileType = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
-  return dialog.selectedFiles().first();
-}
-
+const int kGrids[4] = {0, 1, 4, 8};
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -93,10 +52,7 @@ MainWindow::MainWindow(QWidget* parent)
   updateActions();
 
   resize(972, 663);
-  if (const QScreen* screen = this->screen()) {
-    const QRect avail = screen->availableGeometry();
-    move(avail.center() - rect().center());
-  }
+  if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
   if (settings_.MaximizedWindow) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -131,14 +87,18 @@ void MainWindow::createLayout() {
   tabControl_ = new QTabBar(right);
   tabControl_->setObjectName("TabControl");
   tabControl_->setExpanding(false);
+  tabControl_->setFocusPolicy(Qt::NoFocus);
   for (const char* name : kToolsTab) tabControl_->addTab(name);
   scrollBox_ = new QScrollArea(right);
   scrollBox_->setObjectName("ScrollBox1");
   scrollBox_->setMinimumSize(64, 64);
   scrollBox_->setFocusPolicy(Qt::StrongFocus);
-  image_ = new QLabel;
+  scrollBox_->setWidgetResizable(false);
+  image_ = new EditView;
   image_->setObjectName("Image");
-  image_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  image_->onPress = [this](QMouseEvent* e) { viewMousePress(e); };
+  image_->onMove = [this](QMouseEvent* e) { viewMouseMove(e); };
+  image_->onRelease = [this](QMouseEvent* e) { viewMouseRelease(e); };
   scrollBox_->setWidget(image_);
   rightLayout->addWidget(rightMenuBar_);
   rightLayout->addWidget(tabControl_);
@@ -151,14 +111,19 @@ void MainWindow::createLayout() {
   splitter_->setSizes({441, 972 - 441});
   setCentralWidget(splitter_);
 
+  // Keys on the view act on release; the wheel over the right half zooms the view.
+  scrollBox_->installEventFilter(this);
+  scrollBox_->viewport()->installEventFilter(this);
+  image_->installEventFilter(this);
   connect(tabControl_, &QTabBar::currentChanged, this, [this] { ShowTab(); });
+  connect(scrollBox_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { rememberScroll(); });
+  connect(scrollBox_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { rememberScroll(); });
 }
 
-QAction* MainWindow::addAction(QMenu* menu, const char* name, const QString& caption, int tag) {
+QAction* MainWindow::newAction(const char* name, const QString& caption, int tag) {
   auto* a = new QAction(caption, this);
   a->setObjectName(name);
   a->setData(tag);
-  if (menu) menu->addAction(a);
   return a;
 }
 
@@ -168,60 +133,130 @@ void MainWindow::createActions() {
   static const char* const newCaptions[7] = {"32x32(&0)", "64x16(&1)", "128x8(&2)", "256x4(&3)",
                                              "16x64(&4)", "8x128(&5)", "4x256(&6)"};
   for (int t = 0; t < 7; ++t) {
-    fileNew_[t] = addAction(nullptr, newNames[t], newCaptions[t], t);
+    fileNew_[t] = newAction(newNames[t], newCaptions[t], t);
     fileNew_[t]->setCheckable(true);
-    connect(fileNew_[t], &QAction::triggered, this, [this, t] { newFromAction(fileNew_[t]); });
+    connect(fileNew_[t], &QAction::triggered, this, [this, t] { newFromAction(t); });
   }
-  editUndo_ = addAction(nullptr, "EditUndo", "Undo(&U)");
+
+  editUndo_ = newAction("EditUndo", "Undo(&U)");
   editUndo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   connect(editUndo_, &QAction::triggered, this, &MainWindow::undo);
-  editRedo_ = addAction(nullptr, "EditRedo", "Redo(&R)");
+  editRedo_ = newAction("EditRedo", "Redo(&R)");
   editRedo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
   connect(editRedo_, &QAction::triggered, this, &MainWindow::redo);
+  editSelectAll_ = newAction("EditSelectAll", "Select All(&A)");
+  editSelectAll_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+  connect(editSelectAll_, &QAction::triggered, this, &MainWindow::EditSelectAllExecute);
+  editRotate_[0] = newAction("EditRotate0", "R&otate+", 1);
+  editRotate_[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  editRotate_[1] = newAction("EditRotate1", "Ro&tate-", -1);
+  editRotate_[1]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  for (QAction* a : editRotate_)
+    connect(a, &QAction::triggered, this, [this, a] { EditRotateExecute(a->data().toInt()); });
+  editHorizontal_ = newAction("EditHorizontal", "&Horizontal Align", 0);
+  editHorizontal_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+  connect(editHorizontal_, &QAction::triggered, this, [this] { EditAlignExecute(false); });
+  editVertical_ = newAction("EditVertical", "&Vertical Align", 1);
+  editVertical_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  connect(editVertical_, &QAction::triggered, this, [this] { EditAlignExecute(true); });
+  editEqual_ = newAction("EditEqual", "&Equal Intervals");
+  editEqual_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  connect(editEqual_, &QAction::triggered, this, &MainWindow::EditEqualExecute);
+  editTwist_[0] = newAction("EditTWist0", "T&Wist+", 1);
+  editTwist_[1] = newAction("EditTwist1", "TW&ist-", -1);
+  for (QAction* a : editTwist_)
+    connect(a, &QAction::triggered, this, [this, a] { EditTwistExecute(a->data().toInt()); });
+  editFlip_ = newAction("EditFlip", "Flip(&F)");
+  connect(editFlip_, &QAction::triggered, this, &MainWindow::EditFlipExecute);
 
+  shapeBevel_ = newAction("ShapeBevel", "Be&vel", 1);
+  connect(shapeBevel_, &QAction::triggered, this, &MainWindow::ShapeBevelExecute);
+  static const char* const ballNames[3] = {"ShapeBall", "ShapeCap", "ShapeCone"};
+  static const char* const ballCaptions[3] = {"&Ball", "&Cap", "Cone"};
+  for (int k = 0; k < 3; ++k) {
+    shapeBall_[k] = newAction(ballNames[k], ballCaptions[k], k);
+    connect(shapeBall_[k], &QAction::triggered, this, [this, k] { ShapeBallExecute(k); });
+  }
+
+  static const char* const zoomNames[7] = {"Zoom02", "Zoom03", "Zoom04", "Zoom05", "Zoom06", "Zoom07", "Zoom08"};
+  for (int z = 2; z <= 8; ++z) {
+    QAction* a = zoom_[z - 2] = newAction(zoomNames[z - 2], QString("x%1(&%1)").arg(z), z);
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [this, z] { setZoom(z); });
+  }
+  static const char* const gridNames[4] = {"Grid00", "Grid01", "Grid04", "Grid08"};
+  static const char* const gridCaptions[4] = {"None(&0)", "1(&1)", "4(&4)", "8(&8)"};
+  for (int k = 0; k < 4; ++k) {
+    QAction* a = grid_[k] = newAction(gridNames[k], gridCaptions[k], kGrids[k]);
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [this, k] { setGrid(kGrids[k]); });
+  }
   static const char* const lodNames[3] = {"ViewLevel01", "ViewLevel02", "ViewLevel04"};
   static const char* const lodCaptions[3] = {"Near(&1)", "Middle(&2)", "Far(&3)"};
   for (int k = 0; k < 3; ++k) {
-    viewLevel_[k] = addAction(nullptr, lodNames[k], lodCaptions[k], kLodSteps[k]);
+    viewLevel_[k] = newAction(lodNames[k], lodCaptions[k], kLodSteps[k]);
     viewLevel_[k]->setCheckable(true);
     connect(viewLevel_[k], &QAction::triggered, this, [this, k] { setLodStep(kLodSteps[k]); });
   }
+  viewDispBkground_ = newAction("ViewDispBkground", "D&isp Background");
+  viewDispBkground_->setCheckable(true);
+  connect(viewDispBkground_, &QAction::triggered, this, &MainWindow::ViewDispBkgroundExecute);
+  viewLoadBkground_ = newAction("ViewLoadBkground", "Load Background(&L)...");
+  connect(viewLoadBkground_, &QAction::triggered, this, &MainWindow::ViewLoadBkgroundExecute);
+
+  // Shortcuts must fire wherever the focus is in the window.
+  QMainWindow::addActions({editUndo_, editRedo_, editSelectAll_, editRotate_[0], editRotate_[1], editHorizontal_,
+                           editVertical_, editEqual_});
 }
 
 void MainWindow::createMenus() {
   QMenu* texture = leftMenuBar_->addMenu("Texture(&T)");
   texture->setObjectName("MenuTexture");
-  QAction* reset = addAction(texture, "FileTxInit", "Reset(&R)");
+  QAction* reset = newAction("FileTxInit", "Reset(&R)");
   connect(reset, &QAction::triggered, this, &MainWindow::ResetTexture);
-  QAction* txLoad = addAction(texture, "FileTxLoad", "Load(&L)...");
+  QAction* txLoad = newAction("FileTxLoad", "Load(&L)...");
   connect(txLoad, &QAction::triggered, this, &MainWindow::FileTxLoadExecute);
+  texture->addActions({reset, txLoad});
 
   QMenu* file = rightMenuBar_->addMenu("File(&F)");
   file->setObjectName("MenuFile");
   QMenu* fileNew = file->addMenu("New(&R)");
   fileNew->setObjectName("FileSTInit");
   for (QAction* a : fileNew_) fileNew->addAction(a);
-  QAction* load = addAction(file, "FileSTLoad", "Load(&L)...");
+  QAction* load = newAction("FileSTLoad", "Load(&L)...");
   connect(load, &QAction::triggered, this, &MainWindow::FileSTLoadExecute);
-  QAction* save = addAction(file, "FileSTSave", "Save(&S)...");
+  QAction* save = newAction("FileSTSave", "Save(&S)...");
   connect(save, &QAction::triggered, this, &MainWindow::FileSTSaveExecute);
+  file->addActions({load, save});
   file->addSeparator();
-  QAction* exit = addAction(file, "FileExit", "Exit (&X)");
+  QAction* exit = newAction("FileExit", "Exit (&X)");
   connect(exit, &QAction::triggered, this, &QWidget::close);
+  file->addAction(exit);
 
   QMenu* edit = rightMenuBar_->addMenu("Edit(&E)");
   edit->setObjectName("MenuEdit");
-  edit->addAction(editUndo_);
-  edit->addAction(editRedo_);
+  edit->addActions({editUndo_, editRedo_});
+  edit->addSeparator();
+  edit->addActions({editSelectAll_, editRotate_[0], editRotate_[1], editHorizontal_, editVertical_, editEqual_,
+                    editTwist_[0], editTwist_[1], editFlip_});
 
   QMenu* shape = rightMenuBar_->addMenu("Shape(&S)");
   shape->setObjectName("MenuShape");
+  shape->addActions({shapeBevel_, shapeBall_[0], shapeBall_[1], shapeBall_[2]});
 
   QMenu* view = rightMenuBar_->addMenu("View(&V)");
   view->setObjectName("MenuView");
+  QMenu* zoom = view->addMenu("Zoom(&Z)");
+  zoom->setObjectName("ViewZoom");
+  for (QAction* a : zoom_) zoom->addAction(a);
+  QMenu* grid = view->addMenu("Grid(&G)");
+  grid->setObjectName("ViewGrid");
+  for (QAction* a : grid_) grid->addAction(a);
   QMenu* level = view->addMenu("Level of Detail(&D)");
   level->setObjectName("ViewLevel");
   for (QAction* a : viewLevel_) level->addAction(a);
+  view->addSeparator();
+  view->addActions({viewDispBkground_, viewLoadBkground_});
 
   menuTools_ = rightMenuBar_->addMenu("Tools(&T)");
   menuTools_->setObjectName("MenuTools");
@@ -230,8 +265,11 @@ void MainWindow::createMenus() {
   QMenu* help = rightMenuBar_->addMenu("Help(&H)");
   help->setObjectName("MenuHelp");
 
-  // Actions with shortcuts must belong to the window to fire from anywhere.
-  QMainWindow::addActions({editUndo_, editRedo_});
+  // The view's pop-up menu while points are selected.
+  contextMenu_ = new QMenu(this);
+  contextMenu_->setObjectName("PopupMenu1");
+  contextMenu_->addActions({editRotate_[0], editRotate_[1], editHorizontal_, editVertical_, editEqual_,
+                            editTwist_[0], editTwist_[1]});
 }
 
 void MainWindow::createStatusBar() {
@@ -265,6 +303,13 @@ void MainWindow::saveSettingsOnce() {
   SaveSettings(store, settings_, isMaximized());
 }
 
+void MainWindow::showMessage(const QString& text) {
+  if (messageSink)
+    messageSink(text);
+  else
+    QMessageBox::warning(this, "TORNEX PRO", text);
+}
+
 // ---------------------------------------------------------------------------
 // The document and the after-change sequence
 
@@ -292,22 +337,21 @@ void MainWindow::ResetTexture() {
 
 void MainWindow::ShowTab() {
   if (tabControl_->count() > 0) page_ = tabControl_->currentIndex();
-  // The tabs' views arrive with their editors; until then the view is empty.
+  redrawView();
+  restoreScroll();
   if (isVisible()) scrollBox_->setFocus();
+  updateActions();
 }
 
 void MainWindow::AfterChange() {
-  ShowTab();
+  redrawView();
   RefreshPreview();
   PushSnapshot(*UBuf, *CS);
   updateActions();
 }
 
-// ---------------------------------------------------------------------------
-// Commands
-
-void MainWindow::newFromAction(QAction* a) {
-  NewSculpt(a->data().toInt());
+void MainWindow::newFromAction(int ar) {
+  NewSculpt(ar);
   ResetTexture();
   ShowTab();
   PushSnapshot(*UBuf, *CS);
@@ -335,154 +379,32 @@ void MainWindow::setLodStep(int step) {
   BuildPreviewMesh(*CS, settings_.LodStep, mesh_);
   preview_->setMesh(mesh_);
   ShowTab();
-  updateActions();
 }
 
 // ---------------------------------------------------------------------------
-// File and texture commands
-
-void MainWindow::showMessage(const QString& text) {
-  if (messageSink)
-    messageSink(text);
-  else
-    QMessageBox::warning(this, "TORNEX PRO", text);
-}
-
-void MainWindow::FileSTLoadExecute() {
-  int type = 1;
-  const QString title = "Load Sculped Prim Texture";
-  const QString name = openFileChooser ? openFileChooser(title, kLoadFilters, &type)
-                                       : RunFileDialog(this, false, title, kLoadFilters, &type);
-  if (name.isEmpty()) return;
-  loadSculpt(name, type == kBlenderTgaType);
-}
-
-bool MainWindow::loadSculpt(const QString& fileName, bool blenderLayout) {
-  if (!LoadSculptFile(fileName, blenderLayout)) return false;
-  ResetTexture();
-  ShowTab();
-  PushSnapshot(*UBuf, *CS);
-  updateActions();
-  return true;
-}
-
-// Reads the file by its extension. A file that cannot be opened, or of a kind
-// that holds no sculpt, changes nothing; a file that cannot be used gives the
-// initial cylinder, and both are said in a message rather than shown as loaded.
-bool MainWindow::LoadSculptFile(const QString& fileName, bool blenderLayout) {
-  const QString ext = QFileInfo(fileName).suffix().toUpper();
-  const QString shortName = QFileInfo(fileName).fileName();
-  const std::string path = fileName.toStdString();
-  bool fellBack = false;
-  std::string reason;
-  try {
-    if (ext == "TGA" || ext == "PNG" || ext == "BMP" || ext == "JPG" || ext == "JPEG") {
-      const SculptMapReadResult r = ReadSculptMap(*CS, path, blenderLayout);
-      fellBack = r.FellBack;
-      reason = r.Reason;
-    } else if (ext == "OBJ") {
-      const GridObjReadResult r = ReadGridObj(*CS, path);
-      fellBack = r.FellBack;
-      reason = r.Reason;
-    } else {
-      showMessage(QString("%1: this kind of file holds no sculpt; nothing was loaded.").arg(shortName));
-      return false;
-    }
-  } catch (const std::exception& e) {
-    showMessage(QString("%1 could not be loaded: %2").arg(shortName, QString::fromStdString(e.what())));
-    return false;
-  }
-  RefreshPreview();
-  if (fellBack) {
-    statusPanels_[1]->setText("Sculped Prim:Initial Data");
-    showMessage(QString("%1 could not be used (%2). The grid is the initial cylinder.")
-                    .arg(shortName, QString::fromStdString(reason)));
-  } else {
-    statusPanels_[1]->setText("Sculped Prim:" + shortName);
-  }
-  ShowAspectRatio();
-  return true;
-}
-
-void MainWindow::FileSTSaveExecute() {
-  if (settings_.LodStep != 1) {
-    showMessage(
-        "Level of Detail is not Near.\nPlease set View - Level of Detail to Near and check the global image "
-        "of a sculpted Prim saved.");
-    return;
-  }
-  int type = 1;
-  const QString title = "Save Sclpted Prim";
-  const QString name = saveFileChooser ? saveFileChooser(title, kSaveFilters, &type)
-                                       : RunFileDialog(this, true, title, kSaveFilters, &type);
-  if (name.isEmpty()) return;
-  saveSculpt(name, type);
-}
-
-bool MainWindow::saveSculpt(const QString& fileName, int fileType) {
-  QString target;
-  try {
-    switch (fileType) {
-      case 1: {
-        // A ".png" name is kept, so sculpt maps can be saved as PNG.
-        const bool png = QFileInfo(fileName).suffix().compare("png", Qt::CaseInsensitive) == 0;
-        target = png ? fileName : ChangeFileExt(fileName, ".tga");
-        target = QString::fromStdString(WriteSculptMap(*CS, settings_, target.toStdString()));
-        break;
-      }
-      case 2:
-        target = ChangeFileExt(fileName, ".obj");
-        WriteGridObj(*CS, target.toStdString());
-        break;
-      default:
-        showMessage("This file type cannot be saved yet.");
-        return false;
-    }
-  } catch (const std::exception& e) {
-    showMessage(QString("Saving failed: %1").arg(QString::fromStdString(e.what())));
-    return false;
-  }
-  return true;
-}
-
-void MainWindow::FileTxLoadExecute() {
-  const QString title = "Load Texture";
-  const QString name = openFileChooser ? openFileChooser(title, kTextureFilters, nullptr)
-                                       : RunFileDialog(this, false, title, kTextureFilters, nullptr);
-  if (!name.isEmpty()) LoadTexture(name);
-}
-
-bool MainWindow::LoadTexture(const QString& fileName) {
-  const QString shortName = QFileInfo(fileName).fileName();
-  TVCLBitmapEx picture;
-  try {
-    picture.LoadFromFile(fileName.toStdString());
-    if (picture.Empty()) {
-      showMessage(QString("%1: this kind of file holds no picture.").arg(shortName));
-      return false;
-    }
-    const GridSize g = GridOf(*CS);
-    picture.Resample(g.TexW, g.TexH, rfLanczos3);
-  } catch (const std::exception& e) {
-    showMessage(QString::fromStdString(e.what()));
-    return false;
-  }
-  QImage image = ToQImage(picture);
-  if (image.format() != QImage::Format_ARGB32) image = image.convertToFormat(QImage::Format_ARGB32);
-  preview_->setTextureImage(ToTextureImage(image));
-  txFileName = fileName;
-  statusPanels_[2]->setText("Texture:" + shortName);
-  return true;
-}
-
-// ---------------------------------------------------------------------------
-// The one place where actions follow the document and the settings.
+// The one place where actions follow the document, the tab and the settings.
 
 void MainWindow::updateActions() {
+  const bool selected = CS->Count > 0;
+  const int p = page_;
   for (int t = 0; t < 7; ++t) fileNew_[t]->setChecked(CS->AR == t);
   editUndo_->setEnabled(CanUndo(*UBuf));
   editRedo_->setEnabled(CanRedo(*UBuf));
+  for (QAction* a : {editRotate_[0], editRotate_[1], editHorizontal_, editVertical_, editEqual_})
+    a->setEnabled(selected);
+  for (QAction* a : editTwist_) {
+    a->setVisible(p == 0 || p == 1);
+    a->setEnabled(p == 1 || (p == 0 && selected));
+  }
+  editFlip_->setVisible(p == 0);
+  for (QAction* a : {shapeBevel_, shapeBall_[0], shapeBall_[1], shapeBall_[2]}) a->setVisible(p >= 0 && p <= 2);
+  for (int z = 2; z <= 8; ++z) zoom_[z - 2]->setChecked(settings_.Zoom == z);
+  for (int k = 0; k < 4; ++k) grid_[k]->setChecked(settings_.Grid == kGrids[k]);
   for (int k = 0; k < 3; ++k) viewLevel_[k]->setChecked(settings_.LodStep == kLodSteps[k]);
+  const bool profileTab = p == 0 || p == 1 || p == 3;
+  viewDispBkground_->setVisible(profileTab);
+  viewDispBkground_->setChecked(profileTab && backgrounds_[p].Displayed);
+  viewLoadBkground_->setVisible(profileTab);
 }
 
 }  // namespace tornex

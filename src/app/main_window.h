@@ -1,12 +1,14 @@
 #pragma once
 // TMainFrm: the editor's one window. It owns the document (the sculpt state,
-// the undo ring, the texture name) and maps every command onto the model.
+// the undo ring, the texture name, the tabs' background pictures) and maps
+// every command, key and mouse gesture onto the model and the editors.
 //
-// Sections of main_window.cpp: construction (layout, actions, menus, status
-// bar), start and end, the after-change sequence, commands, action updates.
+// The class is implemented in three files:
+//   main_window.cpp        construction, menus, actions and their updates, start and end
+//   main_window_files.cpp  File and Texture commands
+//   main_window_edit.cpp   the 2-D view: drawing, gestures, keys, wheel, backgrounds; Edit/Shape/View commands
 
-#include <QActionGroup>
-#include <QLabel>
+#include <QImage>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -18,15 +20,22 @@
 #include "tornex/plugin.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QMenuBar;
+class QMouseEvent;
 class QScrollArea;
 class QSplitter;
 class QTabBar;
 
 namespace tornex {
 
+class EditView;
 class PreviewWidget;
+
+// The 2-D gesture in progress: move or range on the lathe (R), extrusion (T)
+// and bend (M) tabs, click or range selection on the Bitmap tab.
+enum TMode { mNone, mRMove, mRRenge, mTMove, mTRenge, mMMove, mMRenge, mSelect, mSelectM };
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -41,16 +50,23 @@ class MainWindow : public QMainWindow {
   const TUBuf& history() const { return *UBuf; }
   const PreviewMesh& previewMesh() const { return mesh_; }
   PreviewWidget* preview() const { return preview_; }
+  EditView* editView() const { return image_; }
   QString statusText(int panel) const;
   int page() const { return page_; }
+  TMode gestureMode() const { return mode; }
+  bool backgroundDisplayed(int page) const;
 
   void NewSculpt(int ar);
   void ResetTexture();
-  // The File and Texture commands after their dialogs. Each says what went
-  // wrong in a message naming the file and returns false on failure.
+  void ShowTab();
+  void AfterChange();
+
+  // The File, Texture and background commands after their dialogs. Each says
+  // what went wrong in a message naming the file and returns false on failure.
   bool loadSculpt(const QString& fileName, bool blenderLayout);
   bool saveSculpt(const QString& fileName, int fileType);
   bool LoadTexture(const QString& fileName);
+  bool loadBackground(const QString& fileName);
   QString textureFileName() const { return txFileName; }
 
   // Replaceable for tests: the file dialogs (returning the name and the
@@ -59,33 +75,60 @@ class MainWindow : public QMainWindow {
   FileChooser openFileChooser;
   FileChooser saveFileChooser;
   std::function<void(const QString& text)> messageSink;
-  void ShowTab();
-  void AfterChange();
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  // Construction.
   void createLayout();
   void createActions();
   void createMenus();
   void createStatusBar();
+  QAction* newAction(const char* name, const QString& caption, int tag = 0);
   void updateActions();
 
+  // Document steps.
   void ShowAspectRatio();
+  void RefreshPreview();
+  void redrawView();
+  void undo();
+  void redo();
+  void newFromAction(int ar);
+  void setLodStep(int step);
+  void saveSettingsOnce();
+  void showMessage(const QString& text);
+
+  // File commands.
   bool LoadSculptFile(const QString& fileName, bool blenderLayout);
   void FileSTLoadExecute();
   void FileSTSaveExecute();
   void FileTxLoadExecute();
-  void showMessage(const QString& text);
-  void RefreshPreview();
-  void undo();
-  void redo();
-  void newFromAction(QAction* a);
-  void setLodStep(int step);
-  void saveSettingsOnce();
+  void ViewLoadBkgroundExecute();
 
-  QAction* addAction(QMenu* menu, const char* name, const QString& caption, int tag = 0);
+  // The 2-D view.
+  void viewMousePress(QMouseEvent* e);
+  void viewMouseMove(QMouseEvent* e);
+  void viewMouseRelease(QMouseEvent* e);
+  bool arrowKeyReleased(int key, Qt::KeyboardModifiers mods);
+  void wheelOverView(int delta);
+  void rememberScroll();
+  void restoreScroll();
+  const QImage* shownBackground() const;
+
+  // Edit, Shape and View commands.
+  void EditSelectAllExecute();
+  void EditRotateExecute(int tag);
+  void EditAlignExecute(bool vertical);
+  void EditEqualExecute();
+  void EditTwistExecute(int tag);
+  void EditFlipExecute();
+  void ShapeBevelExecute();
+  void ShapeBallExecute(int kind);
+  void setZoom(int zoom);
+  void setGrid(int grid);
+  void ViewDispBkgroundExecute();
 
   // The document.
   std::unique_ptr<TSPCtrlState> CS;
@@ -96,6 +139,21 @@ class MainWindow : public QMainWindow {
   int page_ = -1;
   bool settingsSaved_ = false;
 
+  // Background pictures of the lathe, extrusion and bend tabs (page 2 has none).
+  struct Background {
+    QImage Picture;
+    bool Loaded = false;
+    bool Displayed = false;
+  };
+  Background backgrounds_[4];
+
+  // The 2-D gesture and the view.
+  TMode mode = mNone;
+  int px0 = 0, py0 = 0, px1 = 0, py1 = 0;
+  QImage viewPicture_;
+  double VHPos[4][2] = {};  // per tab: vertical and horizontal scroll fractions
+  bool restoringScroll_ = false;
+
   // Controls.
   QSplitter* splitter_ = nullptr;
   QMenuBar* leftMenuBar_ = nullptr;
@@ -103,15 +161,29 @@ class MainWindow : public QMainWindow {
   PreviewWidget* preview_ = nullptr;
   QTabBar* tabControl_ = nullptr;
   QScrollArea* scrollBox_ = nullptr;
-  QLabel* image_ = nullptr;
+  EditView* image_ = nullptr;
   QLabel* statusPanels_[3] = {};
+  QMenu* contextMenu_ = nullptr;
+  QMenu* menuTools_ = nullptr;
 
-  // Actions with an update rule.
+  // Actions whose state follows the document.
   QAction* fileNew_[7] = {};
   QAction* editUndo_ = nullptr;
   QAction* editRedo_ = nullptr;
+  QAction* editSelectAll_ = nullptr;
+  QAction* editRotate_[2] = {};
+  QAction* editHorizontal_ = nullptr;
+  QAction* editVertical_ = nullptr;
+  QAction* editEqual_ = nullptr;
+  QAction* editTwist_[2] = {};
+  QAction* editFlip_ = nullptr;
+  QAction* shapeBevel_ = nullptr;
+  QAction* shapeBall_[3] = {};
+  QAction* zoom_[7] = {};
+  QAction* grid_[4] = {};
   QAction* viewLevel_[3] = {};
-  QMenu* menuTools_ = nullptr;
+  QAction* viewDispBkground_ = nullptr;
+  QAction* viewLoadBkground_ = nullptr;
 };
 
 }  // namespace tornex

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <random>
 
 #include "base/io_error.h"
 
@@ -27,12 +27,19 @@ std::string FolderOf(const std::string& fileName) {
 
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
   if (fileName.empty()) throw IoError(fileName, "no file name given");
-  std::string tmpl = fileName + ".XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
+  // A fresh name beside the target, created with the usual 0666 & ~umask
+  // (the kernel applies the umask; the process-wide value is never touched).
+  std::random_device rd;
+  int fd = -1;
+  std::string tmpName;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%08x", rd());
+    tmpName = fileName + suffix;
+    fd = ::open(tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) throw IoError(fileName, "cannot create a file in " + FolderOf(fileName) + ": " + ErrnoText(errno));
-  const std::string tmpName(name.data());
   auto fail = [&](const std::string& what) {
     const int err = errno;
     ::close(fd);
@@ -48,15 +55,9 @@ void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
     }
     done += static_cast<size_t>(n);
   }
-  // Keep an existing file's permissions; a new file gets the usual 0666 & ~umask.
+  // Replacing a file keeps its permissions.
   struct stat st {};
-  if (::stat(fileName.c_str(), &st) == 0) {
-    ::fchmod(fd, st.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
+  if (::stat(fileName.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
   if (::fsync(fd) != 0) fail("cannot flush");
   if (::close(fd) != 0) {
     const int err = errno;

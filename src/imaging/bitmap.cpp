@@ -1,8 +1,67 @@
 #include "imaging/bitmap.h"
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "base/atomic_file.h"
+#include "base/io_error.h"
+#include "imaging/bmp_io.h"
+#include "imaging/jpeg_io.h"
+#include "imaging/png_io.h"
+#include "imaging/psd.h"
+#include "imaging/resample.h"
+#include "imaging/tga.h"
+
 namespace tornex {
+namespace {
+
+// Picture files larger than this are refused before they are read.
+constexpr size_t kMaxPictureFileBytes = size_t(512) << 20;
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+TPictureKind PictureKindOf(std::string_view fileName) {
+  const size_t dot = fileName.find_last_of('.');
+  if (dot == std::string_view::npos) return TPictureKind::None;
+  const std::string_view ext = fileName.substr(dot);
+  if (ext.find('/') != std::string_view::npos) return TPictureKind::None;  // a dot in a folder name
+  if (EqualsNoCase(ext, ".jpg") || EqualsNoCase(ext, ".jpeg")) return TPictureKind::Jpeg;
+  if (EqualsNoCase(ext, ".png")) return TPictureKind::Png;
+  if (EqualsNoCase(ext, ".psd")) return TPictureKind::Psd;
+  if (EqualsNoCase(ext, ".bmp")) return TPictureKind::Bmp;
+  if (EqualsNoCase(ext, ".tga")) return TPictureKind::Tga;
+  return TPictureKind::None;
+}
+
+const char* PictureKindName(TPictureKind kind) {
+  switch (kind) {
+    case TPictureKind::Jpeg: return "JPEG";
+    case TPictureKind::Png: return "PNG";
+    case TPictureKind::Psd: return "PSD";
+    case TPictureKind::Bmp: return "BMP";
+    case TPictureKind::Tga: return "TGA";
+    case TPictureKind::None: break;
+  }
+  return "none";
+}
+
+void TAlphaBitmap::SetSize(int width, int height) {
+  if (width < 0 || height < 0 || int64_t(width) * int64_t(height) > kMaxImagePixels)
+    throw std::length_error("alpha picture size " + std::to_string(width) + " x " + std::to_string(height) +
+                            " is out of range");
+  Width = width;
+  Height = height;
+  Bytes.assign(size_t(width) * size_t(height), 0);
+}
 
 void TVCLBitmapEx::SetSize(int width, int height) {
   if (width < 0 || height < 0 || int64_t(width) * int64_t(height) > kMaxImagePixels)
@@ -20,6 +79,112 @@ void TVCLBitmapEx::Fill(uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
     pixels_[i + 2] = r;
     pixels_[i + 3] = a;
   }
+}
+
+void TVCLBitmapEx::LoadFromMemory(std::string_view data, TPictureKind kind) {
+  Author.clear();
+  SetSize(0, 0);
+  TVCLBitmapEx pic;
+  switch (kind) {
+    case TPictureKind::Jpeg: DecodeJpeg(data, pic); break;
+    case TPictureKind::Png: DecodePng(data, pic); break;
+    case TPictureKind::Bmp: DecodeBmp(data, pic); break;
+    case TPictureKind::Psd: LoadPSDFile(data, pic); break;
+    case TPictureKind::Tga: {
+      TTGAParamsVals params;
+      LoadTGAFile(data, pic, params);
+      break;
+    }
+    case TPictureKind::None: return;
+  }
+  // Make sure of alpha: a picture whose alpha means nothing is opaque.
+  if (!pic.AlphaDefined)
+    for (size_t i = 3; i < pic.pixels_.size(); i += 4) pic.pixels_[i] = 255;
+  // The caller's own settings stay; only the picture and its author change.
+  const int quality = CompressionQuality;
+  *this = std::move(pic);
+  CompressionQuality = quality;
+}
+
+std::string TVCLBitmapEx::SaveToMemory(TPictureKind kind) const {
+  switch (kind) {
+    case TPictureKind::Jpeg: return EncodeJpeg(*this);
+    case TPictureKind::Png: return EncodePng(*this);
+    case TPictureKind::Bmp: return EncodeBmp(*this);
+    case TPictureKind::Psd: return SavePSDFile(*this);
+    case TPictureKind::Tga: {
+      TTGAParamsVals params;
+      params.ResetInfo();
+      params.AlphaUsed = AlphaDefined;
+      params.TGA_Compressed = false;
+      return SaveTGAFile(*this, params);
+    }
+    case TPictureKind::None: break;
+  }
+  return {};
+}
+
+void TVCLBitmapEx::LoadFromFile(const std::string& fileName) {
+  Author.clear();
+  SetSize(0, 0);
+  const TPictureKind kind = PictureKindOf(fileName);
+  if (kind == TPictureKind::None) return;
+  const std::string data = ReadWholeFile(fileName, kMaxPictureFileBytes);
+  try {
+    LoadFromMemory(data, kind);
+  } catch (const DecodeError& e) {
+    throw IoError(fileName, e.what());
+  } catch (const IoError& e) {
+    if (!e.fileName().empty()) throw;
+    throw IoError(fileName, e.what());
+  } catch (const std::bad_alloc&) {
+    throw IoError(fileName, "out of memory");
+  }
+}
+
+bool TVCLBitmapEx::SaveToFile(const std::string& fileName) const {
+  const TPictureKind kind = PictureKindOf(fileName);
+  if (kind == TPictureKind::None) return false;
+  std::string bytes;
+  try {
+    bytes = SaveToMemory(kind);
+  } catch (const DecodeError& e) {
+    throw IoError(fileName, e.what());
+  } catch (const IoError& e) {
+    // Encoders that refuse a picture do not know the file's name.
+    if (!e.fileName().empty()) throw;
+    throw IoError(fileName, e.what());
+  }
+  WriteFileAtomically(fileName, bytes);
+  return true;
+}
+
+void TVCLBitmapEx::FlipHorizontal() {
+  for (int y = 0; y < height_; ++y) {
+    uint8_t* row = ScanLine(y);
+    for (int l = 0, r = width_ - 1; l < r; ++l, --r) std::swap_ranges(row + 4 * l, row + 4 * l + 4, row + 4 * r);
+  }
+}
+
+void TVCLBitmapEx::FlipVertical() {
+  const size_t rowBytes = size_t(width_) * 4;
+  for (int t = 0, b = height_ - 1; t < b; ++t, --b)
+    std::swap_ranges(ScanLine(t), ScanLine(t) + rowBytes, ScanLine(b));
+}
+
+void TVCLBitmapEx::LoadAlpha(const TAlphaBitmap& alpha) {
+  if (alpha.Width != width_ || alpha.Height != height_ || alpha.Bytes.size() != size_t(width_) * height_) return;
+  for (size_t i = 0; i < alpha.Bytes.size(); ++i) pixels_[i * 4 + 3] = alpha.Bytes[i];
+}
+
+void TVCLBitmapEx::SaveAlpha(TAlphaBitmap& alpha) const {
+  if (alpha.Width != width_ || alpha.Height != height_ || alpha.Bytes.size() != size_t(width_) * height_)
+    alpha.SetSize(width_, height_);
+  for (size_t i = 0; i < alpha.Bytes.size(); ++i) alpha.Bytes[i] = pixels_[i * 4 + 3];
+}
+
+void TVCLBitmapEx::Resample(int width, int height, int filter) {
+  *this = ResamplePicture(*this, width, height, static_cast<TResampleFilter>(filter));
 }
 
 }  // namespace tornex

@@ -6,12 +6,33 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tornex {
 
 // Decoders refuse pictures larger than this before allocating.
 inline constexpr int64_t kMaxImagePixels = int64_t(64) << 20;
+
+// The file kinds that pictures are read from and written to; the extension decides.
+enum class TPictureKind { None, Jpeg, Png, Psd, Bmp, Tga };
+
+// The kind named by the text from the last dot of the name on, compared without
+// regard to case; None for any other extension or none at all.
+TPictureKind PictureKindOf(std::string_view fileName);
+// "JPEG", "PNG", ... for messages; "none" for None.
+const char* PictureKindName(TPictureKind kind);
+
+// An 8-bit picture of alpha values, one byte a pixel, row 0 at the top.
+struct TAlphaBitmap {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint8_t> Bytes;  // Width * Height bytes
+
+  void SetSize(int width, int height);
+  uint8_t* ScanLine(int y) { return Bytes.data() + size_t(y) * size_t(Width); }
+  const uint8_t* ScanLine(int y) const { return Bytes.data() + size_t(y) * size_t(Width); }
+};
 
 class TVCLBitmapEx {
  public:
@@ -34,6 +55,33 @@ class TVCLBitmapEx {
 
   // Sets every pixel to (b, g, r, a).
   void Fill(uint8_t b, uint8_t g, uint8_t r, uint8_t a);
+
+  // Replaces the picture with the file's, decoded by the kind its extension
+  // names. Author is emptied and the picture made empty first, so an unknown
+  // extension leaves an empty picture. Throws IoError naming the file when the
+  // file cannot be read or its decoder refuses it.
+  void LoadFromFile(const std::string& fileName);
+  // Writes the picture in the format the extension names, atomically. Returns
+  // false, writing nothing, for an extension that names no format. Throws
+  // IoError naming the file when encoding or writing fails.
+  bool SaveToFile(const std::string& fileName) const;
+
+  // The same from and to memory. LoadFromMemory throws DecodeError for bad data;
+  // kind None leaves an empty picture. SaveToMemory throws DecodeError or
+  // IoError (without a file name) when the picture cannot be encoded, and
+  // returns no bytes for kind None.
+  void LoadFromMemory(std::string_view data, TPictureKind kind);
+  std::string SaveToMemory(TPictureKind kind) const;
+
+  void FlipHorizontal();
+  void FlipVertical();
+  // Takes every pixel's alpha from alpha; does nothing unless its size equals the picture's.
+  void LoadAlpha(const TAlphaBitmap& alpha);
+  // Copies every pixel's alpha into alpha, resizing it to the picture's size.
+  void SaveAlpha(TAlphaBitmap& alpha) const;
+  // Resizes to width x height through ResamplePicture (imaging/resample.h);
+  // filter is a TResampleFilter, passed as int because that header builds on this one.
+  void Resample(int width, int height, int filter);
 
   bool AlphaDefined = true;
   int CompressionQuality = 80;  // 1..100, used when saving JPEG

@@ -1,0 +1,267 @@
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <cstring>
+
+#include "app/main_window.h"
+#include "app/preview_widget.h"
+#include "editors/template_text.h"
+#include "base/io_error.h"
+#include "imaging/bitmap.h"
+#include "imaging/resample.h"
+#include "model/grid_obj.h"
+#include "model/sculpt.h"
+#include "model/sculpt_map.h"
+#include "render/editor_canvas.h"
+#include "render/grid_texture.h"
+#include "render/picture_image.h"
+
+namespace tornex {
+
+namespace {
+const QStringList kLoadFilters = {
+    "All File (*.tga *.bmp *.jpg *.jpeg *.png *.obj *.txt)", "BMP File (*.bmp)", "TGA File (*.tga)",
+    "Blender TGA File (*.tga)", "JPEG File (*.jpg *.jpeg)", "PNG File (*.png)", "OBJ File (*.obj)",
+    "Template File (*.txt)"};
+constexpr int kBlenderTgaType = 4;
+const QStringList kSaveFilters = {"TGA File (*.tga)", "OBJ File (*.obj)", "TORNEX Text File (*.txt)",
+                                  "PRESSOLIN Text File (*.txt)", "KURV Text File (*.txt)",
+                                  "Collada File (*.dae)"};
+const QStringList kBackgroundFilters = {"All File (*.jpg *.jpeg *.png *.bmp *.gif *.psd)"};
+const QStringList kTextureFilters = {"All File (*.tga *.bmp *.jpg *.jpeg *.png *.psd)", "BMP File (*.bmp)",
+                                     "TGA File (*.tga)", "JPEG File (*.jpg *.jpeg)", "PNG File (*.png)",
+                                     "Photoshop PSD File (*.psd)"};
+
+// The name with its extension (from the last dot of the file name on) replaced.
+QString ChangeFileExt(const QString& fileName, const QString& ext) {
+  const QFileInfo info(fileName);
+  const QString name = info.fileName();
+  const int dot = name.lastIndexOf('.');
+  const QString stem = dot > 0 ? name.left(dot) : name;
+  const QString folder = fileName.left(fileName.size() - name.size());
+  return folder + stem + ext;
+}
+
+// Qt's own dialog, so the filters and the chosen type behave the same everywhere.
+QString RunFileDialog(QWidget* parent, bool save, const QString& title, const QStringList& filters,
+                      int* fileType) {
+  QFileDialog dialog(parent, title);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setNameFilters(filters);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  if (fileType) *fileType = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  return dialog.selectedFiles().first();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// File and texture commands
+
+void MainWindow::FileSTLoadExecute() {
+  int type = 1;
+  const QString title = "Load Sculped Prim Texture";
+  const QString name = openFileChooser ? openFileChooser(title, kLoadFilters, &type)
+                                       : RunFileDialog(this, false, title, kLoadFilters, &type);
+  if (name.isEmpty()) return;
+  loadSculpt(name, type == kBlenderTgaType);
+}
+
+bool MainWindow::loadSculpt(const QString& fileName, bool blenderLayout) {
+  if (!LoadSculptFile(fileName, blenderLayout)) return false;
+  ResetTexture();
+  ShowTab();
+  PushSnapshot(*UBuf, *CS);
+  updateActions();
+  return true;
+}
+
+// Reads the file by its extension. A file that cannot be opened, or of a kind
+// that holds no sculpt, changes nothing; a file that cannot be used gives the
+// initial cylinder, and both are said in a message rather than shown as loaded.
+bool MainWindow::LoadSculptFile(const QString& fileName, bool blenderLayout) {
+  const QString ext = QFileInfo(fileName).suffix().toUpper();
+  const QString shortName = QFileInfo(fileName).fileName();
+  const std::string path = fileName.toStdString();
+  bool fellBack = false;
+  std::string reason;
+  try {
+    if (ext == "TGA" || ext == "PNG" || ext == "BMP" || ext == "JPG" || ext == "JPEG") {
+      const SculptMapReadResult r = ReadSculptMap(*CS, path, blenderLayout);
+      fellBack = r.FellBack;
+      reason = r.Reason;
+    } else if (ext == "OBJ") {
+      const GridObjReadResult r = ReadGridObj(*CS, path);
+      fellBack = r.FellBack;
+      reason = r.Reason;
+    } else if (ext == "TXT") {
+      // A text file fits the grid it was written for: the aspect ratio stays.
+      // The loader resets the grid first, so an unreadable file still leaves
+      // the initial shape, which is then shown as such.
+      try {
+        const TemplateLoadResult r = LoadTemplateFile(CS->CP, GridOf(*CS), path);
+        fellBack = !r.Built();
+        reason = r.Message;
+      } catch (const IoError& e) {
+        fellBack = true;
+        reason = e.what();
+      }
+    } else {
+      showMessage(QString("%1: this kind of file holds no sculpt; nothing was loaded.").arg(shortName));
+      return false;
+    }
+  } catch (const std::exception& e) {
+    showMessage(QString("%1 could not be loaded: %2").arg(shortName, QString::fromStdString(e.what())));
+    return false;
+  }
+  RefreshPreview();
+  if (fellBack) {
+    statusPanels_[1]->setText("Sculped Prim:Initial Data");
+    showMessage(ext == "TXT" ? QString::fromStdString(reason)
+                             : QString("%1 could not be used (%2). The grid is the initial cylinder.")
+                                   .arg(shortName, QString::fromStdString(reason)));
+  } else {
+    statusPanels_[1]->setText("Sculped Prim:" + shortName);
+  }
+  ShowAspectRatio();
+  return true;
+}
+
+void MainWindow::FileSTSaveExecute() {
+  if (settings_.LodStep != 1) {
+    showMessage(
+        "Level of Detail is not Near.\nPlease set View - Level of Detail to Near and check the global image "
+        "of a sculpted Prim saved.");
+    return;
+  }
+  int type = 1;
+  const QString title = "Save Sclpted Prim";
+  const QString name = saveFileChooser ? saveFileChooser(title, kSaveFilters, &type)
+                                       : RunFileDialog(this, true, title, kSaveFilters, &type);
+  if (name.isEmpty()) return;
+  saveSculpt(name, type);
+}
+
+bool MainWindow::saveSculpt(const QString& fileName, int fileType) {
+  QString target;
+  try {
+    switch (fileType) {
+      case 1: {
+        // A ".png" name is kept, so sculpt maps can be saved as PNG.
+        const bool png = QFileInfo(fileName).suffix().compare("png", Qt::CaseInsensitive) == 0;
+        target = png ? fileName : ChangeFileExt(fileName, ".tga");
+        target = QString::fromStdString(WriteSculptMap(*CS, settings_, target.toStdString()));
+        break;
+      }
+      case 2:
+        target = ChangeFileExt(fileName, ".obj");
+        WriteGridObj(*CS, target.toStdString());
+        break;
+      case 3:
+        target = ChangeFileExt(fileName, ".txt");
+        WriteTornexText(CS->CP, GridOf(*CS), target.toStdString());
+        break;
+      case 4:
+        target = ChangeFileExt(fileName, ".txt");
+        WritePressolinText(CS->CP, GridOf(*CS), target.toStdString());
+        break;
+      case 5:
+        target = ChangeFileExt(fileName, ".txt");
+        WriteKurvText(CS->CP, GridOf(*CS), target.toStdString());
+        break;
+      default:
+        showMessage("This file type cannot be saved yet.");
+        return false;
+    }
+  } catch (const std::exception& e) {
+    showMessage(QString("Saving failed: %1").arg(QString::fromStdString(e.what())));
+    return false;
+  }
+  return true;
+}
+
+void MainWindow::FileTxLoadExecute() {
+  const QString title = "Load Texture";
+  const QString name = openFileChooser ? openFileChooser(title, kTextureFilters, nullptr)
+                                       : RunFileDialog(this, false, title, kTextureFilters, nullptr);
+  if (!name.isEmpty()) LoadTexture(name);
+}
+
+bool MainWindow::LoadTexture(const QString& fileName) {
+  const QString shortName = QFileInfo(fileName).fileName();
+  TVCLBitmapEx picture;
+  try {
+    picture.LoadFromFile(fileName.toStdString());
+    if (picture.Empty()) {
+      showMessage(QString("%1: this kind of file holds no picture.").arg(shortName));
+      return false;
+    }
+    const GridSize g = GridOf(*CS);
+    picture.Resample(g.TexW, g.TexH, rfLanczos3);
+  } catch (const std::exception& e) {
+    showMessage(QString::fromStdString(e.what()));
+    return false;
+  }
+  QImage image = ToQImage(picture);
+  if (image.format() != QImage::Format_ARGB32) image = image.convertToFormat(QImage::Format_ARGB32);
+  preview_->setTextureImage(ToTextureImage(image));
+  txFileName = fileName;
+  statusPanels_[2]->setText("Texture:" + shortName);
+  return true;
+}
+
+
+// ---------------------------------------------------------------------------
+// Background pictures of the profile tabs
+
+void MainWindow::ViewLoadBkgroundExecute() {
+  static const char* const titles[4] = {"Load TORNEX Background Picture", "Load PRESSOLIN Background Picture", "",
+                                        "Load KURV Background Picture"};
+  if (page_ != 0 && page_ != 1 && page_ != 3) return;
+  const QString title = titles[page_];
+  const QString name = openFileChooser ? openFileChooser(title, kBackgroundFilters, nullptr)
+                                       : RunFileDialog(this, false, title, kBackgroundFilters, nullptr);
+  if (!name.isEmpty()) loadBackground(name);
+}
+
+bool MainWindow::loadBackground(const QString& fileName) {
+  if (page_ != 0 && page_ != 1 && page_ != 3) return false;
+  const QString shortName = QFileInfo(fileName).fileName();
+  QImage picture;
+  try {
+    if (PictureKindOf(fileName.toStdString()) != TPictureKind::None) {
+      TVCLBitmapEx bitmap;
+      bitmap.LoadFromFile(fileName.toStdString());
+      bitmap.Resample(kBackgroundSize, kBackgroundSize, rfLanczos3);
+      picture = ToQImage(bitmap).convertToFormat(QImage::Format_RGB32);
+    } else {
+      // Other pictures (GIF) through Qt's readers, then the same resampling.
+      QImage read(fileName);
+      if (read.isNull()) {
+        showMessage(QString("%1 could not be loaded as a picture.").arg(shortName));
+        return false;
+      }
+      read = read.convertToFormat(QImage::Format_ARGB32);
+      TVCLBitmapEx bitmap(read.width(), read.height());
+      for (int y = 0; y < read.height(); ++y)
+        std::memcpy(bitmap.ScanLine(y), read.constScanLine(y), size_t(read.width()) * 4);
+      bitmap.Resample(kBackgroundSize, kBackgroundSize, rfLanczos3);
+      picture = ToQImage(bitmap).convertToFormat(QImage::Format_RGB32);
+    }
+  } catch (const std::exception& e) {
+    showMessage(QString::fromStdString(e.what()));
+    return false;
+  }
+  Background& b = backgrounds_[page_];
+  b.Picture = picture;
+  b.Loaded = true;
+  b.Displayed = true;
+  redrawView();
+  updateActions();
+  return true;
+}
+
+}  // namespace tornex

@@ -1,0 +1,65 @@
+// tornex-cli info FILE
+
+#include <memory>
+#include <ostream>
+
+#include "base/io_error.h"
+#include "cli/commands.h"
+#include "imaging/bitmap.h"
+#include "model/grid_obj.h"
+#include "model/sculpt.h"
+#include "model/sculpt_map.h"
+
+namespace tornex::cli {
+namespace {
+
+int InfoGridObj(const std::string& file, std::ostream& out, std::ostream& err) {
+  auto s = NewSculptState();
+  InitSculpt(*s, 0);
+  const GridObjReadResult r = ReadGridObj(*s, file);
+  if (r.FellBack) {
+    err << "tornex-cli: " << file << ": " << r.Reason << "\n";
+    return kExitFileError;
+  }
+  out << file << ": grid OBJ\n"
+      << "aspect ratio: " << AspectRatioName(s->AR) << "\n";
+  return kExitOk;
+}
+
+int InfoPicture(const std::string& file, TPictureKind kind, std::ostream& out) {
+  TVCLBitmapEx pic;
+  pic.LoadFromFile(file);
+  out << file << ": " << PictureKindName(kind) << " picture\n"
+      << "size: " << pic.Width() << " x " << pic.Height() << "\n"
+      << "alpha: " << (pic.AlphaDefined ? "yes" : "no") << "\n"
+      << "author: " << (pic.Author.empty() ? "(none)" : pic.Author) << "\n";
+  auto s = NewSculptState();
+  InitSculpt(*s, 0);
+  const SculptMapReadResult r = ReadSculptMapPicture(*s, pic, false);
+  if (r.FellBack)
+    out << "sculpt map: no, " << r.Reason << "\n";
+  else
+    out << "sculpt map: " << AspectRatioName(s->AR) << ", sample step " << r.SampleStep << "\n";
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunInfo(const Args& args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 1 || args[0].starts_with("--")) throw UsageError("expects one FILE");
+  const std::string& file = args[0];
+  try {
+    if (LowerExtension(file) == ".obj") return InfoGridObj(file, out, err);
+    const TPictureKind kind = PictureKindOf(file);
+    if (kind == TPictureKind::None) {
+      err << "tornex-cli: " << file << ": unknown file type (not .tga .png .bmp .jpg .jpeg .psd .obj)\n";
+      return kExitFileError;
+    }
+    return InfoPicture(file, kind, out);
+  } catch (const IoError& e) {
+    err << "tornex-cli: " << e.what() << "\n";
+    return kExitFileError;
+  }
+}
+
+}  // namespace tornex::cli

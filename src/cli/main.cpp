@@ -1,0 +1,76 @@
+// tornex-cli: loads, converts and exports sculpts without a display.
+
+#include <iostream>
+#include <span>
+#include <string_view>
+
+#include "cli/commands.h"
+
+namespace tornex::cli {
+namespace {
+
+struct Command {
+  const char* name;
+  const char* usage;    // the words after the command's name
+  const char* summary;  // one line for --help
+  int (*run)(const Args&, std::ostream&, std::ostream&);
+};
+
+constexpr Command kCommands[] = {
+    {"info", "FILE", "show what a picture or grid OBJ file holds and how it reads as a sculpt", RunInfo},
+    {"convert", "IN OUT [--blender] [--tga-size 64|128] [--transparent]",
+     "read a sculpt map (.tga .png .bmp .jpg) or grid OBJ and write a sculpt map (.tga .png) or grid OBJ",
+     RunConvert},
+};
+
+void PrintUsage(std::ostream& o) {
+  o << "usage: tornex-cli COMMAND ARGS...   (tornex-cli --help for the commands)\n";
+}
+
+void PrintHelp(std::ostream& o) {
+  o << "usage: tornex-cli COMMAND ARGS...\n\ncommands:\n";
+  for (const Command& c : kCommands) o << "  " << c.name << " " << c.usage << "\n      " << c.summary << "\n";
+  o << "\nexit status: 0 done, 1 a file could not be read or written, 2 a wrong call\n";
+}
+
+int Main(std::span<char*> argv) {
+  if (argv.size() < 2) {
+    PrintUsage(std::cerr);
+    return kExitUsage;
+  }
+  const std::string_view name = argv[1];
+  if (name == "--help" || name == "-h" || name == "help") {
+    PrintHelp(std::cout);
+    return kExitOk;
+  }
+  for (const Command& c : kCommands) {
+    if (name != c.name) continue;
+    const Args args(argv.begin() + 2, argv.end());
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+      std::cout << "usage: tornex-cli " << c.name << " " << c.usage << "\n  " << c.summary << "\n";
+      return kExitOk;
+    }
+    try {
+      return c.run(args, std::cout, std::cerr);
+    } catch (const UsageError& e) {
+      std::cerr << "tornex-cli " << c.name << ": " << e.what() << "\nusage: tornex-cli " << c.name << " "
+                << c.usage << "\n";
+      return kExitUsage;
+    }
+  }
+  std::cerr << "tornex-cli: unknown command '" << name << "'\n";
+  PrintUsage(std::cerr);
+  return kExitUsage;
+}
+
+}  // namespace
+}  // namespace tornex::cli
+
+int main(int argc, char** argv) {
+  try {
+    return tornex::cli::Main(std::span<char*>(argv, size_t(argc)));
+  } catch (const std::exception& e) {
+    std::cerr << "tornex-cli: " << e.what() << "\n";
+    return tornex::cli::kExitFileError;
+  }
+}

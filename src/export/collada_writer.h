@@ -1,0 +1,32 @@
+#pragma once
+// The COLLADA 1.4 document of one export mesh: one geometry, one Phong
+// material with an optional texture, and one scene node carrying the export
+// scale. UTF-8 with a byte-order mark, every line ended by CR LF.
+
+#include <string>
+
+#include "export/export_types.h"
+
+namespace tornex {
+
+struct ColladaInfo {
+  std::string base;         // export path without extension
+  std::string levelWord;    // "lowest", "low", "medium", "high", "phisics" or empty
+  std::string textureFile;  // the preview's texture image, or empty
+  double scale = 1.0;       // setting "Scale"
+  std::string author;
+  std::string date;  // "yyyy-mm-ddThh:nn:ss", used for created and modified
+};
+
+// base + "-" + level word (when given) + ".dae".
+std::string ColladaFileName(const std::string& base, const std::string& levelWord);
+
+// The document's bytes. Numbers the used V, N and T records (p = 0, 1, ...)
+// while writing their sources.
+std::string ColladaText(const ColladaInfo& info, ExportMesh& mesh);
+
+// Writes the document atomically to ColladaFileName and returns that name.
+// Throws IoError naming the file.
+std::string WriteColladaFile(const ColladaInfo& info, ExportMesh& mesh);
+
+}  // namespace tornex

@@ -1,0 +1,121 @@
+#include "export/export_driver.h"
+
+#include <ctime>
+#include <functional>
+
+#include "base/atomic_file.h"
+#include "export/collada_writer.h"
+#include "export/export_mesh.h"
+#include "export/export_text.h"
+#include "export/obj_writer.h"
+#include "model/sculpt.h"
+
+namespace tornex {
+namespace {
+
+using Sink = std::function<void(const std::string& name, std::string bytes)>;
+
+void RunExport(const TSPCtrlState& cs, const Settings& settings, const std::string& fileName,
+               const std::string& textureFile, const ExportStamp& stamp, const Sink& sink) {
+  ColladaInfo info;
+  info.base = RemoveExtension(fileName);
+  info.textureFile = textureFile;
+  info.scale = settings.ExportScale;
+  info.author = stamp.author;
+  info.date = stamp.date.empty() ? ColladaDate(std::time(nullptr)) : stamp.date;
+
+  ExportMesh mesh;
+  auto emitCollada = [&](const char* word) {
+    info.levelWord = word;
+    std::string bytes = ColladaText(info, mesh);
+    sink(ColladaFileName(info.base, info.levelWord), std::move(bytes));
+  };
+  {
+    TLodGrid grid;
+    if (settings.SaveLOD) {
+      static constexpr const char* kWords[] = {"high", "medium", "low", "lowest"};
+      for (int level = 3; level >= 0; --level) {
+        BuildExportMesh(cs, settings, grid, level, mesh);
+        emitCollada(kWords[level]);
+      }
+    } else {
+      BuildExportMesh(cs, settings, grid, 0, mesh);
+      emitCollada("");
+    }
+  }
+  if (settings.SaveOBJ2) {
+    // The mesh still held is level 0, the last one built.
+    ObjFiles obj = ObjFilesText(fileName, textureFile, mesh);
+    sink(obj.mtlName, std::move(obj.mtl));
+    sink(obj.objName, std::move(obj.obj));
+  }
+  if (settings.SaveCubePhisics) {
+    BuildPhysicsBox(cs, mesh);
+    emitCollada("phisics");
+  }
+}
+
+}  // namespace
+
+std::vector<ExportedFile> ColladaExportFiles(const TSPCtrlState& cs, const Settings& settings,
+                                             const std::string& fileName, const std::string& textureFile,
+                                             const ExportStamp& stamp) {
+  std::vector<ExportedFile> files;
+  RunExport(cs, settings, fileName, textureFile, stamp,
+            [&](const std::string& name, std::string bytes) { files.push_back({name, std::move(bytes)}); });
+  return files;
+}
+
+std::vector<std::string> ExportCollada(const TSPCtrlState& cs, const Settings& settings,
+                                       const std::string& fileName, const std::string& textureFile,
+                                       const ExportStamp& stamp) {
+  std::vector<std::string> written;
+  RunExport(cs, settings, fileName, textureFile, stamp, [&](const std::string& name, std::string bytes) {
+    WriteFileAtomically(name, bytes);
+    written.push_back(name);
+  });
+  return written;
+}
+
+void BuildPhysicsBox(const TSPCtrlState& cs, ExportMesh& mesh) {
+  const GridSize g = GridOf(cs);
+  double mn[3] = {128.0 / 127.0, 128.0 / 127.0, 128.0 / 127.0};
+  double mx[3] = {-1.0, -1.0, -1.0};
+  for (int i = 0; i < g.GridW; ++i) {
+    for (int j = 0; j < g.GridH; ++j) {
+      const TVector3f& p = cs.CP[i][j];
+      const double c[3] = {p.X, p.Y, p.Z};
+      for (int a = 0; a < 3; ++a) {
+        if (c[a] > mx[a]) mx[a] = c[a];
+        if (c[a] < mn[a]) mn[a] = c[a];
+      }
+    }
+  }
+  // Corner k: bit pattern of (x, y, z) taking mx or mn, as the triangle table expects.
+  static constexpr bool kMax[8][3] = {{1, 1, 1}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1},
+                                      {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
+  static constexpr int kTriangles[12][3] = {{0, 4, 1}, {1, 4, 5}, {1, 5, 2}, {2, 5, 6}, {2, 6, 3}, {3, 6, 7},
+                                            {3, 7, 0}, {0, 7, 4}, {0, 1, 2}, {2, 3, 0}, {4, 6, 5}, {6, 4, 7}};
+  mesh.V.assign(8, TVRec{});
+  mesh.T.assign(8, TTRec{});
+  mesh.N.clear();
+  mesh.F.assign(12, TFRec{});
+  for (int k = 0; k < 8; ++k) {
+    mesh.V[size_t(k)] = {true,
+                         {kMax[k][0] ? mx[0] : mn[0], kMax[k][1] ? mx[1] : mn[1], kMax[k][2] ? mx[2] : mn[2]},
+                         0};
+    mesh.T[size_t(k)] = {true, {0.0, 0.0}, 0};
+  }
+  for (int t = 0; t < 12; ++t) {
+    TFRec& f = mesh.F[size_t(t)];
+    f.isUse = true;
+    for (int k = 0; k < 3; ++k) f.vp[k] = kTriangles[t][k];
+    SetupFace(mesh.V, f);
+  }
+  DropCollapsedFaces(mesh);
+  DropUnusedVertices(mesh);
+  BuildCornerNormals(mesh, 180.0);  // every triangle at a corner counts
+  DropUnusedTexCoords(mesh);
+}
+
+}  // namespace tornex

@@ -1,0 +1,298 @@
+#include "export/export_mesh.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "base/numeric.h"
+#include "export/flat_merge.h"
+#include "model/sculpt.h"
+
+namespace tornex {
+
+LodSize LodGridSize(int level, int GridW, int GridH) {
+  if (level <= 0) return {GridW, GridH};
+  const int c = 1 << level;
+  const int quads = (GridW - 1) * (GridH - 1);
+  int a = (GridW - 1) / c;
+  int b = (GridH - 1) / c;
+  if (a < 4) {
+    a = 4;
+    b = quads / (4 * c * c);
+  }
+  if (b < 4) {
+    a = quads / (4 * c * c);
+    b = 4;
+  }
+  return {a + 1, b + 1};
+}
+
+void SampleLodGrid(const TSPCtrlState& cs, TLodGrid& grid, int level) {
+  const GridSize g = GridOf(cs);
+  const LodSize s = LodGridSize(level, g.GridW, g.GridH);
+  grid.Resize(s.nx, s.ny);
+  const double sx = double(g.GridW - 1) / double(s.nx - 1);
+  const double sy = double(g.GridH - 1) / double(s.ny - 1);
+  for (int y = 0; y < s.ny; ++y) {
+    const int j = RoundEven(y * sy);
+    for (int x = 0; x < s.nx; ++x) {
+      const int i = RoundEven(x * sx);
+      const TVector3f& c = cs.CP[i][j];
+      grid.p(x, y) = {double(c.X), double(c.Y), double(c.Z)};
+    }
+  }
+}
+
+void InitCells(const TLodGrid& grid, TCellTable& cells) {
+  cells.Resize(grid.nx - 1, grid.ny - 1);
+  for (int y = 0; y < cells.h; ++y) {
+    for (int x = 0; x < cells.w; ++x) {
+      TCellRec& c = cells.at(x, y);
+      c.isUse = true;
+      c.ex = x;
+      c.ey = y;
+    }
+  }
+}
+
+void FlagDegenerateCells(const TLodGrid& grid, TCellTable& cells) {
+  for (int y = 0; y < cells.h; ++y) {
+    for (int x = 0; x < cells.w; ++x) {
+      TCellRec& c = cells.at(x, y);
+      const TDbl3D& A = grid.p(x, y);
+      const TDbl3D& B = grid.p(c.ex + 1, y);
+      const TDbl3D& C = grid.p(c.ex + 1, c.ey + 1);
+      const TDbl3D& D = grid.p(x, c.ey + 1);
+      const bool sidesCollapsed = Coincident(A, D) && Coincident(B, C);
+      const bool endsCollapsed = Coincident(A, B) && Coincident(D, C);
+      c.isUse = !(sidesCollapsed || endsCollapsed);
+    }
+  }
+}
+
+void FlagTriangles(const TLodGrid& grid, TCellTable& cells) {
+  for (int y = 0; y < cells.h; ++y) {
+    for (int x = 0; x < cells.w; ++x) {
+      TCellRec& c = cells.at(x, y);
+      c.useT1 = false;
+      c.useT2 = false;
+      if (!c.isUse) continue;
+      const TDbl3D& A = grid.p(x, y);
+      const TDbl3D& B = grid.p(c.ex + 1, y);
+      const TDbl3D& C = grid.p(c.ex + 1, c.ey + 1);
+      const TDbl3D& D = grid.p(x, c.ey + 1);
+      c.useT1 = !Coincident(A, B) && !Coincident(B, C) && !Coincident(C, A);
+      c.useT2 = !Coincident(C, D) && !Coincident(D, A) && !Coincident(A, C);
+    }
+  }
+}
+
+void SetupFace(const TArV& V, TFRec& f) {
+  for (int k = 0; k < 3; ++k) f.tp[k] = f.vp[k];
+  const TDbl3D& a = V[size_t(f.vp[0])].v;
+  const TDbl3D& b = V[size_t(f.vp[1])].v;
+  const TDbl3D& c = V[size_t(f.vp[2])].v;
+  if (Coincident(a, b) || Coincident(b, c) || Coincident(c, a)) {
+    f.isUse = false;
+    f.n = {};
+    return;
+  }
+  f.isUse = true;
+  f.n = Cross(Normalise(Sub(b, a)), Normalise(Sub(c, a)));
+}
+
+void FillMeshArrays(const TLodGrid& grid, const TCellTable& cells, ExportMesh& mesh) {
+  const int nx = grid.nx, ny = grid.ny;
+  mesh.V.assign(size_t(nx) * size_t(ny), TVRec{});
+  mesh.T.assign(size_t(nx) * size_t(ny), TTRec{});
+  for (int y = 0; y < ny; ++y) {
+    for (int x = 0; x < nx; ++x) {
+      const size_t i = size_t(x) + size_t(y) * size_t(nx);
+      mesh.V[i] = {true, grid.p(x, y), 0};
+      mesh.T[i] = {true, {double(x) / double(nx - 1), double(y) / double(ny - 1)}, 0};
+    }
+  }
+  mesh.F.assign(2 * size_t(nx - 1) * size_t(ny - 1), TFRec{});
+  auto idx = [nx](int a, int b) { return a + b * nx; };
+  for (int y = 0; y < ny - 1; ++y) {
+    for (int x = 0; x < nx - 1; ++x) {
+      const TCellRec& c = cells.at(x, y);
+      const size_t j = 2 * (size_t(nx - 1) * size_t(y) + size_t(x));
+      TFRec& f1 = mesh.F[j];
+      f1.isUse = c.useT1;
+      if (c.useT1) {
+        f1.vp[0] = idx(x, y);
+        f1.vp[1] = idx(c.ex + 1, y);
+        f1.vp[2] = idx(c.ex + 1, c.ey + 1);
+        SetupFace(mesh.V, f1);
+      }
+      TFRec& f2 = mesh.F[j + 1];
+      f2.isUse = c.useT2;
+      if (c.useT2) {
+        f2.vp[0] = idx(c.ex + 1, c.ey + 1);
+        f2.vp[1] = idx(x, c.ey + 1);
+        f2.vp[2] = idx(x, y);
+        SetupFace(mesh.V, f2);
+      }
+    }
+  }
+}
+
+VertexCorners BuildVertexCorners(const ExportMesh& mesh) {
+  VertexCorners adj;
+  adj.head.assign(mesh.V.size(), -1);
+  adj.next.assign(3 * mesh.F.size(), -1);
+  for (size_t t = mesh.F.size(); t-- > 0;) {
+    const TFRec& f = mesh.F[t];
+    if (!f.isUse) continue;
+    for (int k = 2; k >= 0; --k) {
+      const int corner = int(3 * t) + k;
+      const size_t v = size_t(f.vp[k]);
+      adj.next[size_t(corner)] = adj.head[v];
+      adj.head[v] = corner;
+    }
+  }
+  return adj;
+}
+
+void WeldVertex(ExportMesh& mesh, VertexCorners& adj, int s, int d) {
+  if (s != d) {
+    int last = -1;
+    for (int c = adj.head[size_t(s)]; c != -1; c = adj.next[size_t(c)]) {
+      TFRec& f = mesh.F[size_t(c / 3)];
+      if (f.isUse) f.vp[c % 3] = d;
+      last = c;
+    }
+    if (last != -1) {
+      adj.next[size_t(last)] = adj.head[size_t(d)];
+      adj.head[size_t(d)] = adj.head[size_t(s)];
+      adj.head[size_t(s)] = -1;
+    }
+  }
+  mesh.V[size_t(s)].isUse = false;
+}
+
+void StitchSphere(ExportMesh& mesh, int nx, int ny) {
+  VertexCorners adj = BuildVertexCorners(mesh);
+  auto idx = [nx](int a, int b) { return a + b * nx; };
+  for (int k = 1; k <= nx - 1; ++k) {
+    WeldVertex(mesh, adj, idx(k, 0), idx(0, 0));
+    WeldVertex(mesh, adj, idx(k, ny - 1), idx(0, ny - 1));
+  }
+  for (int y = 1; y <= ny - 2; ++y) WeldVertex(mesh, adj, idx(nx - 1, y), idx(0, y));
+}
+
+void DropCollapsedFaces(ExportMesh& mesh) {
+  for (TFRec& f : mesh.F) {
+    if (!f.isUse) continue;
+    if (f.vp[0] == f.vp[1] || f.vp[1] == f.vp[2] || f.vp[2] == f.vp[0]) {
+      f.isUse = false;
+      f.n = {};
+    }
+  }
+}
+
+void BuildMeshArrays(const TLodGrid& grid, const TCellTable& cells, ExportMesh& mesh) {
+  FillMeshArrays(grid, cells, mesh);
+  StitchSphere(mesh, grid.nx, grid.ny);
+  DropCollapsedFaces(mesh);
+}
+
+void DropUnusedVertices(ExportMesh& mesh) {
+  std::vector<char> referenced(mesh.V.size(), 0);
+  for (const TFRec& f : mesh.F)
+    if (f.isUse)
+      for (int v : f.vp) referenced[size_t(v)] = 1;
+  for (size_t j = 0; j < mesh.V.size(); ++j)
+    if (!referenced[j]) mesh.V[j].isUse = false;
+}
+
+void DropUnusedTexCoords(ExportMesh& mesh) {
+  std::vector<char> referenced(mesh.T.size(), 0);
+  for (const TFRec& f : mesh.F)
+    if (f.isUse)
+      for (int t : f.tp) referenced[size_t(t)] = 1;
+  for (size_t j = 0; j < mesh.T.size(); ++j)
+    if (!referenced[j]) mesh.T[j].isUse = false;
+}
+
+void BuildCornerNormals(ExportMesh& mesh, double hardAngle) {
+  const double cosH = std::cos(hardAngle * std::numbers::pi / 180.0);
+  const size_t nv = mesh.V.size(), nf = mesh.F.size();
+  // Triangles at each vertex, in triangle order (a compressed row table).
+  std::vector<int> start(nv + 1, 0);
+  auto firstCorner = [](const TFRec& f, int k) {
+    for (int e = 0; e < k; ++e)
+      if (f.vp[e] == f.vp[k]) return false;
+    return true;
+  };
+  for (const TFRec& f : mesh.F)
+    if (f.isUse)
+      for (int k = 0; k < 3; ++k)
+        if (firstCorner(f, k)) ++start[size_t(f.vp[k]) + 1];
+  for (size_t j = 0; j < nv; ++j) start[j + 1] += start[j];
+  std::vector<int> list(static_cast<size_t>(start[nv]));
+  std::vector<int> corner(static_cast<size_t>(start[nv]));
+  {
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (size_t t = 0; t < nf; ++t) {
+      const TFRec& f = mesh.F[t];
+      if (!f.isUse) continue;
+      for (int k = 0; k < 3; ++k) {
+        if (!firstCorner(f, k)) continue;
+        const size_t at = size_t(fill[size_t(f.vp[k])]++);
+        list[at] = int(t);
+        corner[at] = k;
+      }
+    }
+  }
+  std::vector<double> len(nf, 0.0);
+  for (size_t t = 0; t < nf; ++t)
+    if (mesh.F[t].isUse) len[t] = Length(mesh.F[t].n);
+
+  mesh.N.clear();
+  mesh.N.reserve(size_t(start[nv]));
+  for (size_t j = 0; j < nv; ++j) {
+    if (!mesh.V[j].isUse) continue;
+    const int b = start[j], e = start[j + 1];
+    if (b == e) {
+      mesh.V[j].isUse = false;
+      continue;
+    }
+    for (int l = b; l < e; ++l) {
+      TFRec& fl = mesh.F[size_t(list[size_t(l)])];
+      const double ll = len[size_t(list[size_t(l)])];
+      TDbl3D sum = fl.n;
+      for (int m = b; m < e; ++m) {
+        if (m == l) continue;
+        const TFRec& fm = mesh.F[size_t(list[size_t(m)])];
+        const double lens = ll * len[size_t(list[size_t(m)])];
+        const double c = lens == 0 ? 1.0 : Dot(fl.n, fm.n) / lens;
+        if (c >= cosH) sum = Add(sum, fm.n);
+      }
+      fl.np[corner[size_t(l)]] = int(mesh.N.size());
+      mesh.N.push_back({true, Normalise(sum), 0});
+    }
+  }
+}
+
+void BuildExportMesh(const TSPCtrlState& cs, const Settings& settings, TLodGrid& grid, int level,
+                     ExportMesh& mesh) {
+  const int mode = (settings.OptimizeMesh == 1 || settings.OptimizeMesh == 2) ? settings.OptimizeMesh : 0;
+  SampleLodGrid(cs, grid, level);
+  TCellTable cells;
+  InitCells(grid, cells);
+  FlagDegenerateCells(grid, cells);
+  if (mode != 0) {
+    // Cell and corner normals decide which cells are alike; only merging reads them.
+    ComputeCellNormals(grid, cells);
+    ComputeCornerNormals(grid, cells, std::cos(settings.HardAngle * std::numbers::pi / 180.0));
+    MergeFlatCells(grid, cells, mode);
+  }
+  FlagTriangles(grid, cells);
+  BuildMeshArrays(grid, cells, mesh);
+  DropUnusedVertices(mesh);
+  BuildCornerNormals(mesh, settings.HardAngle);
+  DropUnusedTexCoords(mesh);
+}
+
+}  // namespace tornex

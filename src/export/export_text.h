@@ -1,0 +1,35 @@
+#pragma once
+// Text helpers shared by the export writers: locale-independent numbers, file
+// name handling and XML escaping.
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace tornex {
+
+// Appends v as C's "%.5f" would print it, whatever the locale.
+void AppendFixed5(std::string& out, double v);
+void AppendInt(std::string& out, long long v);
+
+// The path with the extension of its file name (from the last ".") removed.
+std::string RemoveExtension(const std::string& path);
+// The file name of a path without its folder.
+std::string FileNameOf(const std::string& path);
+// File name without folder and extension, with every "." and blank made "_".
+std::string SanitisedStem(const std::string& path);
+// The file name with "." and blanks made "_", its extension kept as part of
+// the name (for bases that have none; see WriteColladaFile).
+std::string SanitisedName(const std::string& fileName);
+
+// The path of target as seen from the folder of fromFile: relative when
+// both are in the same tree, the bare file name when in one folder.
+std::string RelativePathFrom(const std::string& fromFile, const std::string& target);
+
+// &, <, >, " and ' as entities, so any name gives a well-formed document.
+std::string XmlEscape(std::string_view s);
+
+// "yyyy-mm-ddThh:nn:ss" of the local time t.
+std::string ColladaDate(std::time_t t);
+
+}  // namespace tornex

@@ -1,0 +1,128 @@
+#pragma once
+// The export's records: the sampled grid of one level, its cell table and the
+// indexed triangle mesh (V, N, T, F) that the writers read. All of them are
+// values the caller owns, so several exports can run at once.
+
+#include <cmath>
+#include <vector>
+
+namespace tornex {
+
+struct TDbl2D {
+  double x = 0, y = 0;
+};
+
+struct TDbl3D {
+  double x = 0, y = 0, z = 0;
+};
+
+// A mesh position in control-point units; p is the number a writer assigns.
+struct TVRec {
+  bool isUse = false;
+  TDbl3D v;
+  int p = 0;
+};
+
+// A unit normal or the zero vector.
+struct TNRec {
+  bool isUse = false;
+  TDbl3D n;
+  int p = 0;
+};
+
+struct TTRec {
+  bool isUse = false;
+  TDbl2D t;
+  int p = 0;
+};
+
+// One triangle: indices into V, N and T, and its unnormalised face normal.
+struct TFRec {
+  bool isUse = false;
+  int vp[3] = {0, 0, 0};
+  int np[3] = {0, 0, 0};
+  int tp[3] = {0, 0, 0};
+  TDbl3D n;
+};
+
+using TArV = std::vector<TVRec>;
+using TArN = std::vector<TNRec>;
+using TArT = std::vector<TTRec>;
+using TArF = std::vector<TFRec>;
+
+// The export mesh. Records whose isUse is false are skipped by every step and
+// by the writers; a used triangle only points at used records.
+struct ExportMesh {
+  TArV V;
+  TArN N;
+  TArT T;
+  TArF F;
+};
+
+inline constexpr int kLodGridMax = 257;
+
+// The sampled grid of one level: nx x ny points, p(x, y) is point x of row y.
+struct TLodGrid {
+  int nx = 0;
+  int ny = 0;
+  std::vector<TDbl3D> pts;  // nx * ny points, row by row
+
+  void Resize(int w, int h) {
+    nx = w;
+    ny = h;
+    pts.assign(size_t(w) * size_t(h), TDbl3D{});
+  }
+  TDbl3D& p(int x, int y) { return pts[size_t(y) * size_t(nx) + size_t(x)]; }
+  const TDbl3D& p(int x, int y) const { return pts[size_t(y) * size_t(nx) + size_t(x)]; }
+};
+
+// Cell (x, y) is the quad of the points (x, y) .. (x+1, y+1); it covers the
+// cells up to (ex, ey) once flat cells are merged.
+struct TCellRec {
+  bool isUse = false;
+  bool useT1 = false;
+  bool useT2 = false;
+  int ex = 0;
+  int ey = 0;
+  TDbl3D cn[2][2];  // cn[dy][dx]: corner normal of point (x+dx, y+dy)
+  TDbl3D n;         // cell normal
+};
+
+// The cells of a grid of nx x ny points: (nx-1) x (ny-1) cells.
+struct TCellTable {
+  int w = 0;
+  int h = 0;
+  std::vector<TCellRec> cells;
+
+  void Resize(int cw, int ch) {
+    w = cw;
+    h = ch;
+    cells.assign(size_t(cw) * size_t(ch), TCellRec{});
+  }
+  TCellRec& at(int x, int y) { return cells[size_t(y) * size_t(w) + size_t(x)]; }
+  const TCellRec& at(int x, int y) const { return cells[size_t(y) * size_t(w) + size_t(x)]; }
+};
+
+// Small vector arithmetic on TDbl3D, written out so the order of operations
+// is fixed (results are compared bit for bit across implementations).
+inline TDbl3D Add(const TDbl3D& a, const TDbl3D& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline TDbl3D Sub(const TDbl3D& a, const TDbl3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline double Dot(const TDbl3D& a, const TDbl3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline TDbl3D Cross(const TDbl3D& a, const TDbl3D& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline double Length(const TDbl3D& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+// Divides by the length; a vector of length not above 0 becomes the zero vector.
+inline TDbl3D Normalise(const TDbl3D& a) {
+  const double len = Length(a);
+  if (!(len > 0)) return {};
+  return {a.x / len, a.y / len, a.z / len};
+}
+// Component-wise equality within an inclusive absolute tolerance.
+inline bool Near(const TDbl3D& a, const TDbl3D& b, double tol) {
+  return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
+}
+inline constexpr double kCoincidentTol = 1e-5;
+inline bool Coincident(const TDbl3D& a, const TDbl3D& b) { return Near(a, b, kCoincidentTol); }
+
+}  // namespace tornex

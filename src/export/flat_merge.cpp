@@ -1,0 +1,129 @@
+#include "export/flat_merge.h"
+
+#include "base/numeric.h"
+
+namespace tornex {
+namespace {
+
+constexpr double kDirectionTol = 1e-6;
+
+// Cosine of the angle between two cell normals; 1 when either is zero.
+double CellCosine(const TDbl3D& a, const TDbl3D& b) {
+  const double lens = Length(a) * Length(b);
+  if (lens == 0) return 1.0;
+  return Dot(a, b) / lens;
+}
+
+bool IsZero(const TDbl3D& v) { return Near(v, TDbl3D{}, kCoincidentTol); }
+
+bool SameCornerNormals(const TCellRec& a, const TCellRec& b) {
+  for (int dy = 0; dy < 2; ++dy)
+    for (int dx = 0; dx < 2; ++dx)
+      if (!Near(a.cn[dy][dx], b.cn[dy][dx], kCoincidentTol)) return false;
+  return true;
+}
+
+bool ModeTest(int mode, const MergeQuad& m) {
+  return mode == 1 ? EvenSpacingTest(m) : CollinearityTest(m);
+}
+
+}  // namespace
+
+void ComputeCellNormals(const TLodGrid& grid, TCellTable& cells) {
+  for (int y = 0; y < grid.ny - 1; ++y) {
+    for (int x = 0; x < grid.nx - 1; ++x) {
+      const TDbl3D& a = grid.p(x, y);
+      const TDbl3D& b = grid.p(x + 1, y);
+      const TDbl3D& c = grid.p(x + 1, y + 1);
+      const TDbl3D& d = grid.p(x, y + 1);
+      const TDbl3D f = Cross(Normalise(Sub(b, a)), Normalise(Sub(c, a)));
+      const TDbl3D g = Cross(Normalise(Sub(d, c)), Normalise(Sub(a, c)));
+      cells.at(x, y).n = Normalise(Add(f, g));
+    }
+  }
+}
+
+void ComputeCornerNormals(const TLodGrid& grid, TCellTable& cells, double cosH) {
+  const int cw = grid.nx - 1;
+  for (int y = 1; y <= grid.ny - 3; ++y) {
+    for (int x = 0; x < cw; ++x) {
+      TCellRec& o = cells.at(x, y);
+      for (int dy = 0; dy < 2; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) {
+          const int X = x + dx, Y = y + dy;
+          // The four cells around point (X, Y), in a fixed order; o is one of them.
+          const int around[4][2] = {{X - 1, Y - 1}, {X, Y - 1}, {X - 1, Y}, {X, Y}};
+          TDbl3D sum = o.n;
+          for (const auto& c : around) {
+            const int cx = Mod(c[0], cw), cy = c[1];
+            if (cx == x && cy == y) continue;
+            const TDbl3D& en = cells.at(cx, cy).n;
+            if (CellCosine(o.n, en) > cosH) sum = Add(sum, en);
+          }
+          o.cn[dy][dx] = Normalise(sum);
+        }
+      }
+    }
+  }
+}
+
+bool EvenSpacingTest(const MergeQuad& m) {
+  const TDbl3D &a0 = m.q[0], &b0 = m.q[1], &a1 = m.q[2], &b1 = m.q[3], &a2 = m.q[4], &b2 = m.q[5];
+  const TDbl3D a1x2{2 * a1.x, 2 * a1.y, 2 * a1.z};
+  const TDbl3D b1x2{2 * b1.x, 2 * b1.y, 2 * b1.z};
+  return IsZero(Sub(Add(a0, a2), a1x2)) && IsZero(Sub(Add(b0, b2), b1x2)) &&
+         IsZero(Sub(Sub(a0, b0), Sub(a2, b2))) && IsZero(Sub(Sub(a1, b1), Sub(a2, b2)));
+}
+
+bool CollinearityTest(const MergeQuad& m) {
+  const TDbl3D &a0 = m.q[0], &b0 = m.q[1], &a1 = m.q[2], &b1 = m.q[3], &a2 = m.q[4], &b2 = m.q[5];
+  if (Coincident(a0, b0) && Coincident(a1, b1)) return Coincident(a2, b2);
+  if (Coincident(a1, b1)) return false;
+  return Near(Normalise(Sub(a0, a2)), Normalise(Sub(a1, a2)), kDirectionTol) &&
+         Near(Normalise(Sub(b0, b2)), Normalise(Sub(b1, b2)), kDirectionTol);
+}
+
+void MergeFlatCells(const TLodGrid& grid, TCellTable& cells, int mode) {
+  if (mode != 1 && mode != 2) return;
+  const int lastCol = grid.nx - 2;  // last cell column
+  const int lastRow = grid.ny - 3;  // last cell row that may merge
+  auto P = [&](int x, int y) -> const TDbl3D& { return grid.p(x, y); };
+  for (int i = 0; i <= lastCol; ++i) {
+    for (int j = 1; j <= lastRow; ++j) {
+      const TCellRec& start = cells.at(i, j);
+      if (!start.isUse) continue;
+      // Grow down the column.
+      int k = j;
+      bool ok = true;
+      while (k < lastRow && ok) {
+        ++k;
+        const TCellRec& c = cells.at(i, k);
+        ok = c.isUse && SameCornerNormals(c, start) &&
+             ModeTest(mode, {{P(i, k - 1), P(i + 1, k - 1), P(i, k), P(i + 1, k), P(i, k + 1), P(i + 1, k + 1)}});
+      }
+      const int L = ok ? k : k - 1;
+      // Grow across the columns, the whole run of rows at a time.
+      int l = i;
+      ok = true;
+      while (l < lastCol && ok) {
+        ++l;
+        for (int r = j; r <= L && ok; ++r) {
+          const TCellRec& c = cells.at(l, r);
+          ok = c.isUse && SameCornerNormals(c, start) &&
+               ModeTest(mode, {{P(l - 1, r), P(l - 1, r + 1), P(l, r), P(l, r + 1), P(l + 1, r), P(l + 1, r + 1)}});
+        }
+      }
+      const int C = ok ? l : l - 1;
+      if (L > j || C > i) {
+        for (int c = i; c <= C; ++c)
+          for (int r = j; r <= L; ++r) cells.at(c, r).isUse = false;
+        TCellRec& s = cells.at(i, j);
+        s.isUse = true;
+        s.ex = C;
+        s.ey = L;
+      }
+    }
+  }
+}
+
+}  // namespace tornex

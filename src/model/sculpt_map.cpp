@@ -1,0 +1,163 @@
+#include "model/sculpt_map.h"
+
+#include <cmath>
+
+#include "base/io_error.h"
+#include "base/numeric.h"
+#include "model/sculpt.h"
+
+namespace tornex {
+namespace {
+
+constexpr char kSculptMapAuthor[] = "ORVEL PROJECT";
+constexpr int kSampleSteps[] = {2, 4, 8, 16};
+
+// Width / height of each aspect ratio's picture, in tag order; compared exactly.
+constexpr double kProportions[kAspectRatioCount] = {1, 4, 16, 64, 0.25, 0.0625, 0.015625};
+
+// The low 8 bits of Round(level), level first rounded to a single float; a
+// coordinate that is not finite counts as 0.
+uint8_t EncodeLevel(double level) {
+  const double r = std::nearbyint(static_cast<double>(static_cast<float>(level)));
+  double m = std::fmod(r, 256.0);
+  if (m < 0) m += 256.0;
+  return static_cast<uint8_t>(m);
+}
+
+// (channel - 127) / 127, or (127 - channel) / 127 for the inverted red; written
+// as such so that level 127 reads as +0, never -0.
+float DecodeLevel(int channel, bool inverted) {
+  const long double d = inverted ? 127.0L - channel : channel - 127.0L;
+  return static_cast<float>(d / 127);
+}
+
+// Fills a grid point from the pixel at (x, y).
+TVector3f DecodePixel(const TVCLBitmapEx& pic, int x, int y) {
+  const uint8_t* p = pic.ScanLine(y) + size_t(x) * 4;
+  return {DecodeLevel(p[1], false), DecodeLevel(p[2], true), DecodeLevel(p[0], false)};
+}
+
+SculptMapReadResult FallBack(TSPCtrlState& s, std::string reason) {
+  MakeInitialShape(s.CP, GridOf(s));
+  SculptMapReadResult r;
+  r.FellBack = true;
+  r.Reason = std::move(reason);
+  return r;
+}
+
+bool IsPngName(const std::string& fileName) {
+  const TPictureKind kind = PictureKindOf(fileName);
+  return kind == TPictureKind::Png;
+}
+
+}  // namespace
+
+TVCLBitmapEx MakeSculptMapPicture(const TSPCtrlState& s, const Settings& settings) {
+  const GridSize g = GridOf(s);
+  const int a = settings.TgaSize >= 128 ? 4 : 2;
+  const int half = a / 2;
+  TVCLBitmapEx pic(a * (g.GridW - 1), a * (g.GridH - 1));
+  pic.AlphaDefined = true;
+  pic.Author = kSculptMapAuthor;
+  const uint8_t alpha = settings.SculptTransparent ? 0 : 255;
+  for (int y = 0; y < pic.Height(); ++y) {
+    const int j = (y + half) / a;
+    uint8_t* p = pic.ScanLine(y);
+    for (int x = 0; x < pic.Width(); ++x, p += 4) {
+      const int k = (x + half) / a;
+      const TVector3f& v = s.CP[g.GridW - 1 - k][j];
+      const double X = FiniteOrZero(v.X), Y = FiniteOrZero(v.Y), Z = FiniteOrZero(v.Z);
+      p[0] = EncodeLevel(127.0 + 127.0 * Z);
+      p[1] = EncodeLevel(127.0 + 127.0 * X);
+      p[2] = EncodeLevel(127.0 - 127.0 * Y);
+      p[3] = alpha;
+    }
+  }
+  return pic;
+}
+
+std::string WriteSculptMap(const TSPCtrlState& s, const Settings& settings, const std::string& fileName) {
+  // The name keeps everything up to its extension; a dot inside a folder name is no extension.
+  const size_t slash = fileName.find_last_of('/');
+  const size_t dot = fileName.find_last_of('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string stem = hasExtension ? fileName.substr(0, dot) : fileName;
+  const std::string target = stem + (IsPngName(fileName) ? ".png" : ".tga");
+  MakeSculptMapPicture(s, settings).SaveToFile(target);
+  return target;
+}
+
+SculptMapLayout SculptMapLayoutOf(int width, int height) {
+  SculptMapLayout layout;
+  if (width <= 0 || height <= 0) {
+    layout.Reason = "the picture is empty";
+    return layout;
+  }
+  const double proportion = static_cast<double>(width) / static_cast<double>(height);
+  for (int t = 0; t < kAspectRatioCount; ++t)
+    if (proportion == kProportions[t]) {
+      layout.AR = t;
+      break;
+    }
+  const std::string size = std::to_string(width) + " x " + std::to_string(height);
+  if (layout.AR < 0) {
+    layout.Reason = "a " + size + " picture has the proportions of no aspect ratio";
+    return layout;
+  }
+  const int columns = SetAspectRatio(layout.AR).GridW - 1;
+  for (int e : kSampleSteps)
+    if (width == e * columns) layout.SampleStep = e;
+  if (layout.SampleStep == 0) {
+    layout.Reason = "a " + size + " picture fits no sample step of aspect ratio " + AspectRatioName(layout.AR) +
+                    " (widths " + std::to_string(2 * columns) + " to " + std::to_string(16 * columns) + ")";
+    return layout;
+  }
+  layout.Usable = true;
+  return layout;
+}
+
+SculptMapReadResult ReadSculptMapPicture(TSPCtrlState& s, const TVCLBitmapEx& pic, bool blenderLayout) {
+  const SculptMapLayout layout = SculptMapLayoutOf(pic.Width(), pic.Height());
+  // A picture that names an aspect ratio but fits no sample step keeps the
+  // old one too, so AR and the grid size always agree.
+  if (!layout.Usable) return FallBack(s, layout.Reason);
+
+  s.AR = layout.AR;
+  const GridSize g = GridOf(s);
+  const int e = layout.SampleStep;
+  const TVector3f top = DecodePixel(pic, 0, 0);
+  const TVector3f bottom = DecodePixel(pic, pic.Width() - 1, pic.Height() - 1);
+  for (int i = 0; i < g.GridW; ++i) {
+    s.CP[i][0] = top;
+    s.CP[i][g.GridH - 1] = bottom;
+  }
+  for (int j = 1; j <= g.GridH - 2; ++j) {
+    const int y = e * j;
+    if (blenderLayout) {
+      for (int k = 0; k <= g.GridW - 2; ++k) s.CP[g.GridW - 1 - k][j] = DecodePixel(pic, e * k, y);
+      s.CP[0][j] = s.CP[g.GridW - 1][j];
+    } else {
+      for (int k = 1; k <= g.GridW - 1; ++k) s.CP[g.GridW - 1 - k][j] = DecodePixel(pic, e * k - 1, y);
+      s.CP[g.GridW - 1][j] = s.CP[0][j];
+    }
+  }
+  SculptMapReadResult r;
+  r.SampleStep = e;
+  return r;
+}
+
+SculptMapReadResult ReadSculptMap(TSPCtrlState& s, const std::string& fileName, bool blenderLayout) {
+  TVCLBitmapEx pic;
+  try {
+    pic.LoadFromFile(fileName);
+  } catch (const IoError& e) {
+    return FallBack(s, e.what());
+  }
+  if (pic.Empty() && PictureKindOf(fileName) == TPictureKind::None)
+    return FallBack(s, fileName + ": the extension names no picture format");
+  SculptMapReadResult r = ReadSculptMapPicture(s, pic, blenderLayout);
+  if (r.FellBack) r.Reason = fileName + ": " + r.Reason;
+  return r;
+}
+
+}  // namespace tornex

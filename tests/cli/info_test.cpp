@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "imaging/bitmap.h"
+#include "model/grid_obj.h"
+#include "model/sculpt.h"
+#include "model/sculpt_map.h"
+#include "run_cli.h"
+
+namespace tornex {
+namespace {
+
+using CliInfoTest = testing::CliTest;
+
+TEST_F(CliInfoTest, DescribesPicturesAndHowTheyReadAsSculptMaps) {
+  auto s = NewSculptState();
+  InitSculpt(*s, 1);
+  Settings settings;
+  settings.TgaSize = 128;
+  WriteSculptMap(*s, settings, Path("map.png"));
+  TVCLBitmapEx pic(100, 100);
+  pic.AlphaDefined = false;
+  pic.SaveToFile(Path("square.bmp"));
+  pic.SaveToFile(Path("photo.JPG"));
+
+  const struct {
+    const char* file;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"map.png", {"PNG picture", "size: 256 x 64", "alpha: yes", "author: ORVEL PROJECT",
+                   "sculpt map: 64x16, sample step 4"}},
+      {"square.bmp", {"BMP picture", "size: 100 x 100", "alpha: no", "author: (none)",
+                      "sculpt map: no, a 100 x 100 picture fits no sample step"}},
+      {"photo.JPG", {"JPEG picture", "alpha: no"}},
+  };
+  for (const auto& c : cases) {
+    const testing::CliRun run = Run({"info", Path(c.file)});
+    EXPECT_EQ(run.status, 0) << c.file << run.err;
+    for (const std::string& line : c.lines) EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
+  }
+}
+
+TEST_F(CliInfoTest, GivesTheAspectRatioOfAGridObj) {
+  auto s = NewSculptState();
+  InitSculpt(*s, 5);
+  WriteGridObj(*s, Path("grid.obj"));
+  const testing::CliRun run = Run({"info", Path("grid.obj")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("grid OBJ\naspect ratio: 8x128\n"), std::string::npos) << run.out;
+}
+
+TEST_F(CliInfoTest, UnreadableFilesExitWithOneAndTheReason) {
+  {
+    std::ofstream(Path("cut.png"), std::ios::binary) << "\x89PNG\r\n\x1a\n";
+    std::ofstream(Path("few.obj")) << "v 0 0 0\n";
+  }
+  const struct {
+    std::string file;
+    const char* reason;
+  } cases[] = {
+      {Path("cut.png"), "ends early"},
+      {Path("missing.tga"), "missing.tga"},
+      {Path("few.obj"), "1 vertices fit no aspect ratio"},
+      {Path("notes.txt"), "unknown file type"},
+  };
+  for (const auto& c : cases) {
+    const testing::CliRun run = Run({"info", c.file});
+    EXPECT_EQ(run.status, 1) << c.file;
+    EXPECT_NE(run.err.find(c.file), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace tornex

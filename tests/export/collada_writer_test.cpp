@@ -1,0 +1,150 @@
+#include "export/collada_writer.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "base/atomic_file.h"
+#include "base/io_error.h"
+#include "export/export_text.h"
+#include "mesh_fixture.h"
+
+namespace tornex {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Pinned(const char* name) { return ReadWholeFile(std::string(TORNEX_TEST_DATA) + "/export/" + name); }
+
+fs::path TempDir() {
+  std::string t = (fs::temp_directory_path() / "tornex_collada_XXXXXX").string();
+  if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp failed");
+  return t;
+}
+
+ColladaInfo VaseInfo() {
+  ColladaInfo info;
+  info.base = "/m/vase";
+  info.levelWord = "low";
+  info.textureFile = "/m/tex/vase skin.png";
+  info.scale = 1.0;
+  info.author = "Ann";
+  info.date = "2024-05-06T07:08:09";
+  return info;
+}
+
+TEST(ColladaTextTest, PinnedDocumentWithTexture) {
+  ExportMesh m = testing::SmallMesh();
+  EXPECT_EQ(ColladaText(VaseInfo(), m), Pinned("vase-low.dae"));
+  // The sources number the used records from 0 in array order.
+  EXPECT_EQ(m.V[0].p, 0);
+  EXPECT_EQ(m.V[3].p, 2);
+  EXPECT_EQ(m.T[6].p, 5);
+  EXPECT_EQ(m.N[8].p, 8);
+}
+
+TEST(ColladaTextTest, PinnedDocumentWithoutTextureAtScale64) {
+  ColladaInfo info = VaseInfo();
+  info.levelWord.clear();
+  info.textureFile.clear();
+  info.scale = 64;
+  ExportMesh m = testing::SmallMesh();
+  EXPECT_EQ(ColladaText(info, m), Pinned("vase.dae"));
+}
+
+TEST(ColladaTextTest, EmptyMeshGivesEmptyArrays) {
+  ExportMesh m;
+  const std::string text = ColladaText(VaseInfo(), m);
+  EXPECT_NE(text.find("<float_array id=\"vase-Mesh-positions-array\" count=\"0\"></float_array>\r\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("<accessor count=\"0\" source=\"#vase-Mesh-map-array\" stride=\"2\">"), std::string::npos);
+  EXPECT_NE(text.find("<triangles count=\"0\" material=\"vase-Material\">"), std::string::npos);
+  EXPECT_NE(text.find("        <p></p>\r\n"), std::string::npos);
+}
+
+TEST(ColladaNamesTest, FileNamesIdsAndTexturePaths) {
+  struct Case {
+    std::string base, word, texture, file, nodeLine, initFrom;
+  } cases[] = {
+      {"/m/vase", "low", "/m/tex/vase skin.png", "/m/vase-low.dae", "<node id=\"vase\">",
+       "<init_from>tex/vase skin.png</init_from>"},
+      {"/m/vase", "", "/m/skin.png", "/m/vase.dae", "<node id=\"vase\">", "<init_from>skin.png</init_from>"},
+      {"/m/a/b/my vase", "high", "/m/t/x.tga", "/m/a/b/my vase-high.dae", "<node id=\"my_vase\">",
+       "<init_from>../../t/x.tga</init_from>"},
+      // A "." in the base stays in the name, so the levels keep files of their own.
+      {"/m/robot.old", "low", "/m/robot.old.skin.png", "/m/robot.old-low.dae", "<node id=\"robot_old\">",
+       "<image id=\"robot_old_skin-img\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ColladaFileName(c.base, c.word), c.file);
+    ColladaInfo info = VaseInfo();
+    info.base = c.base;
+    info.levelWord = c.word;
+    info.textureFile = c.texture;
+    ExportMesh m;
+    const std::string text = ColladaText(info, m);
+    EXPECT_NE(text.find(c.nodeLine), std::string::npos) << c.base;
+    EXPECT_NE(text.find(c.initFrom), std::string::npos) << c.base;
+  }
+  EXPECT_NE(ColladaFileName("/m/robot.old", "low"), ColladaFileName("/m/robot.old", "high"));
+}
+
+bool XmllintAvailable() { return std::system("xmllint --version >/dev/null 2>&1") == 0; }
+
+TEST(ColladaTextTest, NamesAreEscapedIntoWellFormedXml) {
+  ColladaInfo info = VaseInfo();
+  info.base = "/m/a&b";
+  info.textureFile = "/m/<x> 'q\".png";
+  info.author = "Tom & \"Jerry\" <tj>";
+  ExportMesh m = testing::SmallMesh();
+  const std::string text = ColladaText(info, m);
+  EXPECT_NE(text.find("<geometry id=\"a&amp;b-Mesh\">"), std::string::npos);
+  EXPECT_NE(text.find("<author>Tom &amp; &quot;Jerry&quot; &lt;tj&gt;</author>"), std::string::npos);
+  EXPECT_NE(text.find("<init_from>&lt;x&gt; &apos;q&quot;.png</init_from>"), std::string::npos);
+  EXPECT_NE(text.find("<newparam sid=\"&lt;x&gt;_&apos;q&quot;-surface\">"), std::string::npos);
+  if (!XmllintAvailable()) GTEST_SKIP() << "xmllint not installed";
+  const fs::path dir = TempDir();
+  const std::string file = WriteColladaFile({(dir / "a&b").string(), "low", info.textureFile, 1.0, info.author,
+                                             info.date},
+                                            m);
+  EXPECT_EQ(file, (dir / "a&b-low.dae").string());
+  EXPECT_EQ(std::system(("xmllint --noout '" + file + "' 2>/dev/null").c_str()), 0);
+  fs::remove_all(dir);
+}
+
+TEST(WriteColladaFileTest, WritesTheTextAndReportsFailures) {
+  const fs::path dir = TempDir();
+  ColladaInfo info = VaseInfo();
+  info.base = (dir / "vase").string();
+  ExportMesh m = testing::SmallMesh();
+  const std::string file = WriteColladaFile(info, m);
+  EXPECT_EQ(file, (dir / "vase-low.dae").string());
+  ExportMesh again = testing::SmallMesh();
+  EXPECT_EQ(ReadWholeFile(file), ColladaText(info, again));
+
+  info.base = (dir / "missing" / "vase").string();
+  try {
+    WriteColladaFile(info, m);
+    ADD_FAILURE() << "no error for a missing folder";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.fileName(), (dir / "missing" / "vase-low.dae").string());
+  }
+  fs::remove_all(dir);
+}
+
+TEST(ExportTextTest, FixedFiveDecimalsLikePrintf) {
+  for (double v : {0.0, -0.0, 0.5, -0.25, 1.0 / 3.0, 2.0 / 3.0, 0.000005, 0.000015, 1e-7, -1e-7, 123456.789,
+                   0.125, 64.0 * 127.0 / 254.0, 1e20}) {
+    std::string ours;
+    AppendFixed5(ours, v);
+    char c[512];
+    std::snprintf(c, sizeof c, "%.5f", v);
+    EXPECT_EQ(ours, c) << v;
+  }
+}
+
+}  // namespace
+}  // namespace tornex

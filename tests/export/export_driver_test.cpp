@@ -1,0 +1,242 @@
+#include "export/export_driver.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/atomic_file.h"
+#include "base/io_error.h"
+#include "model/sculpt.h"
+
+#if TORNEX_HAVE_ASSIMP
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#endif
+
+namespace tornex {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string t = (fs::temp_directory_path() / "tornex_export_XXXXXX").string();
+    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp failed");
+    path = t;
+  }
+  ~TempDir() { fs::remove_all(path); }
+  std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+std::unique_ptr<TSPCtrlState> Cylinder(int ar = 0) {
+  auto s = NewSculptState();
+  InitSculpt(*s, ar);
+  return s;
+}
+
+const ExportStamp kStamp{"Ann", "2024-05-06T07:08:09"};
+
+std::vector<std::string> Names(const std::vector<ExportedFile>& files) {
+  std::vector<std::string> n;
+  for (const auto& f : files) n.push_back(f.name);
+  return n;
+}
+
+TEST(ExportColladaTest, FilesAndTheirOrder) {
+  auto s = Cylinder();
+  struct Case {
+    bool lod, obj, phys;
+    std::vector<std::string> files;
+  } cases[] = {
+      {true, false, true,
+       {"/m/vase-lowest.dae", "/m/vase-low.dae", "/m/vase-medium.dae", "/m/vase-high.dae", "/m/vase-phisics.dae"}},
+      {false, true, false, {"/m/vase.dae", "/m/vase-Collada.mtl", "/m/vase-Collada.obj"}},
+      {false, true, true, {"/m/vase.dae", "/m/vase-Collada.mtl", "/m/vase-Collada.obj", "/m/vase-phisics.dae"}},
+      {true, true, false,
+       {"/m/vase-lowest.dae", "/m/vase-low.dae", "/m/vase-medium.dae", "/m/vase-high.dae", "/m/vase-Collada.mtl",
+        "/m/vase-Collada.obj"}},
+  };
+  for (const Case& c : cases) {
+    Settings st;
+    st.SaveLOD = c.lod;
+    st.SaveOBJ2 = c.obj;
+    st.SaveCubePhisics = c.phys;
+    EXPECT_EQ(Names(ColladaExportFiles(*s, st, "/m/vase.dae", "", kStamp)), c.files);
+  }
+}
+
+TEST(ExportColladaTest, ObjCopyHoldsTheFinestLevel) {
+  auto s = Cylinder();
+  Settings st;
+  st.SaveOBJ2 = true;
+  const auto files = ColladaExportFiles(*s, st, "/m/vase.dae", "", kStamp);
+  ASSERT_EQ(files[5].name, "/m/vase-Collada.obj");
+  EXPECT_NE(files[5].bytes.find("\r\n#994 vertices, 1984 faces\r\n"), std::string::npos);
+  // The high document's mesh is the same one: 994 positions.
+  EXPECT_NE(files[3].bytes.find("<accessor count=\"994\" source=\"#vase-Mesh-positions-array\""), std::string::npos);
+  EXPECT_NE(files[3].bytes.find("<triangles count=\"1984\""), std::string::npos);
+}
+
+TEST(ExportColladaTest, WritesWhatItBuildsAndStopsAtAFailedFile) {
+  TempDir dir;
+  auto s = Cylinder();
+  const std::string path = dir / "vase.dae";
+  const auto texts = ColladaExportFiles(*s, Settings{}, path, dir / "skin.png", kStamp);
+  const auto written = ExportCollada(*s, Settings{}, path, dir / "skin.png", kStamp);
+  EXPECT_EQ(written, Names(texts));
+  for (const auto& f : texts) EXPECT_EQ(ReadWholeFile(f.name), f.bytes) << f.name;
+  EXPECT_FALSE(fs::exists(dir / "vase.dae"));
+
+  // A folder standing where the medium level goes: the two before it stay.
+  TempDir dir2;
+  fs::create_directory(dir2 / "vase-medium.dae");
+  EXPECT_THROW(ExportCollada(*s, Settings{}, dir2 / "vase.dae", "", kStamp), IoError);
+  EXPECT_TRUE(fs::exists(dir2 / "vase-lowest.dae"));
+  EXPECT_TRUE(fs::exists(dir2 / "vase-low.dae"));
+  EXPECT_FALSE(fs::exists(dir2 / "vase-high.dae"));
+}
+
+TEST(ExportColladaTest, DotInTheNameKeepsOneFilePerLevel) {
+  auto s = Cylinder();
+  const auto files = ColladaExportFiles(*s, Settings{}, "/m/robot.old.dae", "", kStamp);
+  EXPECT_EQ(Names(files), (std::vector<std::string>{"/m/robot.old-lowest.dae", "/m/robot.old-low.dae",
+                                                    "/m/robot.old-medium.dae", "/m/robot.old-high.dae",
+                                                    "/m/robot.old-phisics.dae"}));
+}
+
+TEST(ExportColladaTest, ThreadsExportingDifferentStatesAgreeWithOneByOne) {
+  std::vector<std::unique_ptr<TSPCtrlState>> states;
+  for (int ar = 0; ar < kAspectRatioCount; ++ar) states.push_back(Cylinder(ar));
+  Settings st;
+  st.OptimizeMesh = 2;
+  st.SaveOBJ2 = true;
+  std::vector<std::vector<ExportedFile>> alone, together(states.size());
+  for (const auto& s : states) alone.push_back(ColladaExportFiles(*s, st, "/m/v.dae", "/m/t.png", kStamp));
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < states.size(); ++i)
+    threads.emplace_back([&, i] { together[i] = ColladaExportFiles(*states[i], st, "/m/v.dae", "/m/t.png", kStamp); });
+  for (auto& t : threads) t.join();
+  for (size_t i = 0; i < states.size(); ++i) {
+    ASSERT_EQ(together[i].size(), alone[i].size());
+    for (size_t k = 0; k < alone[i].size(); ++k) EXPECT_EQ(together[i][k].bytes, alone[i][k].bytes) << i << " " << k;
+  }
+}
+
+int UsedF(const ExportMesh& m) {
+  int n = 0;
+  for (const auto& f : m.F) n += f.isUse;
+  return n;
+}
+
+TEST(BuildPhysicsBoxTest, BoxAroundThePointsWithSmoothCorners) {
+  auto s = Cylinder();
+  ExportMesh m;
+  BuildPhysicsBox(*s, m);
+  ASSERT_EQ(m.V.size(), 8u);
+  ASSERT_EQ(UsedF(m), 12);
+  ASSERT_EQ(m.N.size(), 36u);
+  const double r = 96.0 / 127.0;
+  EXPECT_NEAR(m.V[0].v.x, r, 1e-6);
+  EXPECT_NEAR(m.V[0].v.z, r, 1e-6);
+  EXPECT_NEAR(m.V[6].v.y, -r, 1e-6);
+  EXPECT_NEAR(m.V[6].v.z, -r, 1e-6);
+  // Each corner's normal points out into the corner's octant.
+  for (const TFRec& f : m.F) {
+    for (int k = 0; k < 3; ++k) {
+      const TDbl3D v = m.V[size_t(f.vp[k])].v, n = m.N[size_t(f.np[k])].n;
+      EXPECT_GT(v.x * n.x, 0);
+      EXPECT_GT(v.y * n.y, 0);
+      EXPECT_GT(v.z * n.z, 0);
+      EXPECT_NEAR(Length(n), 1.0, 1e-12);
+    }
+    // Wound counter-clockwise seen from outside: the face normal points away from the centre.
+    const TDbl3D c = Add(Add(m.V[size_t(f.vp[0])].v, m.V[size_t(f.vp[1])].v), m.V[size_t(f.vp[2])].v);
+    EXPECT_GT(Dot(f.n, c), 0);
+  }
+  for (const TTRec& t : m.T) EXPECT_TRUE(t.isUse && t.t.x == 0 && t.t.y == 0);
+}
+
+TEST(BuildPhysicsBoxTest, FlatSculptLosesItsSideTriangles) {
+  auto s = Cylinder();
+  for (int i = 0; i < 33; ++i)
+    for (int j = 0; j < 33; ++j) s->CP[i][j].Z = 0;
+  ExportMesh m;
+  BuildPhysicsBox(*s, m);
+  EXPECT_EQ(m.V[0].v.z, 0.0);
+  EXPECT_EQ(m.V[6].v.z, 0.0);
+  // Only the four triangles of the two z faces survive (eight sides collapse).
+  for (int t = 0; t < 12; ++t) EXPECT_EQ(m.F[size_t(t)].isUse, t >= 8) << t;
+  EXPECT_EQ(m.N.size(), 12u);
+}
+
+bool XmllintAvailable() { return std::system("xmllint --version >/dev/null 2>&1") == 0; }
+
+TEST(ExportColladaTest, DocumentsValidateAgainstTheSchema) {
+  if (!XmllintAvailable()) GTEST_SKIP() << "xmllint not installed";
+  TempDir dir;
+  fs::create_directory(dir / "tex");
+  auto s = Cylinder();
+  Settings st;
+  st.OptimizeMesh = 1;
+  const auto files = ExportCollada(*s, st, dir / "vase.dae", dir / "tex/vase skin.png", kStamp);
+  const std::string shared = TORNEX_SHARED_TESTDATA "/collada";
+  for (const std::string& f : {files[3], files[4]}) {  // high level and physics box
+    const std::string cmd = "XML_CATALOG_FILES='" + shared + "/catalog.xml' xmllint --nonet --noout --schema '" +
+                            shared + "/collada_schema_1_4_1.xsd' '" + f + "' 2>/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << f;
+  }
+}
+
+#if TORNEX_HAVE_ASSIMP
+TEST(ExportColladaTest, AssimpReadsEveryDocumentAndTheObjCopy) {
+  TempDir dir;
+  auto s = Cylinder();
+  Settings st;
+  st.SaveOBJ2 = true;
+  const auto files = ExportCollada(*s, st, dir / "vase.dae", dir / "skin.png", kStamp);
+  ASSERT_EQ(files.size(), 7u);
+  // Used triangles per document: levels lowest .. high of the 33 x 33 cylinder, then the box.
+  struct Doc {
+    std::string file;
+    unsigned triangles;
+  } docs[] = {{files[0], 24}, {files[1], 112}, {files[2], 480}, {files[3], 1984}, {files[6], 12}};
+  for (const Doc& d : docs) {
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(d.file, 0);
+    ASSERT_NE(scene, nullptr) << d.file << ": " << importer.GetErrorString();
+    ASSERT_EQ(scene->mNumMeshes, 1u) << d.file;
+    const aiMesh* mesh = scene->mMeshes[0];
+    EXPECT_EQ(mesh->mNumFaces, d.triangles) << d.file;
+    EXPECT_EQ(mesh->mNumVertices, 3 * d.triangles) << d.file;  // one per corner: each has its own normal
+    EXPECT_TRUE(mesh->HasNormals()) << d.file;
+    EXPECT_TRUE(mesh->HasTextureCoords(0)) << d.file;
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f) ASSERT_EQ(mesh->mFaces[f].mNumIndices, 3u);
+    aiString tex;
+    ASSERT_GT(scene->mNumMaterials, 0u);
+    bool found = false;
+    for (unsigned i = 0; i < scene->mNumMaterials; ++i)
+      if (scene->mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &tex) == AI_SUCCESS) found = true;
+    EXPECT_TRUE(found) << d.file;
+    EXPECT_NE(std::string(tex.C_Str()).find("skin.png"), std::string::npos) << d.file;
+  }
+  Assimp::Importer importer;
+  const aiScene* obj = importer.ReadFile(dir / "vase-Collada.obj", 0);
+  ASSERT_NE(obj, nullptr) << importer.GetErrorString();
+  unsigned faces = 0;
+  for (unsigned i = 0; i < obj->mNumMeshes; ++i) {
+    faces += obj->mMeshes[i]->mNumFaces;
+    EXPECT_TRUE(obj->mMeshes[i]->HasNormals());
+    EXPECT_TRUE(obj->mMeshes[i]->HasTextureCoords(0));
+  }
+  EXPECT_EQ(faces, 1984u);
+}
+#endif
+
+}  // namespace
+}  // namespace tornex

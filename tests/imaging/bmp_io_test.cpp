@@ -1,0 +1,100 @@
+#include "imaging/bmp_io.h"
+
+#include <gtest/gtest.h>
+
+#include "base/io_error.h"
+#include "imaging/png_io.h"
+#include "test_pictures.h"
+
+namespace tornex {
+namespace {
+
+using testing::FilesDir;
+using testing::MakePattern;
+using testing::ReadFixture;
+
+TEST(BmpIoTest, RoundTripWithAndWithoutAlpha) {
+  TVCLBitmapEx pic = MakePattern(7, 5);  // odd width: rows are padded
+  TVCLBitmapEx back;
+  DecodeBmp(EncodeBmp(pic), back);
+  EXPECT_TRUE(back.AlphaDefined);
+  EXPECT_TRUE(testing::SamePixels(pic, back));
+
+  pic.AlphaDefined = false;
+  const std::string bmp24 = EncodeBmp(pic);
+  EXPECT_EQ(bmp24[28], 24);
+  back.LoadFromMemory(bmp24, TPictureKind::Bmp);
+  EXPECT_FALSE(back.AlphaDefined);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x)
+      for (int c = 0; c < 4; ++c)
+        ASSERT_EQ(back.ScanLine(y)[4 * x + c], c == 3 ? 255 : pic.ScanLine(y)[4 * x + c]) << x << "," << y;
+}
+
+// Files written by ImageMagick, against the pixels ImageMagick reads from them.
+TEST(BmpIoTest, ReadsThirdPartyFiles) {
+  for (const char* name : {"bmp24", "bmp32"}) {
+    const std::string file = FilesDir() + "magick/" + name + ".bmp";
+    TVCLBitmapEx pic;
+    pic.LoadFromMemory(ReadFixture(file), TPictureKind::Bmp);
+    EXPECT_EQ(testing::MaxDifference(pic, ReadFixture(file + ".rgba"), 13, 7), 0) << name;
+  }
+}
+
+// The BMP Suite's good files against ImageMagick's reading of them.
+TEST(BmpIoTest, ReadsBmpSuiteGoodFiles) {
+  for (const char* name : {"rgb24", "rgb32", "rgb32bf", "pal8", "pal8os2", "pal8topdown", "pal8w125", "pal4",
+                           "pal1", "rgb16-565"}) {
+    const std::string file = FilesDir() + "bmpsuite/g/" + name + ".bmp";
+    TVCLBitmapEx pic;
+    pic.LoadFromMemory(ReadFixture(file), TPictureKind::Bmp);
+    const bool small = std::string(name) == "pal8w125";
+    EXPECT_EQ(testing::MaxDifference(pic, ReadFixture(file + ".rgba"), small ? 125 : 127, small ? 62 : 64), 0)
+        << name;
+  }
+}
+
+TEST(BmpIoTest, RefusesBmpSuiteBadFilesCleanly) {
+  for (const char* name : {"badbitcount", "badheadersize", "badplanes", "badwidth", "reallybig", "shortfile",
+                           "badpalettesize", "badrle", "rletopdown"}) {
+    TVCLBitmapEx pic;
+    EXPECT_THROW(DecodeBmp(ReadFixture(FilesDir() + "bmpsuite/b/" + std::string(name) + ".bmp"), pic), DecodeError)
+        << name;
+  }
+  // Indices past the palette: either refused or read, never a crash.
+  TVCLBitmapEx pic;
+  try {
+    DecodeBmp(ReadFixture(FilesDir() + "bmpsuite/b/pal8badindex.bmp"), pic);
+  } catch (const DecodeError&) {
+  }
+}
+
+TEST(BmpIoTest, EveryPrefixOfAValidFileIsRefused) {
+  for (const std::string& bmp : {ReadFixture(FilesDir() + "magick/bmp32.bmp"),
+                                 ReadFixture(FilesDir() + "bmpsuite/g/pal4.bmp"), EncodeBmp(MakePattern(5, 3))}) {
+    TVCLBitmapEx ok;
+    ASSERT_NO_THROW(DecodeBmp(bmp, ok));
+    for (size_t n = 0; n < bmp.size(); ++n) {
+      TVCLBitmapEx pic;
+      EXPECT_THROW(DecodeBmp(std::string_view(bmp).substr(0, n), pic), DecodeError) << n;
+    }
+  }
+}
+
+TEST(BmpIoTest, RefusesSizesOverTheLimitFromTheHeader) {
+  std::string bmp = EncodeBmp(MakePattern(4, 4));
+  const char big[4] = {0, 0, 0x10, 0};  // 1,048,576
+  bmp.replace(18, 4, big, 4);
+  bmp.replace(22, 4, big, 4);
+  TVCLBitmapEx pic;
+  try {
+    DecodeBmp(bmp, pic);
+    ADD_FAILURE() << "accepted";
+  } catch (const DecodeError& e) {
+    EXPECT_NE(std::string(e.what()).find("larger than"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(EncodeBmp(TVCLBitmapEx()), DecodeError);
+}
+
+}  // namespace
+}  // namespace tornex

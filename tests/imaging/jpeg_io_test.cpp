@@ -1,0 +1,95 @@
+#include "imaging/jpeg_io.h"
+
+#include <gtest/gtest.h>
+
+#include "base/io_error.h"
+#include "test_pictures.h"
+
+namespace tornex {
+namespace {
+
+using testing::FilesDir;
+using testing::ReadFixture;
+
+// Smooth enough that JPEG keeps it close at a high quality.
+TVCLBitmapEx MakeGradient(int width, int height) {
+  TVCLBitmapEx pic(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = pic.ScanLine(y) + 4 * x;
+      p[0] = uint8_t(40 + 3 * x);
+      p[1] = uint8_t(200 - 2 * y);
+      p[2] = uint8_t(90 + x + y);
+      p[3] = uint8_t(x * 9);
+    }
+  return pic;
+}
+
+// Files written by ImageMagick, against the pixels ImageMagick reads from
+// them; two JPEG decoders may differ slightly in upsampling and IDCT.
+TEST(JpegIoTest, ReadsThirdPartyFilesWithOpaqueAlpha) {
+  const struct {
+    const char* name;
+    int width, height;
+  } cases[] = {{"photo", 48, 32}, {"grey", 24, 16}, {"cmyk", 24, 16}};
+  for (const auto& c : cases) {
+    const std::string file = FilesDir() + "magick/" + c.name + ".jpg";
+    TVCLBitmapEx pic;
+    pic.LoadFromMemory(ReadFixture(file), TPictureKind::Jpeg);
+    EXPECT_FALSE(pic.AlphaDefined);
+    EXPECT_LE(testing::MaxDifference(pic, ReadFixture(file + ".rgba"), c.width, c.height, false), 3) << c.name;
+    for (size_t i = 3; i < pic.ByteSize(); i += 4) ASSERT_EQ(pic.Bits()[i], 255) << c.name << " byte " << i;
+  }
+}
+
+TEST(JpegIoTest, RoundTripFollowsTheQuality) {
+  TVCLBitmapEx pic = MakeGradient(40, 24);
+  pic.CompressionQuality = 98;
+  const std::string fine = EncodeJpeg(pic);
+  pic.CompressionQuality = 5;
+  const std::string coarse = EncodeJpeg(pic);
+  EXPECT_LT(coarse.size(), fine.size());
+  TVCLBitmapEx back;
+  back.LoadFromMemory(fine, TPictureKind::Jpeg);
+  ASSERT_EQ(back.Width(), 40);
+  ASSERT_EQ(back.Height(), 24);
+  int worst = 0;
+  for (size_t i = 0; i < pic.ByteSize(); ++i)
+    worst = std::max(worst, i % 4 == 3 ? std::abs(back.Bits()[i] - 255) : std::abs(back.Bits()[i] - pic.Bits()[i]));
+  EXPECT_LE(worst, 6);
+  // Qualities outside 1..100 are clamped, not refused.
+  pic.CompressionQuality = 0;
+  TVCLBitmapEx lowest = pic;
+  lowest.CompressionQuality = 1;
+  EXPECT_EQ(EncodeJpeg(pic), EncodeJpeg(lowest));
+}
+
+TEST(JpegIoTest, EveryPrefixOfAValidFileIsRefused) {
+  const std::string jpeg = ReadFixture(FilesDir() + "magick/photo.jpg");
+  for (size_t n = 0; n < jpeg.size(); ++n) {
+    TVCLBitmapEx pic;
+    EXPECT_THROW(DecodeJpeg(std::string_view(jpeg).substr(0, n), pic), DecodeError) << n;
+  }
+}
+
+TEST(JpegIoTest, RefusesOversizedAndForeignData) {
+  std::string jpeg = ReadFixture(FilesDir() + "magick/photo.jpg");
+  const size_t sof = jpeg.find("\xff\xc0", 0, 2);
+  ASSERT_NE(sof, std::string::npos);
+  jpeg[sof + 5] = jpeg[sof + 7] = char(0xEA);  // 60000 x 60000
+  jpeg[sof + 6] = jpeg[sof + 8] = char(0x60);
+  TVCLBitmapEx pic(2, 2);
+  try {
+    DecodeJpeg(jpeg, pic);
+    ADD_FAILURE() << "accepted";
+  } catch (const DecodeError& e) {
+    EXPECT_NE(std::string(e.what()).find("larger than"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(pic.Width(), 2);
+  EXPECT_THROW(DecodeJpeg("\x89PNG\r\n\x1a\n", pic), DecodeError);
+  EXPECT_THROW(DecodeJpeg(std::string("\xff\xd8\xff\xe0\x00\x02garbage", 14), pic), DecodeError);
+  EXPECT_THROW(EncodeJpeg(TVCLBitmapEx()), DecodeError);
+}
+
+}  // namespace
+}  // namespace tornex

@@ -1,0 +1,178 @@
+#include "imaging/png_io.h"
+
+#include <gtest/gtest.h>
+
+#include "base/io_error.h"
+#include "test_pictures.h"
+
+namespace tornex {
+namespace {
+
+using testing::FilesDir;
+using testing::MakePattern;
+using testing::ReadFixture;
+
+uint32_t Crc32(std::string_view bytes) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    c ^= b;
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+  }
+  return ~c;
+}
+
+std::string Be32(uint32_t v) {
+  return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+std::string Chunk(std::string_view type, std::string_view data) {
+  std::string body = std::string(type) + std::string(data);
+  return Be32(uint32_t(data.size())) + body + Be32(Crc32(body));
+}
+
+const std::string kSignature = "\x89PNG\r\n\x1a\n";
+
+// Offset of the first chunk of the given type, or npos.
+size_t FindChunk(const std::string& png, std::string_view type) {
+  size_t pos = 8;
+  while (pos + 8 <= png.size()) {
+    const uint32_t len = uint32_t(uint8_t(png[pos])) << 24 | uint32_t(uint8_t(png[pos + 1])) << 16 |
+                         uint32_t(uint8_t(png[pos + 2])) << 8 | uint8_t(png[pos + 3]);
+    if (png.compare(pos + 4, 4, type) == 0) return pos;
+    pos += 12 + len;
+  }
+  return std::string::npos;
+}
+
+std::string Ihdr(uint32_t w, uint32_t h, int depth, int colourType) {
+  return Chunk("IHDR", Be32(w) + Be32(h) + std::string{char(depth), char(colourType), 0, 0, 0});
+}
+
+TEST(PngIoTest, RoundTripKeepsPixelsAlphaAndAuthor) {
+  for (const std::string author : {"ORVEL PROJECT", "M\xc3\xbcller", "\xc5\x81\xc3\xb3\x64\xc5\xba", ""}) {
+    TVCLBitmapEx pic = MakePattern(19, 11);
+    pic.Author = author;
+    TVCLBitmapEx back;
+    DecodePng(EncodePng(pic), back);
+    EXPECT_TRUE(testing::SamePixels(pic, back)) << author;
+    EXPECT_TRUE(back.AlphaDefined);
+    EXPECT_EQ(back.Author, author);
+  }
+}
+
+TEST(PngIoTest, WritesRgba8NotInterlacedAtLevel9WithAuthorChunk) {
+  TVCLBitmapEx pic = MakePattern(5, 3);
+  pic.Author = "Someone";
+  const std::string png = EncodePng(pic);
+  ASSERT_EQ(png.compare(0, 8, kSignature), 0);
+  ASSERT_EQ(png.compare(12, 4, "IHDR"), 0);
+  EXPECT_EQ(png.substr(16, 8), Be32(5) + Be32(3));
+  EXPECT_EQ(int(png[24]), 8);   // bits per sample
+  EXPECT_EQ(int(png[25]), 6);   // colour with alpha
+  EXPECT_EQ(int(png[28]), 0);   // no interlacing
+  const size_t text = FindChunk(png, "tEXt");
+  ASSERT_NE(text, std::string::npos);
+  EXPECT_EQ(png.substr(text, 4), Be32(14));
+  EXPECT_EQ(png.substr(text + 8, 14), std::string("Author\0Someone", 14));
+  const size_t idat = FindChunk(png, "IDAT");
+  ASSERT_NE(idat, std::string::npos);
+  EXPECT_EQ(uint8_t(png[idat + 8]) & 0x0F, 8);  // deflate
+  EXPECT_EQ(uint8_t(png[idat + 9]) >> 6, 3);    // zlib's level field: best compression
+
+  pic.AlphaDefined = false;
+  const std::string rgb = EncodePng(pic);
+  EXPECT_EQ(int(rgb[25]), 2);
+  TVCLBitmapEx back;
+  DecodePng(rgb, back);
+  EXPECT_FALSE(back.AlphaDefined);
+  EXPECT_EQ(back.ScanLine(2)[4 * 4 + 3], 255);
+}
+
+TEST(PngIoTest, LastAuthorChunkWinsAndKeywordCaseMatters) {
+  const std::string png = EncodePng(MakePattern(2, 2));
+  const size_t iend = FindChunk(png, "IEND");
+  ASSERT_NE(iend, std::string::npos);
+  // One more before the pixels and two after them, where only a full read finds them.
+  const size_t idat = FindChunk(png, "IDAT");
+  std::string edited = png.substr(0, idat) + Chunk("tEXt", std::string("Author\0first", 12)) +
+                       png.substr(idat, iend - idat) + Chunk("tEXt", std::string("Author\0second", 13)) +
+                       Chunk("tEXt", std::string("author\0lower", 12)) + png.substr(iend);
+  TVCLBitmapEx back;
+  DecodePng(edited, back);
+  EXPECT_EQ(back.Author, "second");
+}
+
+// Files written by ImageMagick, against the pixels ImageMagick reads from them.
+TEST(PngIoTest, ReadsThirdPartyFilesOfEveryColourType) {
+  // Scaling 16-bit samples to 8 bits may round differently by one.
+  const struct {
+    const char* name;
+    int tolerance;
+  } cases[] = {{"rgba", 0}, {"grey", 0}, {"palette", 0}, {"rgba16", 1}};
+  for (const auto& c : cases) {
+    const std::string file = FilesDir() + "magick/" + c.name + ".png";
+    TVCLBitmapEx pic;
+    DecodePng(ReadFixture(file), pic);
+    EXPECT_LE(testing::MaxDifference(pic, ReadFixture(file + ".rgba"), 13, 7), c.tolerance) << c.name;
+  }
+}
+
+TEST(PngIoTest, RefusesBombsBeforeAllocating) {
+  // A tiny IDAT: whatever it inflates to, the header's size cannot be met.
+  const std::string idat = Chunk("IDAT", std::string("\x78\xda\x63\x00\x00\x00\x01\x00\x01", 9));
+  const std::string iend = Chunk("IEND", "");
+  struct Case {
+    uint32_t w, h;
+    int depth, colourType;
+    const char* reason;
+  } cases[] = {
+      {100000, 100000, 8, 6, "larger than"},  // over the pixel limit
+      {8000, 8000, 8, 6, "too small"},         // under it, but 256 MB from 50 bytes
+      {65536, 1024, 1, 0, "too small"},        // 1-bit grey still needs 8 MB of rows
+  };
+  for (const Case& c : cases) {
+    TVCLBitmapEx pic(3, 3);
+    try {
+      DecodePng(kSignature + Ihdr(c.w, c.h, c.depth, c.colourType) + idat + iend, pic);
+      ADD_FAILURE() << c.w << " x " << c.h << " was accepted";
+    } catch (const DecodeError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(pic.Width(), 3);  // the caller's picture is untouched
+  }
+}
+
+TEST(PngIoTest, EveryPrefixOfAValidFileIsRefused) {
+  for (const std::string& png : {EncodePng(MakePattern(16, 9)), ReadFixture(FilesDir() + "magick/palette.png")}) {
+    TVCLBitmapEx ok;
+    ASSERT_NO_THROW(DecodePng(png, ok));
+    for (size_t n = 0; n < png.size(); ++n) {
+      TVCLBitmapEx pic;
+      EXPECT_THROW(DecodePng(std::string_view(png).substr(0, n), pic), DecodeError) << n;
+    }
+  }
+}
+
+TEST(PngIoTest, RefusesMalformedFilesCleanly) {
+  for (const char* name : {"broken.png", "broken_data_stream.png", "truncated_image.png", "pngtest_bad.png.bin"}) {
+    TVCLBitmapEx pic;
+    EXPECT_THROW(DecodePng(ReadFixture(FilesDir() + "pillow/" + name), pic), DecodeError) << name;
+  }
+  TVCLBitmapEx pic;
+  EXPECT_THROW(DecodePng("GIF89a", pic), DecodeError);
+  // A corrupted pixel stream under a valid checksum: the inflater must refuse it.
+  const std::string png = EncodePng(MakePattern(8, 8));
+  const size_t idat = FindChunk(png, "IDAT");
+  const uint32_t len = uint32_t(uint8_t(png[idat + 2])) << 8 | uint8_t(png[idat + 3]);
+  std::string data = png.substr(idat + 8, len);
+  for (size_t i = 2; i < data.size(); ++i) data[i] = char(0xFF);
+  EXPECT_THROW(DecodePng(png.substr(0, idat) + Chunk("IDAT", data) + png.substr(idat + 12 + len), pic),
+               DecodeError);
+}
+
+TEST(PngIoTest, EncodingAnEmptyPictureFails) {
+  EXPECT_THROW(EncodePng(TVCLBitmapEx()), DecodeError);
+}
+
+}  // namespace
+}  // namespace tornex
