@@ -93,6 +93,7 @@ TEST_F(LatheTabTest, DragAHandleRangeSelectKeysWheelAndUndo) {
   EXPECT_EQ(s.SP[0][13], 0);
   EXPECT_EQ(s.SP[0][18], 0);
   EXPECT_FALSE(view_->rubberBandVisible());
+  w_->grab().save(QDir(TORNEX_BUILD_DIR).filePath("screenshot-lathe-tab.png"));
 
   // Shift+Left at "Grid" 4 moves the selection 8 levels towards the axis.
   action("Grid04")->trigger();
@@ -131,7 +132,6 @@ TEST_F(LatheTabTest, DragAHandleRangeSelectKeysWheelAndUndo) {
   EXPECT_TRUE(action("Zoom03")->isChecked());
   for (int k = 0; k < 8; ++k) wheel(120);
   EXPECT_EQ(w_->settings().Zoom, 8);
-  w_->grab().save(QDir(TORNEX_BUILD_DIR).filePath("screenshot-lathe-tab.png"));
 }
 
 TEST_F(LatheTabTest, ClicksWithoutASelectionAndTheContextMenu) {
