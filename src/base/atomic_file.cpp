@@ -23,9 +23,7 @@ std::string FolderOf(const std::string& fileName) {
   return fileName.substr(0, slash);
 }
 
-}  // namespace
-
-void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
+void WriteViaTemporary(const std::string& fileName, std::string_view bytes, bool sync) {
   if (fileName.empty()) throw IoError(fileName, "no file name given");
   // A fresh name beside the target, created with the usual 0666 & ~umask
   // (the kernel applies the umask; the process-wide value is never touched).
@@ -58,7 +56,7 @@ void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
   // Replacing a file keeps its permissions.
   struct stat st {};
   if (::stat(fileName.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-  if (::fsync(fd) != 0) fail("cannot flush");
+  if (sync && ::fsync(fd) != 0) fail("cannot flush");
   if (::close(fd) != 0) {
     const int err = errno;
     ::unlink(tmpName.c_str());
@@ -69,6 +67,16 @@ void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
     ::unlink(tmpName.c_str());
     throw IoError(fileName, "cannot replace the file: " + ErrnoText(err));
   }
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
+  WriteViaTemporary(fileName, bytes, true);
+}
+
+void WriteFileAtomicallyNoSync(const std::string& fileName, std::string_view bytes) {
+  WriteViaTemporary(fileName, bytes, false);
 }
 
 std::string ReadWholeFile(const std::string& fileName, size_t maxBytes) {

@@ -9,6 +9,10 @@
 namespace tornex {
 
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes);
+// The same without waiting for the data to reach the disk (no fsync): a failed
+// write still leaves the old file, but a power cut may lose the new one. Only
+// for batch work where the user asked for speed over durability.
+void WriteFileAtomicallyNoSync(const std::string& fileName, std::string_view bytes);
 
 // Reads a whole file; throws IoError naming the file when it cannot be read.
 // Files larger than maxBytes are refused before anything is allocated.

@@ -1,38 +1,36 @@
-// tornex-cli convert IN OUT [--blender] [--tga-size 64|128] [--transparent]
+// tornex-cli convert IN OUT [--blender] [--ar AR] [--tga-size 64|128] [--transparent] [--text FORMAT]
 
 #include <memory>
 #include <ostream>
 
 #include "base/io_error.h"
 #include "cli/commands.h"
-#include "model/grid_obj.h"
+#include "cli/sculpt_files.h"
 #include "model/sculpt.h"
-#include "model/sculpt_map.h"
-#include "model/settings.h"
 
 namespace tornex::cli {
 namespace {
 
 struct ConvertCall {
   std::string in, out;
-  bool blender = false;
-  Settings settings;
+  ReadOptions read;
+  WriteOptions write;
 };
 
 ConvertCall ParseConvert(const Args& args) {
   ConvertCall call;
   std::vector<std::string> files;
+  bool arGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--blender") {
-      call.blender = true;
-    } else if (a == "--transparent") {
-      call.settings.SculptTransparent = true;
-    } else if (a == "--tga-size") {
-      if (i + 1 == args.size()) throw UsageError("--tga-size needs 64 or 128");
-      const std::string& v = args[++i];
-      if (v != "64" && v != "128") throw UsageError("--tga-size must be 64 or 128, not '" + v + "'");
-      call.settings.TgaSize = v == "64" ? 64 : 128;
+      call.read.blender = true;
+    } else if (a == "--ar") {
+      if (i + 1 == args.size()) throw UsageError("--ar needs an aspect ratio such as 32x32");
+      call.read.textAR = ParseAspectRatio(args[++i]);
+      arGiven = true;
+    } else if (TakeWriteOption(args, i, call.write)) {
+      continue;
     } else if (a.starts_with("--")) {
       throw UsageError("unknown option '" + a + "'");
     } else {
@@ -42,12 +40,11 @@ ConvertCall ParseConvert(const Args& args) {
   if (files.size() != 2) throw UsageError("expects IN and OUT");
   call.in = files[0];
   call.out = files[1];
-  const std::string inExt = LowerExtension(call.in), outExt = LowerExtension(call.out);
-  if (inExt != ".obj" && inExt != ".tga" && inExt != ".png" && inExt != ".bmp" && inExt != ".jpg" &&
-      inExt != ".jpeg")
-    throw UsageError("IN must end in .tga, .png, .bmp, .jpg, .jpeg or .obj: '" + call.in + "'");
-  if (outExt != ".obj" && outExt != ".tga" && outExt != ".png")
-    throw UsageError("OUT must end in .tga, .png or .obj: '" + call.out + "'");
+  if (!IsSculptInput(call.in))
+    throw UsageError("IN must end in .tga, .png, .bmp, .jpg, .jpeg, .obj or .txt: '" + call.in + "'");
+  // Maps and OBJ files carry their own grid; only a text file needs one named.
+  if (arGiven && LowerExtension(call.in) != ".txt") throw UsageError("--ar applies only to a .txt IN");
+  CheckOutputName(call.out, call.write);
   return call;
 }
 
@@ -66,26 +63,13 @@ std::string LowerExtension(const std::string& fileName) {
 int RunConvert(const Args& args, std::ostream&, std::ostream& err) {
   const ConvertCall call = ParseConvert(args);
   auto s = NewSculptState();
-  InitSculpt(*s, 0);
+  const std::string failed = ReadSculptFile(*s, call.in, call.read);
+  if (!failed.empty()) {
+    err << "tornex-cli: " << failed << "\n";
+    return kExitFileError;
+  }
   try {
-    // A file read only through the fallback to the initial cylinder is an
-    // error here: converting it would write a shape the file does not hold.
-    std::string fellBack;
-    if (LowerExtension(call.in) == ".obj") {
-      const GridObjReadResult r = ReadGridObj(*s, call.in);
-      if (r.FellBack) fellBack = call.in + ": " + r.Reason;
-    } else {
-      const SculptMapReadResult r = ReadSculptMap(*s, call.in, call.blender);
-      if (r.FellBack) fellBack = r.Reason;
-    }
-    if (!fellBack.empty()) {
-      err << "tornex-cli: " << fellBack << "\n";
-      return kExitFileError;
-    }
-    if (LowerExtension(call.out) == ".obj")
-      WriteGridObj(*s, call.out);
-    else
-      WriteSculptMap(*s, call.settings, call.out);
+    WriteSculptFile(*s, call.out, call.write);
   } catch (const IoError& e) {
     err << "tornex-cli: " << e.what() << "\n";
     return kExitFileError;

@@ -1,5 +1,11 @@
 #include "imaging/bitmap.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -69,7 +75,57 @@ void TVCLBitmapEx::SetSize(int width, int height) {
                             " is out of range");
   width_ = width;
   height_ = height;
-  pixels_.assign(size_t(width) * size_t(height) * 4, 0);
+  pixels_.Reset(size_t(width) * size_t(height) * 4);
+}
+
+namespace {
+constexpr size_t kMapThreshold = size_t(1) << 21;  // 2 MB: one huge page
+}
+
+void TPixelBuffer::Reset(size_t n) {
+  Release();
+  if (n == 0) return;
+  if (n >= kMapThreshold) {
+    void* m = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) throw std::bad_alloc();
+    ::madvise(m, n, MADV_HUGEPAGE);
+    p_ = static_cast<uint8_t*>(m);
+    mapped_ = true;
+  } else {
+    p_ = static_cast<uint8_t*>(std::calloc(n, 1));
+    if (!p_) throw std::bad_alloc();
+    mapped_ = false;
+  }
+  n_ = n;
+}
+
+void TPixelBuffer::Release() {
+  if (p_) {
+    if (mapped_)
+      ::munmap(p_, n_);
+    else
+      std::free(p_);
+  }
+  p_ = nullptr;
+  n_ = 0;
+  mapped_ = false;
+}
+
+void TPixelBuffer::CopyFrom(const TPixelBuffer& o) {
+  Reset(o.n_);
+  if (o.n_) std::memcpy(p_, o.p_, o.n_);
+}
+
+TPixelBuffer& TPixelBuffer::operator=(TPixelBuffer&& o) noexcept {
+  if (this != &o) {
+    Release();
+    p_ = o.p_;
+    n_ = o.n_;
+    mapped_ = o.mapped_;
+    o.p_ = nullptr;
+    o.n_ = 0;
+  }
+  return *this;
 }
 
 void TVCLBitmapEx::Fill(uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
@@ -99,7 +155,7 @@ void TVCLBitmapEx::LoadFromMemory(std::string_view data, TPictureKind kind) {
   }
   // Make sure of alpha: a picture whose alpha means nothing is opaque.
   if (!pic.AlphaDefined)
-    for (size_t i = 3; i < pic.pixels_.size(); i += 4) pic.pixels_[i] = 255;
+    for (size_t i = 3; i < pic.pixels_.size(); i += 4) pic.pixels_.data()[i] = 255;
   // The caller's own settings stay; only the picture and its author change.
   const int quality = CompressionQuality;
   *this = std::move(pic);

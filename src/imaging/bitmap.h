@@ -34,6 +34,37 @@ struct TAlphaBitmap {
   const uint8_t* ScanLine(int y) const { return Bytes.data() + size_t(y) * size_t(Width); }
 };
 
+// Zero-filled pixel memory. Large pictures come straight from the kernel as
+// lazily zeroed pages (asking for huge pages), so making a 64 MB picture costs
+// no fill pass and few page faults.
+class TPixelBuffer {
+ public:
+  TPixelBuffer() = default;
+  ~TPixelBuffer() { Release(); }
+  TPixelBuffer(const TPixelBuffer& o) { CopyFrom(o); }
+  TPixelBuffer& operator=(const TPixelBuffer& o) {
+    if (this != &o) CopyFrom(o);
+    return *this;
+  }
+  TPixelBuffer(TPixelBuffer&& o) noexcept : p_(o.p_), n_(o.n_), mapped_(o.mapped_) { o.p_ = nullptr, o.n_ = 0; }
+  TPixelBuffer& operator=(TPixelBuffer&& o) noexcept;
+
+  // n bytes, all zero. Throws std::bad_alloc when the memory cannot be had.
+  void Reset(size_t n);
+  uint8_t* data() { return p_; }
+  const uint8_t* data() const { return p_; }
+  size_t size() const { return n_; }
+  uint8_t& operator[](size_t i) { return p_[i]; }
+  uint8_t operator[](size_t i) const { return p_[i]; }
+
+ private:
+  void Release();
+  void CopyFrom(const TPixelBuffer& o);
+  uint8_t* p_ = nullptr;
+  size_t n_ = 0;
+  bool mapped_ = false;
+};
+
 class TVCLBitmapEx {
  public:
   TVCLBitmapEx() = default;
@@ -90,7 +121,7 @@ class TVCLBitmapEx {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<uint8_t> pixels_;
+  TPixelBuffer pixels_;
 };
 
 }  // namespace tornex

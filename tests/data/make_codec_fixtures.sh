@@ -76,7 +76,7 @@ convert "$tmp/src.pam" -compress RLE "$out/im_psd_rgba_rle.psd"
 convert "$tmp/src.pam" -alpha off -colorspace gray -compress RLE "$out/im_psd_gray_rle.psd"
 convert "$tmp/src.pam" -colorspace gray -compress None "$out/im_psd_graya_raw.psd"
 convert "$tmp/src.pam" -alpha off -monochrome -depth 1 "$out/im_psd_bitmap.psd"
-for f in "$out"/im_psd_*.psd; do dump "$f"; done
+for f in rgb_raw rgb_rle rgba_rle gray_rle graya_raw bitmap; do dump "$out/im_psd_$f.psd"; done
 # Photoshop mattes a transparent merged picture with white, and ImageMagick
 # undoes that when it reads one, though its own writer stores it unmatted; its
 # layer holds the picture as written.

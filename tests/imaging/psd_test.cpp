@@ -28,7 +28,7 @@ std::string Bytes(std::initializer_list<int> b) {
   return s;
 }
 
-struct PsdSpec {
+struct PsdLayout {
   uint16_t channels = 3;
   uint32_t width = 1, height = 1;
   uint16_t depth = 8, mode = 3;
@@ -38,16 +38,16 @@ struct PsdSpec {
   uint16_t version = 1;
 };
 
-PsdSpec Spec(uint16_t channels, uint32_t width, uint32_t height, uint16_t depth, uint16_t mode, uint16_t compression,
+PsdLayout Layout(uint16_t channels, uint32_t width, uint32_t height, uint16_t depth, uint16_t mode, uint16_t compression,
              std::string imageData) {
-  PsdSpec s;
+  PsdLayout s;
   s.channels = channels, s.width = width, s.height = height, s.depth = depth, s.mode = mode;
   s.compression = compression;
   s.imageData = std::move(imageData);
   return s;
 }
 
-std::string PsdFile(const PsdSpec& s) {
+std::string PsdFile(const PsdLayout& s) {
   return "8BPS" + Be16(s.version) + std::string(6, '\0') + Be16(s.channels) + Be32(s.height) + Be32(s.width) +
          Be16(s.depth) + Be16(s.mode) + Be32(uint32_t(s.colourModeData.size())) + s.colourModeData +
          Be32(uint32_t(s.resources.size())) + s.resources + Be32(uint32_t(s.layers.size())) + s.layers +
@@ -165,40 +165,40 @@ TEST(PsdCodec, PackBitsDecoding) {
 TEST(PsdCodec, ChannelsMapToPixelBytesByModeAndOrder) {
   struct Case {
     const char* what;
-    PsdSpec spec;
+    PsdLayout layout;
     TVCLBitmapEx expected;
   };
   const Case cases[] = {
       {"RGB, fourth channel alpha, fifth ignored",
-       Spec(5, 2, 1, 8, 3, 0, Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})),
+       Layout(5, 2, 1, 8, 3, 0, Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})),
        PictureOf({{0x07010305, 0x08020406}})},
       {"RGB, PackBits",
-       Spec(3, 2, 1, 8, 3, 1, Be16(2) + Be16(3) + Be16(2) + Bytes({0xFF, 9, 1, 5, 6, 0xFF, 7})),
+       Layout(3, 2, 1, 8, 3, 1, Be16(2) + Be16(3) + Be16(2) + Bytes({0xFF, 9, 1, 5, 6, 0xFF, 7})),
        PictureOf({{0xFF090507, 0xFF090607}})},
-      {"grey", Spec(1, 2, 1, 8, 1, 0, Bytes({10, 200})), PictureOf({{0xFF0A0A0A, 0xFFC8C8C8}})},
+      {"grey", Layout(1, 2, 1, 8, 1, 0, Bytes({10, 200})), PictureOf({{0xFF0A0A0A, 0xFFC8C8C8}})},
       {"grey, second channel alpha, third ignored",
-       Spec(3, 2, 1, 8, 1, 0, Bytes({10, 200, 30, 40, 99, 99})),
+       Layout(3, 2, 1, 8, 1, 0, Bytes({10, 200, 30, 40, 99, 99})),
        PictureOf({{0x1E0A0A0A, 0x28C8C8C8}})},
       // 10 pixels in 2 bytes per row; set bits are black.
       {"bitmap mode",
-       Spec(1, 10, 1, 1, 0, 0, Bytes({0b10100000, 0b01000000})),
+       Layout(1, 10, 1, 1, 0, 0, Bytes({0b10100000, 0b01000000})),
        PictureOf({{0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
                    0xFFFFFFFF, 0xFF000000}})},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(SamePixels(Load(PsdFile(c.spec)), c.expected)) << c.what;
+    EXPECT_TRUE(SamePixels(Load(PsdFile(c.layout)), c.expected)) << c.what;
   }
   // Sections before the image data are skipped whatever they hold.
-  PsdSpec skipped = Spec(3, 1, 1, 8, 3, 0, Bytes({1, 2, 3}));
+  PsdLayout skipped = Layout(3, 1, 1, 8, 3, 0, Bytes({1, 2, 3}));
   skipped.resources = "8BIM anything at all";
   skipped.layers = std::string(37, '\x7F');
   EXPECT_TRUE(SamePixels(Load(PsdFile(skipped)), PictureOf({{0xFF010203}})));
 }
 
 TEST(PsdCodec, FilesItDoesNotReadAreRefused) {
-  const PsdSpec ok = Spec(3, 1, 1, 8, 3, 0, Bytes({1, 2, 3}));
+  const PsdLayout ok = Layout(3, 1, 1, 8, 3, 0, Bytes({1, 2, 3}));
   auto with = [&](auto change) {
-    PsdSpec s = ok;
+    PsdLayout s = ok;
     change(s);
     return PsdFile(s);
   };
@@ -209,16 +209,16 @@ TEST(PsdCodec, FilesItDoesNotReadAreRefused) {
   const Case cases[] = {
       {"not a PSD", "GIF89a" + PsdFile(ok).substr(6), "It is not a PSD file."},
       {"empty", "", "It is not a PSD file."},
-      {"version 2", with([](PsdSpec& s) { s.version = 2; }), "PSD version 2 is not supported."},
-      {"16 bits", with([](PsdSpec& s) { s.depth = 16; }), "PSD colour mode 3 with 16 bits per channel is not supported."},
-      {"indexed", with([](PsdSpec& s) { s.mode = 2, s.channels = 1; }), "PSD colour mode 2 with 8 bits"},
-      {"CMYK", with([](PsdSpec& s) { s.mode = 4, s.channels = 4; }), "PSD colour mode 4 with 8 bits"},
-      {"1-bit grey", with([](PsdSpec& s) { s.mode = 1, s.depth = 1; }), "PSD colour mode 1 with 1 bits"},
-      {"colour mode data", with([](PsdSpec& s) { s.colourModeData = std::string(768, '\0'); }),
+      {"version 2", with([](PsdLayout& s) { s.version = 2; }), "PSD version 2 is not supported."},
+      {"16 bits", with([](PsdLayout& s) { s.depth = 16; }), "PSD colour mode 3 with 16 bits per channel is not supported."},
+      {"indexed", with([](PsdLayout& s) { s.mode = 2, s.channels = 1; }), "PSD colour mode 2 with 8 bits"},
+      {"CMYK", with([](PsdLayout& s) { s.mode = 4, s.channels = 4; }), "PSD colour mode 4 with 8 bits"},
+      {"1-bit grey", with([](PsdLayout& s) { s.mode = 1, s.depth = 1; }), "PSD colour mode 1 with 1 bits"},
+      {"colour mode data", with([](PsdLayout& s) { s.colourModeData = std::string(768, '\0'); }),
        "PSD colour mode data"},
-      {"compression 2", with([](PsdSpec& s) { s.compression = 2; }), "compression 2 is not supported"},
-      {"no channels", with([](PsdSpec& s) { s.channels = 0; }), "no channels"},
-      {"no pixels", with([](PsdSpec& s) { s.width = 0; }), "no pixels"},
+      {"compression 2", with([](PsdLayout& s) { s.compression = 2; }), "compression 2 is not supported"},
+      {"no channels", with([](PsdLayout& s) { s.channels = 0; }), "no channels"},
+      {"no pixels", with([](PsdLayout& s) { s.width = 0; }), "no pixels"},
   };
   for (const Case& c : cases) {
     EXPECT_NE(DecodeErrorOf(c.data).find(c.message), std::string::npos) << c.what << ": " << DecodeErrorOf(c.data);
@@ -228,29 +228,29 @@ TEST(PsdCodec, FilesItDoesNotReadAreRefused) {
 TEST(PsdCodec, SizesTheDataCannotHoldAreRefusedBeforeAllocating) {
   struct Case {
     const char* what;
-    PsdSpec spec;
+    PsdLayout layout;
     const char* message;
   };
   std::string zeroCounts;
   for (int i = 0; i < 300; ++i) zeroCounts += Be16(0);
   const Case cases[] = {
-      {"30000 x 30000, no data", Spec(3, 30000, 30000, 8, 3, 1, ""), "larger than the limit"},
-      {"5000 x 5000 raw, no data", Spec(3, 5000, 5000, 8, 3, 0, ""), "ends early"},
-      {"5000 x 5000 PackBits, no table", Spec(3, 5000, 5000, 8, 3, 1, ""), "ends early"},
-      {"rows of zero bytes", Spec(3, 100, 100, 8, 3, 1, zeroCounts), "row is too short"},
-      {"counts beyond the data", Spec(1, 3, 2, 8, 1, 1, Be16(2) + Be16(2) + Bytes({0xFE, 1})), "ends early"},
-      {"a row that decodes short", Spec(1, 3, 1, 8, 1, 1, Be16(2) + Bytes({0xFF, 1})), "fewer bytes"},
-      {"a literal past its row", Spec(1, 3, 1, 8, 1, 1, Be16(2) + Bytes({0x02, 1})), "PackBits literal"},
-      {"huge channel count", Spec(65535, 1, 30000, 8, 3, 1, ""), "ends early"},
+      {"30000 x 30000, no data", Layout(3, 30000, 30000, 8, 3, 1, ""), "larger than the limit"},
+      {"5000 x 5000 raw, no data", Layout(3, 5000, 5000, 8, 3, 0, ""), "ends early"},
+      {"5000 x 5000 PackBits, no table", Layout(3, 5000, 5000, 8, 3, 1, ""), "ends early"},
+      {"rows of zero bytes", Layout(3, 100, 100, 8, 3, 1, zeroCounts), "row is too short"},
+      {"counts beyond the data", Layout(1, 3, 2, 8, 1, 1, Be16(2) + Be16(2) + Bytes({0xFE, 1})), "ends early"},
+      {"a row that decodes short", Layout(1, 3, 1, 8, 1, 1, Be16(2) + Bytes({0xFF, 1})), "fewer bytes"},
+      {"a literal past its row", Layout(1, 3, 1, 8, 1, 1, Be16(2) + Bytes({0x02, 1})), "PackBits literal"},
+      {"huge channel count", Layout(65535, 1, 30000, 8, 3, 1, ""), "ends early"},
   };
   for (const Case& c : cases) {
-    EXPECT_NE(DecodeErrorOf(PsdFile(c.spec)).find(c.message), std::string::npos)
-        << c.what << ": " << DecodeErrorOf(PsdFile(c.spec));
+    EXPECT_NE(DecodeErrorOf(PsdFile(c.layout)).find(c.message), std::string::npos)
+        << c.what << ": " << DecodeErrorOf(PsdFile(c.layout));
   }
 }
 
 TEST(PsdCodec, EveryPrefixOfAFileFailsCleanly) {
-  const PsdSpec raw = Spec(4, 5, 3, 8, 3, 0, std::string(60, '\x42'));
+  const PsdLayout raw = Layout(4, 5, 3, 8, 3, 0, std::string(60, '\x42'));
   for (const std::string& file : {SavePSDFile(MakePicture(21, 4)), PsdFile(raw)}) {
     const TVCLBitmapEx whole = Load(file);
     for (size_t n = 0; n < file.size(); ++n) {

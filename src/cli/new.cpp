@@ -1,0 +1,100 @@
+// tornex-cli new OUT [--ar AR] [--shape SHAPE] [--from-vertex|--no-from-vertex] [output options]
+
+#include <ostream>
+#include <string_view>
+
+#include "base/io_error.h"
+#include "cli/commands.h"
+#include "cli/sculpt_files.h"
+#include "editors/lathe.h"
+#include "model/sculpt.h"
+
+namespace tornex::cli {
+namespace {
+
+enum class Preset { Cylinder, Lathe, Bevel };
+
+// The Shape menu's presets as the tool offers them; `arg` is the menu tag.
+struct ShapeRow {
+  std::string_view name;
+  Preset preset;
+  int arg;
+};
+
+constexpr ShapeRow kShapes[] = {
+    {"cylinder", Preset::Cylinder, 0}, {"ball", Preset::Lathe, 0}, {"cap", Preset::Lathe, 1},
+    {"cone", Preset::Lathe, 2},        {"bevel", Preset::Bevel, 0},
+};
+
+std::string ShapeNames() {
+  std::string names;
+  for (const ShapeRow& r : kShapes) names += (names.empty() ? "" : ", ") + std::string(r.name);
+  return names;
+}
+
+struct NewCall {
+  std::string out;
+  int AR = 0;
+  const ShapeRow* shape = &kShapes[0];
+  bool fromVertex = true;  // "Start from Vertex" is on at start
+  WriteOptions write;
+};
+
+NewCall ParseNew(const Args& args) {
+  NewCall call;
+  std::vector<std::string> files;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--ar" || a == "--shape") {
+      if (i + 1 == args.size()) throw UsageError(a + " needs a value");
+      const std::string& v = args[++i];
+      if (a == "--ar") {
+        call.AR = ParseAspectRatio(v);
+        continue;
+      }
+      call.shape = nullptr;
+      for (const ShapeRow& r : kShapes)
+        if (v == r.name) call.shape = &r;
+      if (!call.shape) throw UsageError("--shape must be one of " + ShapeNames() + ", not '" + v + "'");
+    } else if (a == "--from-vertex" || a == "--no-from-vertex") {
+      call.fromVertex = a == "--from-vertex";
+    } else if (TakeWriteOption(args, i, call.write)) {
+      continue;
+    } else if (a.starts_with("--")) {
+      throw UsageError("unknown option '" + a + "'");
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.size() != 1) throw UsageError("expects one OUT");
+  call.out = files[0];
+  CheckOutputName(call.out, call.write);
+  return call;
+}
+
+void ApplyShape(TSPCtrlState& s, const NewCall& call) {
+  switch (call.shape->preset) {
+    case Preset::Cylinder: break;
+    case Preset::Lathe: LatheBallShape(s, call.shape->arg); break;
+    case Preset::Bevel: LatheBevel(s); break;
+  }
+}
+
+}  // namespace
+
+int RunNew(const Args& args, std::ostream&, std::ostream& err) {
+  const NewCall call = ParseNew(args);
+  auto s = NewSculptState();
+  InitSculpt(*s, call.AR);
+  ApplyShape(*s, call);
+  CopyCPToDP(*s);  // as after any Shape command
+  try {
+    WriteSculptFile(*s, call.out, call.write);
+  } catch (const IoError& e) {
+    err << "tornex-cli: " << e.what() << "\n";
+    return kExitFileError;
+  }
+  return kExitOk;
+}
+
+}  // namespace tornex::cli

@@ -1,0 +1,48 @@
+#pragma once
+// Reading and writing a whole sculpt by file extension, shared by the
+// commands: sculpt maps (.tga .png .bmp .jpg .jpeg), grid OBJ (.obj) and the
+// three editor text formats (.txt). A file that reads only through a loader's
+// fallback (the initial cylinder, a text file that did not fit) is a failure
+// here: the tool never writes a shape the file does not hold.
+
+#include <string>
+
+#include "cli/commands.h"
+#include "model/settings.h"
+#include "tornex/plugin.h"
+
+namespace tornex::cli {
+
+enum class TextFormat { None, Tornex, Pressolin, Kurv };
+
+struct ReadOptions {
+  bool blender = false;  // sculpt maps in the layout of the 3-D package's exporter
+  int textAR = 0;        // a text file holds no aspect ratio: the grid it is read into
+};
+
+struct WriteOptions {
+  Settings settings;                    // TgaSize, SculptTransparent for sculpt maps
+  TextFormat text = TextFormat::None;   // the format of a .txt output
+};
+
+// "32x32", "64x16", ... to the aspect-ratio tag; UsageError for anything else.
+int ParseAspectRatio(const std::string& value);
+
+// True for the extensions ReadSculptFile / WriteSculptFile handle.
+bool IsSculptInput(const std::string& fileName);
+bool IsSculptOutput(const std::string& fileName);
+
+// Consumes args[i] (and its value, advancing i) when it is one of the output
+// options --tga-size 64|128, --transparent, --text tornex|pressolin|kurv.
+bool TakeWriteOption(const Args& args, size_t& i, WriteOptions& w);
+// Usage errors for an OUT name that the options cannot write.
+void CheckOutputName(const std::string& out, const WriteOptions& w);
+
+// Reads the sculpt into s (AR and CP; the selection cleared). Returns "" when
+// the file was read, otherwise a one-line reason naming the file.
+std::string ReadSculptFile(TSPCtrlState& s, const std::string& fileName, const ReadOptions& r);
+
+// Writes s by OUT's extension, atomically. Throws IoError naming the file.
+void WriteSculptFile(const TSPCtrlState& s, const std::string& fileName, const WriteOptions& w);
+
+}  // namespace tornex::cli
