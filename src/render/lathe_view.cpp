@@ -25,8 +25,11 @@ void DrawHandle(QImage& view, int x, int y, int P, int index, bool selected, int
   GridSize g{};
   g.CapRows = capRows;
   const Rgb c = IndexPenColor(index, kind, g);
-  const QColor colour(c.R, c.G, c.B);
   QPainter p(&view);
+  DrawMarker(p, x, y, P, QColor(c.R, c.G, c.B), selected, index % 2 == 0);
+}
+
+void DrawMarker(QPainter& p, int x, int y, int P, const QColor& colour, bool selected, bool square) {
   p.setPen(colour);
   if (selected)
     p.setBrush(colour);
@@ -34,7 +37,7 @@ void DrawHandle(QImage& view, int x, int y, int P, int index, bool selected, int
     p.setBrush(Qt::NoBrush);
   // The box spans x - P .. x + P - 1, like a rectangle whose far edges are excluded.
   const QRect box(x - P, y - P, 2 * P - 1, 2 * P - 1);
-  if (index % 2 == 0)
+  if (square)
     p.drawRect(box);
   else
     p.drawEllipse(box);
