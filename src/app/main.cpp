@@ -1,8 +1,8 @@
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/main_window.h"
 #include "app/preview_widget.h"
@@ -13,17 +13,26 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("TORNEX PRO");
   QApplication::setOrganizationName("ORVEL PROJECT");
-  QApplication::setApplicationDisplayName("TORNEX PRO");
+  QApplication::setApplicationVersion(TORNEX_VERSION);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription("TORNEX PRO - an editor for the sculpted prims of Second Life.");
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addPositionalArgument("file", "A sculpt map (.tga .png .bmp .jpg), grid OBJ or editor text file to open.",
+                               "[file]");
+  parser.process(app);
 
   tornex::MainWindow window;
   // For start-up measurements: report the first painted frame of the preview,
   // and optionally quit right after it.
-  const bool report = qEnvironmentVariableIsSet("TORNEX_REPORT_FIRST_FRAME");
+  const QString report = qEnvironmentVariable("TORNEX_REPORT_FIRST_FRAME");
   QObject::connect(window.preview(), &tornex::PreviewWidget::firstFramePainted, &app, [&] {
-    if (!report) return;
-    std::fprintf(stderr, "first frame after %.1f ms\n", sinceStart.nsecsElapsed() / 1e6);
-    if (qEnvironmentVariable("TORNEX_REPORT_FIRST_FRAME") == "exit") QTimer::singleShot(0, &app, [&] { window.close(); });
+    if (report.isEmpty()) return;
+    std::fprintf(stderr, "first frame after %.1f ms\n", double(sinceStart.nsecsElapsed()) / 1e6);
+    if (report == "exit") QTimer::singleShot(0, &app, [&] { window.close(); });
   });
   window.show();
+  if (!parser.positionalArguments().isEmpty()) window.loadSculpt(parser.positionalArguments().first(), false);
   return app.exec();
 }

@@ -2,6 +2,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +30,8 @@ namespace {
 const char* const kToolsTab[4] = {"TORNEX", "PRESSOLIN", "Bitmap", "KURV"};
 const int kLodSteps[3] = {1, 2, 4};
 const int kGrids[4] = {0, 1, 4, 8};
+const char* const kCaption = "TORNEX PRO - Scrupted Prim Editor -";
+constexpr int kMaxRecentFiles = 8;
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -37,7 +43,6 @@ MainWindow::MainWindow(QWidget* parent)
     QSettings store = OpenSettingsStore();
     settings_ = LoadSettings(store);
   }
-  setWindowTitle("TORNEX PRO - Scrupted Prim Editor -");
   createLayout();
   createActions();
   createMenus();
@@ -48,11 +53,25 @@ MainWindow::MainWindow(QWidget* parent)
   ResetTexture();
   ClearSelection(CS->SP, GridOf(*CS));
   ResetHistory(*UBuf, *CS);
+  markClean(QString());
   ShowTab();
   updateActions();
+  setAcceptDrops(true);
+  restoreWindowState();
+}
 
-  resize(972, 663);
+// The window's size, the splitter and the recent files are kept beside the
+// settings; a first start centres the window at its design size.
+void MainWindow::restoreWindowState() {
+  QSettings store = OpenSettingsStore();
+  recentFiles_ = store.value("Recent/Files").toStringList();
+  while (recentFiles_.size() > kMaxRecentFiles) recentFiles_.removeLast();
+  rebuildRecentMenu();
+  const QSize size = store.value("Window/Size", QSize(972, 663)).toSize();
+  resize(size.isValid() ? size : QSize(972, 663));
   if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+  const QList<int> sizes = store.value("Window/Splitter").value<QList<int>>();
+  if (sizes.size() == 2 && sizes[0] > 0 && sizes[1] > 0) splitter_->setSizes(sizes);
   if (settings_.MaximizedWindow) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -227,7 +246,10 @@ void MainWindow::createMenus() {
   connect(load, &QAction::triggered, this, &MainWindow::FileSTLoadExecute);
   QAction* save = newAction("FileSTSave", "Save(&S)...");
   connect(save, &QAction::triggered, this, &MainWindow::FileSTSaveExecute);
-  file->addActions({load, save});
+  file->addAction(load);
+  recentMenu_ = file->addMenu("Open Recent");
+  recentMenu_->setObjectName("FileRecent");
+  file->addAction(save);
   file->addSeparator();
   QAction* exit = newAction("FileExit", "Exit (&X)");
   connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -291,6 +313,10 @@ QString MainWindow::statusText(int panel) const {
 // End
 
 void MainWindow::closeEvent(QCloseEvent* e) {
+  if (!confirmDiscard()) {
+    e->ignore();
+    return;
+  }
   saveSettingsOnce();
   preview_->releaseResources();
   e->accept();
@@ -301,6 +327,83 @@ void MainWindow::saveSettingsOnce() {
   settingsSaved_ = true;
   QSettings store = OpenSettingsStore();
   SaveSettings(store, settings_, isMaximized());
+  store.setValue("Recent/Files", recentFiles_);
+  if (!isMaximized()) store.setValue("Window/Size", size());
+  store.setValue("Window/Splitter", QVariant::fromValue(splitter_->sizes()));
+  store.sync();
+}
+
+// Unsaved changes are never lost without a word: Save, Discard or Cancel.
+bool MainWindow::confirmDiscard() {
+  if (!isModified()) return true;
+  int answer;
+  if (askSaveChanges) {
+    answer = askSaveChanges();
+  } else {
+    answer = QMessageBox::question(this, "TORNEX PRO", "The sculpt has unsaved changes. Save them?",
+                                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                   QMessageBox::Save);
+  }
+  if (answer == QMessageBox::Discard) return true;
+  if (answer != QMessageBox::Save) return false;
+  FileSTSaveExecute();
+  return !isModified();
+}
+
+// ---------------------------------------------------------------------------
+// Saved state, title and recent files
+
+void MainWindow::pushSnapshot() {
+  PushSnapshot(*UBuf, *CS);
+  if (UBuf->p0 == cleanSlot_) cleanLost_ = true;  // the slot holding the saved state was reused
+  updateTitle();
+}
+
+bool MainWindow::isModified() const { return cleanLost_ || UBuf->p0 != cleanSlot_; }
+
+void MainWindow::markClean(const QString& fileName) {
+  cleanSlot_ = UBuf->p0;
+  cleanLost_ = false;
+  currentFile_ = fileName;
+  if (!fileName.isEmpty()) addRecent(fileName);
+  updateTitle();
+}
+
+void MainWindow::updateTitle() {
+  const QString name = currentFile_.isEmpty() ? QString() : " " + QFileInfo(currentFile_).fileName();
+  setWindowTitle(QString(kCaption) + name + "[*]");
+  setWindowModified(isModified());
+}
+
+void MainWindow::addRecent(const QString& fileName) {
+  const QString path = QFileInfo(fileName).absoluteFilePath();
+  recentFiles_.removeAll(path);
+  recentFiles_.prepend(path);
+  while (recentFiles_.size() > kMaxRecentFiles) recentFiles_.removeLast();
+  rebuildRecentMenu();
+}
+
+void MainWindow::rebuildRecentMenu() {
+  recentMenu_->clear();
+  for (int k = 0; k < recentFiles_.size(); ++k) {
+    const QString path = recentFiles_[k];
+    QAction* a = recentMenu_->addAction(QString("&%1 %2").arg(k + 1).arg(QFileInfo(path).fileName()));
+    a->setToolTip(path);
+    connect(a, &QAction::triggered, this, [this, path] { loadSculpt(path, false); });
+  }
+  recentMenu_->setEnabled(!recentFiles_.isEmpty());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
+  if (e->mimeData()->hasUrls() && !e->mimeData()->urls().isEmpty() && e->mimeData()->urls().first().isLocalFile())
+    e->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* e) {
+  const QList<QUrl> urls = e->mimeData()->urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+  e->acceptProposedAction();
+  loadSculpt(urls.first().toLocalFile(), false);
 }
 
 void MainWindow::showMessage(const QString& text) {
@@ -346,7 +449,7 @@ void MainWindow::ShowTab() {
 void MainWindow::AfterChange() {
   redrawView();
   RefreshPreview();
-  PushSnapshot(*UBuf, *CS);
+  pushSnapshot();
   updateActions();
 }
 
@@ -354,7 +457,8 @@ void MainWindow::newFromAction(int ar) {
   NewSculpt(ar);
   ResetTexture();
   ShowTab();
-  PushSnapshot(*UBuf, *CS);
+  pushSnapshot();
+  markClean(QString());
   updateActions();
 }
 
@@ -363,6 +467,7 @@ void MainWindow::undo() {
   UndoStep(*UBuf, *CS);
   ShowTab();
   RefreshPreview();
+  updateTitle();
   updateActions();
 }
 
@@ -371,6 +476,7 @@ void MainWindow::redo() {
   RedoStep(*UBuf, *CS);
   ShowTab();
   RefreshPreview();
+  updateTitle();
   updateActions();
 }
 

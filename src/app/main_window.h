@@ -20,6 +20,8 @@
 #include "tornex/plugin.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -69,16 +71,26 @@ class MainWindow : public QMainWindow {
   bool loadBackground(const QString& fileName);
   QString textureFileName() const { return txFileName; }
 
+  // The file the sculpt was last loaded from or saved to, and whether the
+  // sculpt changed since (shown in the title, asked about at exit).
+  QString currentFile() const { return currentFile_; }
+  bool isModified() const;
+  QStringList recentFiles() const { return recentFiles_; }
+
   // Replaceable for tests: the file dialogs (returning the name and the
   // 1-based file type chosen) and the message box.
   using FileChooser = std::function<QString(const QString& title, const QStringList& filters, int* fileType)>;
   FileChooser openFileChooser;
   FileChooser saveFileChooser;
   std::function<void(const QString& text)> messageSink;
+  // Asked when unsaved changes would be lost: QMessageBox::Save, Discard or Cancel.
+  std::function<int()> askSaveChanges;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   // Construction.
@@ -99,9 +111,16 @@ class MainWindow : public QMainWindow {
   void setLodStep(int step);
   void saveSettingsOnce();
   void showMessage(const QString& text);
+  void pushSnapshot();
+  void markClean(const QString& fileName);
+  void updateTitle();
+  bool confirmDiscard();
+  void addRecent(const QString& fileName);
+  void rebuildRecentMenu();
+  void restoreWindowState();
 
   // File commands.
-  bool LoadSculptFile(const QString& fileName, bool blenderLayout);
+  bool LoadSculptFile(const QString& fileName, bool blenderLayout, bool* fellBack);
   void FileSTLoadExecute();
   void FileSTSaveExecute();
   void FileTxLoadExecute();
@@ -138,6 +157,11 @@ class MainWindow : public QMainWindow {
   QString txFileName;
   int page_ = -1;
   bool settingsSaved_ = false;
+  QString currentFile_;
+  int cleanSlot_ = 0;       // undo slot that matches the file on disk
+  bool cleanLost_ = false;  // that slot was overwritten: the file state is unreachable
+  QStringList recentFiles_;
+  QMenu* recentMenu_ = nullptr;
 
   // Background pictures of the lathe, extrusion and bend tabs (page 2 has none).
   struct Background {

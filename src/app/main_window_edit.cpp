@@ -136,7 +136,7 @@ void MainWindow::viewMouseRelease(QMouseEvent* e) {
     default:
       break;
   }
-  if (mode != mNone) PushSnapshot(*UBuf, *CS);
+  if (mode != mNone) pushSnapshot();
   mode = mNone;
   updateActions();
 }
@@ -175,7 +175,7 @@ bool MainWindow::arrowKeyReleased(int key, Qt::KeyboardModifiers mods) {
   if (page_ == 0) LatheDrag(*CS, dx, dy, settings_.Grid, settings_.LodStep);
   redrawView();
   RefreshPreview();
-  PushSnapshot(*UBuf, *CS);
+  pushSnapshot();
   updateActions();
   return true;
 }

@@ -71,18 +71,20 @@ void MainWindow::FileSTLoadExecute() {
 }
 
 bool MainWindow::loadSculpt(const QString& fileName, bool blenderLayout) {
-  if (!LoadSculptFile(fileName, blenderLayout)) return false;
+  bool fellBack = false;
+  if (!LoadSculptFile(fileName, blenderLayout, &fellBack)) return false;
   ResetTexture();
   ShowTab();
-  PushSnapshot(*UBuf, *CS);
+  pushSnapshot();
+  markClean(fellBack ? QString() : fileName);
   updateActions();
-  return true;
+  return !fellBack;
 }
 
 // Reads the file by its extension. A file that cannot be opened, or of a kind
 // that holds no sculpt, changes nothing; a file that cannot be used gives the
 // initial cylinder, and both are said in a message rather than shown as loaded.
-bool MainWindow::LoadSculptFile(const QString& fileName, bool blenderLayout) {
+bool MainWindow::LoadSculptFile(const QString& fileName, bool blenderLayout, bool* fellBackOut) {
   const QString ext = QFileInfo(fileName).suffix().toUpper();
   const QString shortName = QFileInfo(fileName).fileName();
   const std::string path = fileName.toStdString();
@@ -118,6 +120,7 @@ bool MainWindow::LoadSculptFile(const QString& fileName, bool blenderLayout) {
     return false;
   }
   RefreshPreview();
+  *fellBackOut = fellBack;
   if (fellBack) {
     statusPanels_[1]->setText("Sculped Prim:Initial Data");
     showMessage(ext == "TXT" ? QString::fromStdString(reason)
@@ -180,6 +183,7 @@ bool MainWindow::saveSculpt(const QString& fileName, int fileType) {
     showMessage(QString("Saving failed: %1").arg(QString::fromStdString(e.what())));
     return false;
   }
+  markClean(target);
   return true;
 }
 

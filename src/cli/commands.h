@@ -24,6 +24,8 @@ using Args = std::vector<std::string>;
 
 int RunInfo(const Args& args, std::ostream& out, std::ostream& err);
 int RunConvert(const Args& args, std::ostream& out, std::ostream& err);
+int RunNew(const Args& args, std::ostream& out, std::ostream& err);
+int RunExport(const Args& args, std::ostream& out, std::ostream& err);
 
 // The extension from the last dot of the name on, lower case ("" when none).
 std::string LowerExtension(const std::string& fileName);

@@ -18,9 +18,25 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"info", "FILE", "show what a picture or grid OBJ file holds and how it reads as a sculpt", RunInfo},
-    {"convert", "IN OUT [--blender] [--tga-size 64|128] [--transparent]",
-     "read a sculpt map (.tga .png .bmp .jpg) or grid OBJ and write a sculpt map (.tga .png) or grid OBJ",
+    {"convert",
+     "IN OUT [--blender] [--ar AR] [--tga-size 64|128] [--transparent] [--text tornex|pressolin|kurv]",
+     "read a sculpt map (.tga .png .bmp .jpg), grid OBJ or editor text (.txt, read for the grid --ar names,\n"
+     "      32x32 unless given) and write a sculpt map (.tga .png), grid OBJ or editor text (.txt, --text)",
      RunConvert},
+    {"new",
+     "OUT [--ar 32x32|64x16|128x8|256x4|16x64|8x128|4x256] [--shape SHAPE] [--from-vertex|--no-from-vertex]\n"
+     "      [--tga-size 64|128] [--transparent] [--text FORMAT]",
+     "make a new sculpt, the initial cylinder or a Shape preset applied to it (SHAPE: cylinder, ball, cap, cone,\n"
+     "      bevel, prism, pillar, pentagon, hexagon, heptagon, octagon, or cushion on 32x32 only; polygons start\n"
+     "      from a vertex unless --no-from-vertex), and write it as convert does",
+     RunNew},
+    {"export",
+     "IN... [-o OUT.dae] [--no-lod] [--obj] [--no-physics] [--optimize 0|1|2] [--hard-angle DEG]\n"
+     "      [--scale S] [--texture FILE] [--blender] [--ar AR] [--no-sync]",
+     "export each IN as COLLADA documents (levels of detail, physics box, optional OBJ/MTL copy), named\n"
+     "      after IN beside it unless -o names them; prints each file written. --no-sync skips waiting\n"
+     "      for the disk after each file (faster batches; a power cut may lose recent files)",
+     RunExport},
 };
 
 void PrintUsage(std::ostream& o) {

@@ -6,13 +6,14 @@
 #include "base/io_error.h"
 #include "cli/commands.h"
 #include "cli/sculpt_files.h"
+#include "editors/extrusion_shapes.h"
 #include "editors/lathe.h"
 #include "model/sculpt.h"
 
 namespace tornex::cli {
 namespace {
 
-enum class Preset { Cylinder, Lathe, Bevel };
+enum class Preset { Cylinder, Lathe, Bevel, Polygon, Cushion };
 
 // The Shape menu's presets as the tool offers them; `arg` is the menu tag.
 struct ShapeRow {
@@ -23,7 +24,9 @@ struct ShapeRow {
 
 constexpr ShapeRow kShapes[] = {
     {"cylinder", Preset::Cylinder, 0}, {"ball", Preset::Lathe, 0}, {"cap", Preset::Lathe, 1},
-    {"cone", Preset::Lathe, 2},        {"bevel", Preset::Bevel, 0},
+    {"cone", Preset::Lathe, 2},        {"bevel", Preset::Bevel, 0},       {"prism", Preset::Polygon, 3},
+    {"pillar", Preset::Polygon, 4},    {"pentagon", Preset::Polygon, 5},  {"hexagon", Preset::Polygon, 6},
+    {"heptagon", Preset::Polygon, 7},  {"octagon", Preset::Polygon, 8},   {"cushion", Preset::Cushion, 0},
 };
 
 std::string ShapeNames() {
@@ -69,6 +72,9 @@ NewCall ParseNew(const Args& args) {
   if (files.size() != 1) throw UsageError("expects one OUT");
   call.out = files[0];
   CheckOutputName(call.out, call.write);
+  // The pillow is defined on the 33 x 33 grid only; the menu disables it elsewhere.
+  if (call.shape->preset == Preset::Cushion && call.AR != 0)
+    throw UsageError("--shape cushion needs the 32x32 grid, not " + std::string(AspectRatioName(call.AR)));
   return call;
 }
 
@@ -77,6 +83,8 @@ void ApplyShape(TSPCtrlState& s, const NewCall& call) {
     case Preset::Cylinder: break;
     case Preset::Lathe: LatheBallShape(s, call.shape->arg); break;
     case Preset::Bevel: LatheBevel(s); break;
+    case Preset::Polygon: ExtrusionPolygon(s, call.shape->arg, call.fromVertex); break;
+    case Preset::Cushion: ExtrusionCushion(s); break;
   }
 }
 
@@ -86,6 +94,7 @@ int RunNew(const Args& args, std::ostream&, std::ostream& err) {
   const NewCall call = ParseNew(args);
   auto s = NewSculptState();
   InitSculpt(*s, call.AR);
+  CopyCPToDP(*s);  // the presets that propagate work from the reference copy
   ApplyShape(*s, call);
   CopyCPToDP(*s);  // as after any Shape command
   try {

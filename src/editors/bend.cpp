@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "base/numeric.h"
-#include "editors/polygon_sides.h"
+#include "editors/extrusion_shapes.h"
 
 namespace tornex {
 namespace {
@@ -13,21 +13,33 @@ namespace {
 constexpr long double kPi = std::numbers::pi_v<long double>;
 
 // A ring's frame: centre K (single floats, as stored points are), radius and
-// the angle of the diameter A-B in the X-Z plane.
+// the direction (cos, sin) of the diameter A-B in the X-Z plane. Double
+// precision throughout: the results are stored as single floats, and the
+// ring rebuild runs on every mouse move of a drag.
 struct RingFrame {
   TVector3f K;
-  long double Rho;
-  long double Phi;
+  double Rho;
+  double Cos;
+  double Sin;
 };
 
 RingFrame FrameOf(const TVector3f& A, const TVector3f& B) {
   RingFrame f;
   f.K = {static_cast<float>((double(A.X) + B.X) / 2), static_cast<float>((double(A.Y) + B.Y) / 2),
          static_cast<float>((double(A.Z) + B.Z) / 2)};
-  const long double dx = (long double)A.X - f.K.X, dy = (long double)A.Y - f.K.Y,
-                    dz = (long double)A.Z - f.K.Z;
+  const double dx = double(A.X) - f.K.X, dy = double(A.Y) - f.K.Y, dz = double(A.Z) - f.K.Z;
   f.Rho = std::sqrt(dx * dx + dy * dy + dz * dz);
-  f.Phi = std::atan2(dz, dx);
+  // cos and sin of atan2(dz, dx) without the trigonometry; only a diameter
+  // without an X-Z part needs atan2's own conventions for signed zeros.
+  const double r = std::sqrt(dx * dx + dz * dz);
+  if (r > 0) {
+    f.Cos = dx / r;
+    f.Sin = dz / r;
+  } else {
+    const double phi = std::atan2(dz, dx);
+    f.Cos = std::cos(phi);
+    f.Sin = std::sin(phi);
+  }
   return f;
 }
 
@@ -65,26 +77,25 @@ void BendRebuildRings(TSPCtrlState& s, BendColumns cols) {
     if (!s.SP[c.A][j] && !s.SP[c.B][j]) continue;
     const RingFrame now = FrameOf(s.CP[c.A][j], s.CP[c.B][j]);
     const RingFrame ref = FrameOf(s.DP[c.A][j], s.DP[c.B][j]);
-    const long double cp = std::cos(now.Phi), sp = std::sin(now.Phi);
-    const long double c0 = std::cos(ref.Phi), s0 = std::sin(ref.Phi);
-    for (int t = 0; t < N; ++t) {
-      long double U, S, R;
-      if (ref.Rho <= 0) {
-        // No reference shape to keep: the circle on the diameter A-B.
-        const long double theta = 2.0L * kPi * t / N;
-        U = now.Rho * std::cos(theta);
-        S = now.Rho * std::sin(theta);
-        R = 0;
-      } else {
-        const TVector3f& q = s.DP[t][j];
-        const long double dx = (long double)q.X - ref.K.X, dz = (long double)q.Z - ref.K.Z;
-        const long double scale = now.Rho / ref.Rho;
-        U = scale * (c0 * dx + s0 * dz);
-        R = scale * (c0 * dz - s0 * dx);
-        S = scale * ((long double)q.Y - ref.K.Y);
+    auto place = [&](int t, double U, double S, double R) {
+      s.CP[t][j] = {static_cast<float>(now.K.X + now.Cos * U - now.Sin * R), static_cast<float>(now.K.Y + S),
+                    static_cast<float>(now.K.Z + now.Sin * U + now.Cos * R)};
+    };
+    if (ref.Rho <= 0) {
+      // No reference shape to keep: the circle on the diameter A-B.
+      for (int t = 0; t < N; ++t) {
+        const double theta = 2.0 * std::numbers::pi * t / N;
+        place(t, now.Rho * std::cos(theta), now.Rho * std::sin(theta), 0.0);
       }
-      s.CP[t][j] = {static_cast<float>(now.K.X + cp * U - sp * R), static_cast<float>(now.K.Y + S),
-                    static_cast<float>(now.K.Z + sp * U + cp * R)};
+      continue;
+    }
+    // Each reference point in the reference frame, scaled by rho / rho0.
+    const double scale = now.Rho / ref.Rho;
+    const double c0 = scale * ref.Cos, s0 = scale * ref.Sin;
+    for (int t = 0; t < N; ++t) {
+      const TVector3f& q = s.DP[t][j];
+      const double dx = double(q.X) - ref.K.X, dz = double(q.Z) - ref.K.Z;
+      place(t, c0 * dx + s0 * dz, scale * (double(q.Y) - ref.K.Y), c0 * dz - s0 * dx);
     }
   }
 }
@@ -270,7 +281,8 @@ void BendSameWidth(TSPCtrlState& s, BendColumns cols) {
 void BendPolygon(TSPCtrlState& s, BendColumns cols, int corners, bool fromVertex) {
   const GridSize g = GridOf(s);
   const BendColumns c = UsableBendColumns(cols, g);
-  const int a = std::clamp(corners, kPolygonSidesMin, kPolygonSidesMax);
+  if (corners < 3 || corners > 8) return;
+  const int a = corners;
   const int N = g.GridW - 1, last = g.GridH - 1;
   for (int i = 1; i <= N; ++i) {
     s.CP[i][0] = s.CP[0][0];
@@ -282,7 +294,7 @@ void BendPolygon(TSPCtrlState& s, BendColumns cols, int corners, bool fromVertex
   for (int j = 1; j <= last - 1; ++j) {
     // The frame is read before the walk rewrites the curve columns.
     const RingFrame f = FrameOf(s.CP[c.A][j], s.CP[c.B][j]);
-    const long double cphi = std::cos(f.Phi), sphi = std::sin(f.Phi);
+    const long double cphi = f.Cos, sphi = f.Sin;
     int n = 0;
     for (int k = 0; k < a; ++k) {
       const int w = PolygonSideCount(N, a, k);

@@ -61,10 +61,11 @@ void BendEqualIntervals(TSPCtrlState& s, BendColumns cols);
 void BendSameWidth(TSPCtrlState& s, BendColumns cols);
 // Selects exactly the handles of both curves.
 void BendSelectAll(TSPCtrlState& s, BendColumns cols, int lodStep);
-// Makes every ring a regular polygon of `corners` sides (clamped into 3 .. 8)
-// with the ring's radius as circumradius, in the ring's own plane. fromVertex
+// Makes every ring a regular polygon of `corners` sides with the ring's radius
+// as circumradius, in the ring's own plane. fromVertex
 // puts a corner on A; otherwise the polygon is turned by half a side, mirrored
-// through the centre and walked from column 16 mod N.
+// through the centre and walked from column 16 mod N. A corner count outside
+// 3 .. 8 does nothing.
 void BendPolygon(TSPCtrlState& s, BendColumns cols, int corners, bool fromVertex);
 // Moves the rings of the rows selected in either curve from their DP frame into
 // their CP frame, keeping each ring's shape. Seam and poles are left to SyncSeams.

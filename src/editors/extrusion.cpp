@@ -76,14 +76,16 @@ void ExtrusionPropagate(TSPCtrlState& s) {
       s.CP[0][pole].X = 0;
       s.CP[0][pole].Y = 0;
     }
+  // Targets (rows C + 1 .. last) never overlap the sources (rows 0 .. C), so
+  // the outline's change is worked out once for its top rim and its wall.
   for (int i = 0; i <= C; ++i)
-    for (int j = 0; j < W; ++j)
-      if (MovedInPlane(s, j, i)) TransferChange(s, j, i, j, last - i);
-  for (int i = 0; i < W; ++i) {
-    if (!MovedInPlane(s, i, C)) continue;
-    const SectionChange ch = ChangeOf(s.CP[i][C], s.DP[i][C]);
-    for (int j = C + 1; j <= last - C - 1; ++j) ApplyChange(ch, s.DP[i][j], s.CP[i][j]);
-  }
+    for (int j = 0; j < W; ++j) {
+      if (!MovedInPlane(s, j, i)) continue;
+      const SectionChange ch = ChangeOf(s.CP[j][i], s.DP[j][i]);
+      ApplyChange(ch, s.DP[j][last - i], s.CP[j][last - i]);
+      if (i == C)
+        for (int w = C + 1; w <= last - C - 1; ++w) ApplyChange(ch, s.DP[j][w], s.CP[j][w]);
+    }
 }
 
 bool ExtrusionPick(TSPCtrlState& s, int x, int y, bool shift, int zoom, int pointerSize, int lodStep) {

@@ -37,7 +37,7 @@ bool SegmentsCross(SectionPoint p0, SectionPoint p1, SectionPoint q0, SectionPoi
 struct OptimizeTable {
   int N = 0;  // ring points
   int C = 0;  // outline ring
-  SectionPoint P[kGridMax - 1][9];
+  SectionPoint P[kGridMax - 1][9];  // rings 0 .. CapRows, at most 8
   bool known[kGridMax - 1][9];
 };
 

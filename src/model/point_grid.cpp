@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/numeric.h"
+
 namespace tornex {
 namespace {
 
@@ -20,7 +22,7 @@ PixelSize PointGridViewSize(const GridSize& g) {
   return {kPointCellPitch * (g.GridW - 1) + 1, kPointCellPitch * g.GridH + 1};
 }
 
-int PointLevel(float c) { return static_cast<int>(std::lrintf(static_cast<float>(127.0 + 127.0 * c))); }
+int PointLevel(float c) { return RoundEvenF(static_cast<float>(127.0 + 127.0 * c)); }
 
 Levels PointLevels(const TSPCtrlState& s, int column, int row) {
   const TVector3f& p = s.CP[column][row];

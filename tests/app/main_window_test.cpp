@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -18,6 +19,7 @@
 #include "app/preview_widget.h"
 #include "app/settings_store.h"
 #include "imaging/bitmap.h"
+#include <QMessageBox>
 #include "model/sculpt.h"
 
 namespace tornex {
@@ -32,6 +34,7 @@ QAction* Action(QWidget* w, const char* name) {
 // Shows the window and waits until the preview has painted a frame.
 std::unique_ptr<MainWindow> StartWindow() {
   auto w = std::make_unique<MainWindow>();
+  w->askSaveChanges = [] { return int(QMessageBox::Discard); };  // never a blocking question in a test
   w->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   w->activateWindow();
@@ -55,7 +58,7 @@ TEST_F(MainWindowTest, StartNewUndoRedoAndLevelOfDetailAcrossRuns) {
   EXPECT_EQ(w->statusText(0), "Aspect Ratio:32x32");
   EXPECT_EQ(w->statusText(1), "Sculped Prim:Initial Data");
   EXPECT_EQ(w->statusText(2), "Texture:Initial Data");
-  EXPECT_EQ(w->windowTitle(), "TORNEX PRO - Scrupted Prim Editor -");
+  EXPECT_EQ(QString(w->windowTitle()).remove("[*]"), "TORNEX PRO - Scrupted Prim Editor -");
   auto* tabs = w->findChild<QTabBar*>("TabControl");
   ASSERT_NE(tabs, nullptr);
   ASSERT_EQ(tabs->count(), 4);
@@ -107,7 +110,12 @@ TEST_F(MainWindowTest, StartNewUndoRedoAndLevelOfDetailAcrossRuns) {
     EXPECT_EQ(store.value("Setup/View Level").toInt(), 4);
     EXPECT_EQ(store.value("Setup/Maximized Window").toBool(), false);
     EXPECT_EQ(store.value("Collada/Save Cube Phisics").toBool(), true);
-    EXPECT_EQ(store.allKeys().size(), 16);
+    store.beginGroup("Setup");
+    const int setupKeys = int(store.allKeys().size());
+    store.endGroup();
+    store.beginGroup("Collada");
+    EXPECT_EQ(setupKeys + store.allKeys().size(), 16);
+    store.endGroup();
   }
   auto again = StartWindow();
   EXPECT_TRUE(Action(again.get(), "ViewLevel04")->isChecked());
@@ -300,6 +308,56 @@ TEST_F(MainWindowTest, TextureLoadFitsTheTextureSizeAndRefusesBadFiles) {
   EXPECT_TRUE(w->textureFileName().isEmpty());
 }
 
+TEST_F(MainWindowTest, TitleMarksUnsavedChangesAndClosingAsks) {
+  QTemporaryDir dir;
+  auto w = StartWindow();
+  EXPECT_FALSE(w->isModified());
+  EXPECT_FALSE(w->isWindowModified());
+  int asked = 0;
+  int answer = QMessageBox::Cancel;
+  w->askSaveChanges = [&] {
+    ++asked;
+    return answer;
+  };
+  // An unchanged sculpt closes without a question.
+  Action(w.get(), "FileNew1")->trigger();
+  EXPECT_FALSE(w->isModified());
+
+  // An edit marks the window; Undo back to the saved state clears the mark.
+  Action(w.get(), "ShapeBall")->trigger();
+  EXPECT_TRUE(w->isWindowModified());
+  Action(w.get(), "EditUndo")->trigger();
+  EXPECT_FALSE(w->isWindowModified());
+  Action(w.get(), "EditRedo")->trigger();
+  EXPECT_TRUE(w->isModified());
+
+  // Cancel keeps the window open; a save clears the mark and names the file.
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(w->isVisible());
+  ASSERT_TRUE(w->saveSculpt(dir.filePath("ball.tga"), 1));
+  EXPECT_FALSE(w->isModified());
+  EXPECT_TRUE(w->windowTitle().contains("ball.tga"));
+  EXPECT_EQ(w->recentFiles().value(0), QFileInfo(dir.filePath("ball.tga")).absoluteFilePath());
+
+  // After another change, Discard closes without saving.
+  Action(w.get(), "ShapeCone")->trigger();
+  answer = QMessageBox::Discard;
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(asked, 2);
+  w.reset();
+
+  // The recent files come back on the next start.
+  auto again = StartWindow();
+  EXPECT_EQ(again->recentFiles().value(0), QFileInfo(dir.filePath("ball.tga")).absoluteFilePath());
+  auto* recent = again->findChild<QMenu*>("FileRecent");
+  ASSERT_NE(recent, nullptr);
+  ASSERT_EQ(recent->actions().size(), 1);
+  recent->actions().first()->trigger();
+  EXPECT_EQ(again->state().AR, 1);
+  EXPECT_EQ(again->statusText(1), "Sculped Prim:ball.tga");
+  EXPECT_FALSE(again->isModified());
+}
+
 }  // namespace
 }  // namespace tornex
-

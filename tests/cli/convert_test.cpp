@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "editors/lathe.h"
+#include "editors/template_text.h"
 #include "imaging/bitmap.h"
 #include "model/grid_obj.h"
 #include "model/sculpt.h"
 #include "model/sculpt_map.h"
+#include "grid_compare.h"
 #include "run_cli.h"
 
 namespace tornex {
@@ -109,6 +112,78 @@ TEST_F(CliConvertTest, FallbacksAndFailedWritesExitWithOne) {
     const testing::CliRun run = Run({"convert", c.in, c.out});
     EXPECT_EQ(run.status, 1) << c.in;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("o.tga")));
+  }
+}
+
+
+// Each text format through convert, both ways, on a grid that is not 32x32:
+// the text written is the writer's, and reading it back with --ar gives the
+// grid the loader builds from that file.
+TEST_F(CliConvertTest, TextFormatsRoundTripOnTheGridNamedByAr) {
+  auto grid = MakeGrid(1);  // 64x16
+  LatheBallShape(*grid, 1);
+  WriteSculptMap(*grid, Settings(), Path("cap.tga"));
+  auto map = NewSculptState();
+  ASSERT_FALSE(ReadSculptMap(*map, Path("cap.tga"), false).FellBack);
+  const GridSize g = GridOf(*map);
+  const struct {
+    const char* format;
+    std::string (*expected)(const TControlPoints&, const GridSize&);
+  } cases[] = {
+      {"tornex", FormatTornexText},
+      {"pressolin", FormatPressolinText},
+      {"kurv", FormatKurvText},
+  };
+  for (const auto& c : cases) {
+    const std::string txt = Path(std::string(c.format) + ".TXT");
+    const testing::CliRun toText = Run({"convert", Path("cap.tga"), txt, "--text", c.format});
+    ASSERT_EQ(toText.status, 0) << c.format << toText.err;
+    EXPECT_EQ(Slurp(txt), c.expected(map->CP, g)) << c.format;
+
+    const testing::CliRun back = Run({"convert", "--ar", "64x16", txt, Path("back.obj")});
+    ASSERT_EQ(back.status, 0) << c.format << back.err;
+    auto viaCli = NewSculptState();
+    ASSERT_FALSE(ReadGridObj(*viaCli, Path("back.obj")).FellBack);
+    auto direct = NewSculptState();
+    InitSculpt(*direct, 1);
+    ASSERT_TRUE(LoadTemplateFile(direct->CP, g, txt).Built());
+    testing::ExpectSameGrid(*viaCli, *direct, c.format);
+  }
+}
+
+TEST_F(CliConvertTest, TextFilesThatDoNotLoadExitWithOneAndTheReason) {
+  auto wide = NewSculptState();
+  InitSculpt(*wide, 1);
+  WriteTornexText(wide->CP, GridOf(*wide), Path("wide.txt"));
+  std::ofstream(Path("notes.txt")) << "shopping list\r\n";
+  auto square = NewSculptState();
+  InitSculpt(*square, 0);
+  // The third data line of a bend file loses its second curve point.
+  std::string shortLine = FormatKurvText(square->CP, GridOf(*square));
+  size_t at = 0;
+  for (int line = 0; line < 3; ++line) at = shortLine.find("\r\n", at) + 2;
+  shortLine.replace(at, shortLine.find("\r\n", at) - at, "127\t127");
+  std::ofstream(Path("short.txt"), std::ios::binary) << shortLine;
+  const struct {
+    std::vector<std::string> args;
+    std::vector<const char*> reasons;
+  } cases[] = {
+      // Written for 64x16, read for the default 32x32 grid.
+      {{Path("wide.txt")}, {"wide.txt", "does not fit", "--ar"}},
+      {{"--ar", "128x8", Path("wide.txt")}, {"wide.txt", "does not fit", "128x8"}},
+      {{Path("notes.txt")}, {"notes.txt", "is not a template file"}},
+      {{Path("short.txt")}, {"short.txt", "line 4 has too few numbers"}},
+      {{Path("missing.txt")}, {"missing.txt"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> call = {"convert"};
+    call.insert(call.end(), c.args.begin(), c.args.end());
+    call.push_back(Path("o.tga"));
+    const testing::CliRun run = Run(call);
+    EXPECT_EQ(run.status, 1) << c.args.back();
+    for (const char* reason : c.reasons) EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_FALSE(std::filesystem::exists(Path("o.tga")));
   }

@@ -8,9 +8,10 @@ using CliMainTest = testing::CliTest;
 TEST_F(CliMainTest, HelpListsEveryCommand) {
   const testing::CliRun run = Run({"--help"});
   EXPECT_EQ(run.status, 0);
-  for (const char* word : {"info FILE", "convert IN OUT", "--tga-size"})
+  for (const char* word : {"info FILE", "convert IN OUT", "--tga-size", "new OUT", "--shape", "export IN...",
+                           "--no-sync", "--text tornex|pressolin|kurv"})
     EXPECT_NE(run.out.find(word), std::string::npos) << word;
-  EXPECT_EQ(Run({"convert", "--help"}).status, 0);
+  for (const char* command : {"convert", "new", "export"}) EXPECT_EQ(Run({command, "--help"}).status, 0);
 }
 
 TEST_F(CliMainTest, WrongCallsExitWithTwoAndAUsageLine) {
@@ -25,6 +26,29 @@ TEST_F(CliMainTest, WrongCallsExitWithTwoAndAUsageLine) {
       {"convert", "a.png", "b.png", "--bogus"},
       {"convert", "a.gif", "b.png"},
       {"convert", "a.png", "b.bmp"},
+      {"convert", "a.png", "b.txt"},
+      {"convert", "a.png", "b.tga", "--text", "kurv"},
+      {"convert", "a.png", "b.txt", "--text", "lathe"},
+      {"convert", "a.txt", "b.tga", "--ar", "33x33"},
+      {"convert", "a.png", "b.tga", "--ar", "64x16"},
+      {"new"},
+      {"new", "a.tga", "b.tga"},
+      {"new", "a.bmp"},
+      {"new", "a.tga", "--shape", "torus"},
+      {"new", "a.tga", "--shape"},
+      {"new", "a.tga", "--ar", "16x16"},
+      {"new", "a.tga", "--shape", "cushion", "--ar", "64x16"},
+      {"new", "a.tga", "--ar", "4x256", "--shape", "cushion"},
+      {"export"},
+      {"export", "a.tga", "b.tga", "-o", "c.dae"},
+      {"export", "a.tga", "-o"},
+      {"export", "a.gif"},
+      {"export", "a.tga", "--optimize", "3"},
+      {"export", "a.tga", "--scale", "big"},
+      {"export", "a.tga", "--hard-angle", "nan"},
+      {"export", "a.tga", "--ar", "64x16"},
+      {"export", "x/a.tga", "x/b.png", "x/a.png"},
+      {"export", "a.tga", "--lod"},
   };
   for (const auto& call : calls) {
     const testing::CliRun run = Run(call);

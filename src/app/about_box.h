@@ -1,0 +1,33 @@
+#pragma once
+// TAboutBox: "Version Infomation", the product name with the program's
+// version, the maker, the libraries we build on and the maker's web address.
+
+#include <QDialog>
+#include <QUrl>
+#include <functional>
+
+class QLabel;
+
+namespace tornex {
+
+class TAboutBox : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TAboutBox(QWidget* parent = nullptr);
+
+  // Opens the web address of `L1`; the desktop's handler unless a test replaces it.
+  std::function<bool(const QUrl&)> openUrl;
+
+  // "TORNEX PRO Ver." followed by the version the program was built as.
+  static QString ProductText();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  QLabel* link_;
+};
+
+}  // namespace tornex

@@ -1,0 +1,127 @@
+#include "app/collada_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/spin_edit.h"
+
+namespace tornex {
+
+namespace {
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(name);
+  b->setMinimumSize(75, 25);
+  return b;
+}
+
+}  // namespace
+
+TColladaDlg::TColladaDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName("ColladaDlg");
+  setWindowTitle("Collada Option");
+  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+  scale_ = new TBMDSpinEdit(this);
+  scale_->setObjectName("BMDSpinEdit2");
+  scale_->setIncrement(0.1);
+  scale_->setMinValue(0);
+  scale_->setMaxValue(64);
+  scale_->setPrecision(2);
+  hardAngle_ = new TBMDSpinEdit(this);
+  hardAngle_->setObjectName("BMDSpinEdit1");
+  hardAngle_->setIncrement(1);
+  hardAngle_->setMinValue(0);
+  hardAngle_->setMaxValue(180);
+  hardAngle_->setPrecision(3);
+  for (auto* f : {scale_, hardAngle_}) f->setMinimumWidth(121);
+
+  saveObj_ = new QCheckBox("Save .dae and .obj File", this);
+  saveObj_->setObjectName("CheckBox2");
+  saveLod_ = new QCheckBox("Save lowest/low/medium/high LoD", this);
+  saveLod_->setObjectName("CheckBox1");
+  saveCube_ = new QCheckBox("Save Cube Phisics Shape", this);
+  saveCube_->setObjectName("CheckBox3");
+  optimize_ = new QComboBox(this);
+  optimize_->setObjectName("ComboBox1");
+  optimize_->addItems({"Not optimize vertices", "Optimize vertices - Keep UVMap", "Optimize vertices"});
+  optimize_->setMinimumWidth(187);
+
+  auto* ok = MakeButton(this, "BitBtn1", "OK");
+  auto* cancel = MakeButton(this, "BitBtn2", "Cancel");
+  auto* defaults = MakeButton(this, "BitBtn3", "Default");
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(defaults, &QPushButton::clicked, this, &TColladaDlg::BitBtn3Click);
+
+  // Left: the fields, the check boxes and the mode list; right: the buttons.
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(8, 8, 8, 8);
+  grid->setHorizontalSpacing(6);
+  auto* scaleLabel = new QLabel("Scale", this);
+  scaleLabel->setBuddy(scale_);
+  auto* angleLabel = new QLabel("Hard Angle", this);
+  angleLabel->setBuddy(hardAngle_);
+  grid->addWidget(scaleLabel, 0, 0);
+  grid->addWidget(scale_, 0, 1);
+  grid->addWidget(angleLabel, 1, 0);
+  grid->addWidget(hardAngle_, 1, 1);
+  grid->addWidget(saveObj_, 2, 0, 1, 2);
+  grid->addWidget(saveLod_, 3, 0, 1, 2);
+  grid->addWidget(saveCube_, 4, 0, 1, 2);
+  grid->addWidget(optimize_, 5, 0, 1, 2);
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  buttons->addStretch(1);
+  buttons->addWidget(defaults);
+  grid->addLayout(buttons, 0, 2, 6, 1, Qt::AlignTop);
+  grid->setRowStretch(6, 1);
+  setFixedSize(sizeHint().expandedTo(QSize(284, 173)));
+}
+
+void TColladaDlg::loadSettings(const Settings& s) {
+  hardAngle_->setValue(s.HardAngle);
+  scale_->setValue(s.ExportScale);
+  optimize_->setCurrentIndex(std::clamp(s.OptimizeMesh, 0, 2));
+  saveLod_->setChecked(s.SaveLOD);
+  saveObj_->setChecked(s.SaveOBJ2);
+  saveCube_->setChecked(s.SaveCubePhisics);
+}
+
+// A value typed without leaving the field (Enter presses OK) is limited to
+// its range all the same, as leaving the field would have done.
+void TColladaDlg::storeSettings(Settings& s) {
+  s.HardAngle = hardAngle_->clampedValue();
+  s.ExportScale = scale_->clampedValue();
+  s.OptimizeMesh = optimize_->currentIndex();
+  s.SaveLOD = saveLod_->isChecked();
+  s.SaveOBJ2 = saveObj_->isChecked();
+  s.SaveCubePhisics = saveCube_->isChecked();
+}
+
+bool TColladaDlg::Execute(Settings& s) {
+  loadSettings(s);
+  if (exec() != QDialog::Accepted) return false;
+  storeSettings(s);
+  return true;
+}
+
+void TColladaDlg::BitBtn3Click() {
+  const Settings defaults;
+  scale_->setValue(defaults.ExportScale);
+  hardAngle_->setValue(defaults.HardAngle);
+  saveObj_->setChecked(defaults.SaveOBJ2);
+  saveLod_->setChecked(defaults.SaveLOD);
+  saveCube_->setChecked(defaults.SaveCubePhisics);
+  optimize_->setCurrentIndex(defaults.OptimizeMesh);
+}
+
+}  // namespace tornex

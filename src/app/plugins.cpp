@@ -1,0 +1,97 @@
+#include "app/plugins.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+#include "model/sculpt.h"
+
+namespace tornex {
+namespace {
+
+// A caption longer than this is cut: it bounds the scan of a string whose
+// terminator a faulty plug-in forgot.
+constexpr qsizetype kMaxCaption = 1024;
+
+QString CopyCaption(const char16_t* name) {
+  qsizetype n = 0;
+  while (n < kMaxCaption && name[n] != 0) ++n;
+  return QString::fromUtf16(name, n);
+}
+
+// What the host does after a plug-in reported a change: everything a later
+// command relies on is re-established from what the plug-in left behind.
+void SettleState(TSPCtrlState& s) {
+  // An unknown tag would give the 33 x 33 grid anyway; storing 0 keeps AR and
+  // the grid in agreement for every later reader of AR (names, files).
+  
+  const GridSize g = GridOf(s);
+  ClampGrid(s.CP, g);
+  for (int i = 0; i < g.GridW; ++i)
+    for (int j = 0; j < g.GridH; ++j) s.SP[i][j] = s.SP[i][j] ? 1 : 0;
+  SyncSeams(s);
+}
+
+}  // namespace
+
+PluginHost::PluginHost() = default;
+
+PluginHost::~PluginHost() { UnloadPlugins(); }
+
+QString PluginHost::ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+
+int PluginHost::LoadPlugins(const QString& folder) {
+  UnloadPlugins();
+  skipped_.clear();
+  if (folder.isEmpty() || QDir::isRelativePath(folder)) return 0;
+
+  // Name order, so that the commands' tags do not depend on the file system.
+  const QFileInfoList files =
+      QDir(folder).entryInfoList({QStringLiteral("*.plg")}, QDir::Files | QDir::Hidden, QDir::Name);
+  for (const QFileInfo& file : files) {
+    auto skip = [&](const QString& why) { skipped_ << file.fileName() + QStringLiteral(": ") + why; };
+    // Loading runs the library's initialisers in our process; nothing can
+    // guard against a faulty one.
+    auto library = std::make_unique<QLibrary>(file.absoluteFilePath());
+    if (!library->load()) {
+      skip(library->errorString());
+      continue;
+    }
+    const auto name = reinterpret_cast<TPluginNameFunc>(library->resolve("PluginName"));
+    const auto exec = reinterpret_cast<TPluginExecFunc>(library->resolve("PluginExec"));
+    const char16_t* caption = name ? name() : nullptr;
+    if (!name || !exec || !caption) {
+      skip(!name ? QStringLiteral("no PluginName") : !exec ? QStringLiteral("no PluginExec")
+                                                          : QStringLiteral("PluginName returned null"));
+      library->unload();
+      continue;
+    }
+    plugins_.push_back({std::move(library), CopyCaption(caption), exec});
+  }
+  return Count();
+}
+
+void PluginHost::UnloadPlugins() {
+  for (Plugin& p : plugins_) p.library->unload();
+  plugins_.clear();
+}
+
+QString PluginHost::Caption(int index) const {
+  return index >= 0 && index < Count() ? plugins_[size_t(index)].caption : QString();
+}
+
+QString PluginHost::FilePath(int index) const {
+  return index >= 0 && index < Count() ? plugins_[size_t(index)].library->fileName() : QString();
+}
+
+bool PluginHost::Execute(int index, void* host, TSPCtrlState& state) {
+  if (index < 0 || index >= Count()) return false;
+  // The plug-in works on the state in place; a crash inside it ends the
+  // program, since an in-process call cannot be isolated.
+  if (plugins_[size_t(index)].exec(host, &state) == 0) return false;
+  SettleState(state);
+  return true;
+}
+
+}  // namespace tornex

@@ -1,0 +1,245 @@
+// tornex-cli export IN... [-o OUT.dae] [--no-lod] [--obj] [--no-physics] [--optimize 0|1|2]
+//                  [--hard-angle DEG] [--scale S] [--texture FILE] [--blender] [--ar AR] [--no-sync]
+//
+// Each input is read and exported on its own; the inputs are shared out to a
+// few workers, each with one sculpt state that it reuses, and the files
+// written are printed in the order of the inputs as soon as each input is done.
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <set>
+#include <thread>
+
+#include "base/atomic_file.h"
+#include "base/io_error.h"
+#include "cli/commands.h"
+#include "cli/sculpt_files.h"
+#include "export/export_driver.h"
+#include "model/sculpt.h"
+
+namespace tornex::cli {
+namespace {
+
+// The author the program puts into every file it writes.
+constexpr char kAuthor[] = "ORVEL PROJECT";
+// More workers than this only add sculpt states (1.65 MB each) for no gain:
+// writing the files is what a large batch waits for.
+constexpr unsigned kMaxWorkers = 4;
+
+struct FreeState {
+  void operator()(TSPCtrlState* s) const { std::free(s); }
+};
+using StatePtr = std::unique_ptr<TSPCtrlState, FreeState>;
+
+// A zero-filled state like NewSculptState's, but from calloc: a block this
+// large comes as fresh zero pages, so only the pages a grid touches are ever
+// faulted in (a 33 x 33 grid uses a tenth of the 1.65 MB), which is most of a
+// single export's start-up cost.
+StatePtr NewZeroedState() {
+  void* p = std::calloc(1, sizeof(TSPCtrlState));
+  if (!p) throw std::bad_alloc();
+  return StatePtr(static_cast<TSPCtrlState*>(p));
+}
+
+struct ExportCall {
+  std::vector<std::string> inputs;
+  std::string out;  // -o: only with one input
+  ReadOptions read;
+  Settings settings;
+  std::string texture;
+  bool sync = true;
+};
+
+double ParseNumber(const std::string& option, const std::string& v) {
+  double d = 0;
+  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+  if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(d))
+    throw UsageError(option + " needs a number, not '" + v + "'");
+  return d;
+}
+
+ExportCall ParseExport(const Args& args) {
+  ExportCall call;
+  bool arGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 == args.size()) throw UsageError(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "-o") {
+      call.out = value();
+    } else if (a == "--no-lod") {
+      call.settings.SaveLOD = false;
+    } else if (a == "--obj") {
+      call.settings.SaveOBJ2 = true;
+    } else if (a == "--no-physics") {
+      call.settings.SaveCubePhisics = false;
+    } else if (a == "--optimize") {
+      const std::string& v = value();
+      if (v != "0" && v != "1" && v != "2") throw UsageError("--optimize must be 0, 1 or 2, not '" + v + "'");
+      call.settings.OptimizeMesh = v[0] - '0';
+    } else if (a == "--hard-angle") {
+      call.settings.HardAngle = ParseNumber(a, value());
+    } else if (a == "--scale") {
+      call.settings.ExportScale = ParseNumber(a, value());
+    } else if (a == "--texture") {
+      call.texture = value();
+    } else if (a == "--blender") {
+      call.read.blender = true;
+    } else if (a == "--ar") {
+      call.read.textAR = ParseAspectRatio(value());
+      arGiven = true;
+    } else if (a == "--no-sync") {
+      call.sync = false;
+    } else if (a.starts_with("-")) {
+      throw UsageError("unknown option '" + a + "'");
+    } else {
+      call.inputs.push_back(a);
+    }
+  }
+  if (call.inputs.empty()) throw UsageError("expects at least one IN");
+  if (!call.out.empty() && call.inputs.size() > 1)
+    throw UsageError("-o names the documents of one IN only; without it each IN's documents go beside it");
+  bool anyText = false;
+  for (const std::string& in : call.inputs) {
+    if (!IsSculptInput(in))
+      throw UsageError("IN must end in .tga, .png, .bmp, .jpg, .jpeg, .obj or .txt: '" + in + "'");
+    anyText = anyText || LowerExtension(in) == ".txt";
+  }
+  if (arGiven && !anyText) throw UsageError("--ar applies only to a .txt IN");
+  return call;
+}
+
+// vase.tga -> vase.dae, from which the export driver names its documents.
+std::string DocumentNameFor(const std::string& input) {
+  return input.substr(0, input.size() - LowerExtension(input).size()) + ".dae";
+}
+
+// Two inputs that differ only in their extension would overwrite each other's documents.
+void RefuseSharedDocuments(const std::vector<std::string>& documents) {
+  std::set<std::filesystem::path> seen;
+  for (const std::string& d : documents) {
+    std::error_code ec;
+    if (!seen.insert(std::filesystem::absolute(d, ec).lexically_normal()).second)
+      throw UsageError("two INs would write the same documents (" + d + ")");
+  }
+}
+
+// Clamps as when the settings are read, and says which values were changed.
+void CheckExportSettings(Settings& settings, std::ostream& err) {
+  const Settings asked = settings;
+  CheckSettings(settings);
+  if (settings.HardAngle != asked.HardAngle)
+    err << "tornex-cli export: --hard-angle " << asked.HardAngle << " is out of range (0 to 180); "
+        << settings.HardAngle << " is used\n";
+  if (settings.ExportScale != asked.ExportScale)
+    err << "tornex-cli export: --scale " << asked.ExportScale << " is out of range (1 to 64); "
+        << settings.ExportScale << " is used\n";
+}
+
+struct InputResult {
+  std::vector<std::string> written;
+  std::string error;  // empty when every document was written
+  bool done = false;
+};
+
+InputResult ExportOne(TSPCtrlState& s, const ExportCall& call, const std::string& input,
+                      const std::string& document) {
+  InputResult r;
+  try {
+    r.error = ReadSculptFile(s, input, call.read);
+    if (!r.error.empty()) return r;
+    std::vector<ExportedFile> files =
+        ColladaExportFiles(s, call.settings, document, call.texture, ExportStamp{kAuthor, ""});
+    for (ExportedFile& f : files) {
+      if (call.sync)
+        WriteFileAtomically(f.name, f.bytes);
+      else
+        WriteFileAtomicallyNoSync(f.name, f.bytes);
+      r.written.push_back(std::move(f.name));
+      std::string().swap(f.bytes);  // keep only the documents still to write
+    }
+  } catch (const IoError& e) {
+    r.error = e.what();
+  } catch (const std::exception& e) {
+    r.error = input + ": " + e.what();
+  }
+  return r;
+}
+
+// Each export allocates and frees a few MB of mesh arrays and document text.
+// By default glibc hands such blocks back to the kernel at every free (mmap for
+// large blocks, trimming and madvise for the rest), and faulting the pages in
+// again cost more than the export itself. Keeping them in the process bounds
+// the footprint by the largest single export per worker instead.
+void KeepFreedMemoryForReuse() {
+  mallopt(M_MMAP_THRESHOLD, 16 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
+
+}  // namespace
+
+int RunExport(const Args& args, std::ostream& out, std::ostream& err) {
+  ExportCall call = ParseExport(args);
+  std::vector<std::string> documents;
+  for (const std::string& in : call.inputs) documents.push_back(call.out.empty() ? DocumentNameFor(in) : call.out);
+  RefuseSharedDocuments(documents);
+  CheckExportSettings(call.settings, err);
+  KeepFreedMemoryForReuse();
+
+  const size_t n = call.inputs.size();
+  std::vector<InputResult> results(n);
+  std::mutex mutex;
+  std::condition_variable doneOne;
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    const StatePtr s = NewZeroedState();
+    for (size_t k = next++; k < n; k = next++) {
+      InputResult r = ExportOne(*s, call, call.inputs[k], documents[k]);
+      r.done = true;
+      {
+        std::lock_guard lock(mutex);
+        results[k] = std::move(r);
+      }
+      doneOne.notify_one();
+    }
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t workers = std::min<size_t>(n, std::min(cores, kMaxWorkers));
+  std::vector<std::jthread> threads;
+  if (n == 1)
+    work();  // one input: no thread to start
+  else
+    for (size_t w = 0; w < workers; ++w) threads.emplace_back(work);
+
+  int status = kExitOk;
+  for (size_t k = 0; k < n; ++k) {
+    InputResult r;
+    {
+      std::unique_lock lock(mutex);
+      doneOne.wait(lock, [&] { return results[k].done; });
+      r = std::move(results[k]);
+      results[k] = InputResult{};
+    }
+    for (const std::string& name : r.written) out << name << "\n";
+    if (!r.error.empty()) {
+      err << "tornex-cli: " << r.error << "\n";
+      status = kExitFileError;
+    }
+  }
+  out.flush();
+  return status;
+}
+
+}  // namespace tornex::cli

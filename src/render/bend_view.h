@@ -1,0 +1,18 @@
+#pragma once
+// The bend tab's view: the band between the two curves, the grid, the band's
+// outline, the rungs joining the curves' points of one row, and the handles.
+
+#include <QImage>
+
+#include "editors/bend.h"
+#include "model/settings.h"
+#include "tornex/plugin.h"
+
+namespace tornex {
+
+// Redraws `view` (resized to 255 x Zoom pixels square). `background` is null
+// when the tab shows none; `cols` is the caller's pair of curve columns.
+void DrawBendView(QImage& view, const TSPCtrlState& s, const Settings& settings, const QImage* background,
+                  BendColumns cols);
+
+}  // namespace tornex

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "editors/lathe.h"
+#include "editors/template_text.h"
+#include "export/export_driver.h"
+#include "model/grid_obj.h"
+#include "model/sculpt.h"
+#include "model/sculpt_map.h"
+#include "run_cli.h"
+
+namespace tornex {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+// The export time is the only thing that differs between two runs.
+std::string WithoutDates(const std::string& doc) {
+  static const std::regex date("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d");
+  return std::regex_replace(doc, date, "DATE");
+}
+
+class ExportFixture : public testing::CliTest {
+ protected:
+  // A cone on the 64x16 grid as a sculpt map: vase.tga.
+  void SetUp() override {
+    CliTest::SetUp();
+    vase_ = NewSculptState();
+    InitSculpt(*vase_, 1);
+    LatheBallShape(*vase_, 2);
+    WriteSculptMap(*vase_, Settings(), Path("vase.tga"));
+    ReadSculptMap(*vase_, Path("vase.tga"), false);  // what the tool reads back
+  }
+
+  // Each file the command printed exists and holds what the export driver
+  // makes in-process with the same settings.
+  void ExpectDriverFiles(const testing::CliRun& run, const TSPCtrlState& s, const Settings& settings,
+                         const std::string& document, const std::string& texture = "") {
+    const std::vector<ExportedFile> want = ColladaExportFiles(s, settings, document, texture, {"ORVEL PROJECT", ""});
+    std::vector<std::string> names;
+    for (const ExportedFile& f : want) names.push_back(f.name);
+    ASSERT_EQ(Lines(run.out), names);
+    for (const ExportedFile& f : want) {
+      const std::string got = Slurp(f.name);
+      EXPECT_EQ(WithoutDates(got), WithoutDates(f.bytes)) << f.name;
+      if (f.name.ends_with(".dae")) {
+        EXPECT_TRUE(got.starts_with("\xEF\xBB\xBF<?xml")) << f.name;
+      }
+    }
+  }
+
+  std::unique_ptr<TSPCtrlState> vase_;
+};
+
+TEST_F(ExportFixture, DefaultsWriteFourLevelsAndThePhysicsBoxBesideTheInput) {
+  const testing::CliRun run = Run({"export", Path("vase.tga")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.err.empty()) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{Path("vase-lowest.dae"), Path("vase-low.dae"),
+                                                       Path("vase-medium.dae"), Path("vase-high.dae"),
+                                                       Path("vase-phisics.dae")}));
+  ExpectDriverFiles(run, *vase_, Settings(), Path("vase.dae"));
+  EXPECT_FALSE(std::filesystem::exists(Path("vase.dae")));
+}
+
+Settings Make(bool lod, bool obj, bool physics, int optimize, double scale, double hardAngle) {
+  Settings s;
+  s.SaveLOD = lod;
+  s.SaveOBJ2 = obj;
+  s.SaveCubePhisics = physics;
+  s.OptimizeMesh = optimize;
+  s.ExportScale = scale;
+  s.HardAngle = hardAngle;
+  return s;
+}
+
+TEST_F(ExportFixture, OptionsReachTheDriverAsTheDialogSetsThem) {
+  std::ofstream(Path("skin.png")) << "";
+  const struct {
+    std::vector<std::string> options;
+    Settings settings;
+    std::string texture;
+    const char* warning;  // a clamped value is said on stderr
+  } cases[] = {
+      {{"--no-lod", "--obj", "--no-physics"}, Make(false, true, false, 0, 1, 75), "", nullptr},
+      {{"--scale", "2.5", "--hard-angle", "30", "--optimize", "2", "--texture", Path("skin.png")},
+       Make(true, false, true, 2, 2.5, 30), Path("skin.png"), nullptr},
+      {{"--no-lod", "--optimize", "1", "--scale", "100", "--hard-angle", "0"}, Make(false, false, true, 1, 64, 0), "",
+       "--scale 100 is out of range (1 to 64); 64 is used"},
+      {{"--no-physics", "--scale", "0.5", "--hard-angle", "181"}, Make(true, false, false, 0, 1, 180), "",
+       "--hard-angle 181 is out of range (0 to 180); 180 is used"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string document = Path("out" + std::to_string(n++) + ".dae");
+    std::vector<std::string> call = {"export", Path("vase.tga"), "-o", document};
+    call.insert(call.end(), c.options.begin(), c.options.end());
+    const testing::CliRun run = Run(call);
+    ASSERT_EQ(run.status, 0) << run.err;
+    if (c.warning)
+      EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+    else
+      EXPECT_TRUE(run.err.empty()) << run.err;
+    ExpectDriverFiles(run, *vase_, c.settings, document, c.texture);
+  }
+}
+
+TEST_F(ExportFixture, SeveralInputsOfEveryKindExportInTheirOrder) {
+  auto cap = NewSculptState();
+  InitSculpt(*cap, 4);
+  LatheBallShape(*cap, 1);
+  WriteGridObj(*cap, Path("cap.obj"));
+  ReadGridObj(*cap, Path("cap.obj"));
+  auto ball = NewSculptState();
+  InitSculpt(*ball, 5);
+  LatheBallShape(*ball, 0);
+  WriteTornexText(ball->CP, GridOf(*ball), Path("ball.txt"));
+  InitSculpt(*ball, 5);
+  ASSERT_TRUE(LoadTemplateFile(ball->CP, GridOf(*ball), Path("ball.txt")).Built());
+  std::filesystem::create_directories(Path("sub"));
+  std::filesystem::copy_file(Path("vase.tga"), Path("sub/v.TGA"));
+
+  for (const char* sync : {"--no-sync", ""}) {
+    std::vector<std::string> call = {"export", "--no-lod", Path("cap.obj"), Path("ball.txt"), "--ar", "8x128",
+                                     Path("sub/v.TGA"), Path("vase.tga")};
+    if (*sync) call.push_back(sync);
+    const testing::CliRun run = Run(call);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{Path("cap.dae"), Path("cap-phisics.dae"), Path("ball.dae"),
+                                                         Path("ball-phisics.dae"), Path("sub/v.dae"),
+                                                         Path("sub/v-phisics.dae"), Path("vase.dae"),
+                                                         Path("vase-phisics.dae")}));
+    Settings noLod;
+    noLod.SaveLOD = false;
+    for (const auto& [s, name] : {std::pair{cap.get(), "cap"}, {ball.get(), "ball"}, {vase_.get(), "sub/v"}}) {
+      const auto want = ColladaExportFiles(*s, noLod, Path(std::string(name) + ".dae"), "", {"ORVEL PROJECT", ""});
+      for (const ExportedFile& f : want) EXPECT_EQ(WithoutDates(Slurp(f.name)), WithoutDates(f.bytes)) << f.name;
+    }
+  }
+}
+
+TEST_F(ExportFixture, BadInputsFailAfterTheOthersAreWritten) {
+  std::ofstream(Path("notes.txt")) << "nothing here\n";
+  TVCLBitmapEx square(100, 100);
+  square.SaveToFile(Path("square.png"));
+  const testing::CliRun run = Run({"export", "--no-physics", "--no-lod", Path("missing.tga"), Path("vase.tga"),
+                                   Path("notes.txt"), Path("square.png")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(Lines(run.out), std::vector<std::string>{Path("vase.dae")});
+  const std::vector<std::string> errors = Lines(run.err);
+  ASSERT_EQ(errors.size(), 3u) << run.err;
+  EXPECT_NE(errors[0].find("missing.tga"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("notes.txt is not a template file"), std::string::npos) << errors[1];
+  EXPECT_NE(errors[2].find("square.png"), std::string::npos) << errors[2];
+  EXPECT_NE(errors[2].find("fits no sample step"), std::string::npos) << errors[2];
+  EXPECT_TRUE(std::filesystem::exists(Path("vase.dae")));
+  for (const char* none : {"missing.dae", "notes.dae", "square.dae"}) EXPECT_FALSE(std::filesystem::exists(Path(none)));
+}
+
+TEST_F(ExportFixture, AFailedWriteNamesTheFileAndKeepsWhatWasWritten) {
+  const testing::CliRun noFolder = Run({"export", Path("vase.tga"), "-o", Path("no/such/x.dae")});
+  EXPECT_EQ(noFolder.status, 1);
+  EXPECT_NE(noFolder.err.find(Path("no/such/x-lowest.dae")), std::string::npos) << noFolder.err;
+  EXPECT_TRUE(noFolder.out.empty());
+
+  // A folder where the physics document goes: the levels are written, the last write fails.
+  std::filesystem::create_directories(Path("vase-phisics.dae"));
+  const testing::CliRun blocked = Run({"export", Path("vase.tga"), "--no-sync"});
+  EXPECT_EQ(blocked.status, 1);
+  EXPECT_EQ(Lines(blocked.out).size(), 4u) << blocked.out;
+  EXPECT_NE(blocked.err.find("vase-phisics.dae"), std::string::npos) << blocked.err;
+  EXPECT_TRUE(std::filesystem::exists(Path("vase-high.dae")));
+}
+
+}  // namespace
+}  // namespace tornex

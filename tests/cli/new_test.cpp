@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "editors/extrusion_shapes.h"
+#include "editors/lathe.h"
+#include "editors/template_text.h"
+#include "model/grid_obj.h"
+#include "model/sculpt.h"
+#include "model/sculpt_map.h"
+#include "grid_compare.h"
+#include "run_cli.h"
+
+namespace tornex {
+namespace {
+
+using CliNewTest = testing::CliTest;
+
+std::unique_ptr<TSPCtrlState> Expected(int AR, void (*shape)(TSPCtrlState&)) {
+  auto s = NewSculptState();
+  InitSculpt(*s, AR);
+  CopyCPToDP(*s);
+  if (shape) shape(*s);
+  return s;
+}
+
+TEST_F(CliNewTest, EachShapeIsTheMenuPresetOnTheNamedGrid) {
+  const struct {
+    std::vector<std::string> options;
+    int AR;
+    void (*shape)(TSPCtrlState&);
+  } cases[] = {
+      {{}, 0, nullptr},
+      {{"--shape", "cylinder", "--ar", "4x256"}, 6, nullptr},
+      {{"--shape", "ball", "--ar", "64x16"}, 1, [](TSPCtrlState& s) { LatheBallShape(s, 0); }},
+      {{"--shape", "cap", "--ar", "16x64"}, 4, [](TSPCtrlState& s) { LatheBallShape(s, 1); }},
+      {{"--shape", "cone"}, 0, [](TSPCtrlState& s) { LatheBallShape(s, 2); }},
+      {{"--shape", "bevel", "--ar", "256x4"}, 3, LatheBevel},
+      {{"--shape", "prism"}, 0, [](TSPCtrlState& s) { ExtrusionPolygon(s, 3, true); }},
+      {{"--shape", "pillar", "--no-from-vertex"}, 0, [](TSPCtrlState& s) { ExtrusionPolygon(s, 4, false); }},
+      {{"--shape", "pentagon", "--ar", "64x16", "--from-vertex"}, 1,
+       [](TSPCtrlState& s) { ExtrusionPolygon(s, 5, true); }},
+      {{"--shape", "hexagon", "--ar", "16x64", "--no-from-vertex"}, 4,
+       [](TSPCtrlState& s) { ExtrusionPolygon(s, 6, false); }},
+      {{"--shape", "heptagon", "--ar", "128x8"}, 2, [](TSPCtrlState& s) { ExtrusionPolygon(s, 7, true); }},
+      {{"--shape", "octagon", "--ar", "4x256"}, 6, [](TSPCtrlState& s) { ExtrusionPolygon(s, 8, true); }},
+      {{"--shape", "cushion", "--ar", "32x32"}, 0, ExtrusionCushion},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> call = {"new", Path("shape.obj")};
+    call.insert(call.end(), c.options.begin(), c.options.end());
+    const testing::CliRun run = Run(call);
+    const std::string what = c.options.empty() ? "default" : c.options[1];
+    ASSERT_EQ(run.status, 0) << what << run.err;
+    EXPECT_TRUE(run.out.empty() && run.err.empty()) << run.out << run.err;
+    auto got = NewSculptState();
+    ASSERT_FALSE(ReadGridObj(*got, Path("shape.obj")).FellBack) << what;
+    testing::ExpectSameGrid(*got, *Expected(c.AR, c.shape), what);
+  }
+}
+
+TEST_F(CliNewTest, WritesEveryFormatConvertWrites) {
+  auto cone = Expected(2, [](TSPCtrlState& s) { LatheBallShape(s, 2); });
+  ASSERT_EQ(Run({"new", Path("cone.png"), "--shape", "cone", "--ar", "128x8", "--tga-size", "128"}).status, 0);
+  auto map = NewSculptState();
+  const SculptMapReadResult r = ReadSculptMap(*map, Path("cone.png"), false);
+  EXPECT_FALSE(r.FellBack);
+  EXPECT_EQ(r.SampleStep, 4);
+  EXPECT_EQ(map->AR, 2);
+
+  ASSERT_EQ(Run({"new", Path("cone.txt"), "--shape", "cone", "--ar", "128x8", "--text", "kurv"}).status, 0);
+  EXPECT_EQ(Slurp(Path("cone.txt")), FormatKurvText(cone->CP, GridOf(*cone)));
+}
+
+TEST_F(CliNewTest, AFailedWriteExitsWithOneNamingTheFile) {
+  const testing::CliRun run = Run({"new", Path("no/such/folder/x.tga")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("no/such/folder/x.tga"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace tornex
