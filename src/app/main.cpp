@@ -6,6 +6,7 @@
 
 #include "app/main_window.h"
 #include "app/preview_widget.h"
+#include "app/splash.h"
 
 int main(int argc, char** argv) {
   QElapsedTimer sinceStart;
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
                                "[file]");
   parser.process(app);
 
+  tornex::TSplashFrm* splash = tornex::TSplashFrm::showNow();
   tornex::MainWindow window;
   // For start-up measurements: report the first painted frame of the preview,
   // and optionally quit right after it.
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
     if (report == "exit") QTimer::singleShot(0, &app, [&] { window.close(); });
   });
   window.show();
+  splash->finish(&window);
   if (!parser.positionalArguments().isEmpty()) window.loadSculpt(parser.positionalArguments().first(), false);
   return app.exec();
 }

@@ -18,7 +18,11 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "app/about_box.h"
 #include "app/edit_view.h"
+#include "app/num_edit.h"
+#include <QPushButton>
+#include "app/setup_dialog.h"
 #include "app/preview_widget.h"
 #include "app/settings_store.h"
 #include "model/sculpt.h"
@@ -58,6 +62,37 @@ MainWindow::MainWindow(QWidget* parent)
   updateActions();
   setAcceptDrops(true);
   restoreWindowState();
+  loadPluginsFrom(PluginHost::ProgramFolder());
+}
+
+int MainWindow::loadPluginsFrom(const QString& folder) {
+  for (QAction* a : menuTools_->actions()) delete a;
+  plugins_.LoadPlugins(folder);
+  for (int k = 0; k < plugins_.Count(); ++k) {
+    QAction* a = newAction(qPrintable(QString("Plugin%1").arg(k)), plugins_.Caption(k), k);
+    connect(a, &QAction::triggered, this, [this, k] { PluginExecute(k); });
+    menuTools_->addAction(a);
+  }
+  menuTools_->menuAction()->setVisible(plugins_.Count() > 0);
+  return plugins_.Count();
+}
+
+bool MainWindow::PluginExecute(int index) {
+  if (!plugins_.Execute(index, this, *CS)) return false;
+  ResetTexture();
+  AfterChange();
+  ShowAspectRatio();
+  return true;
+}
+
+void MainWindow::FileSetupExecute() {
+  if (!setupDlg_) setupDlg_ = new TSetupDlg(this);
+  if (setupDlg_->Execute(settings_)) ShowTab();
+}
+
+void MainWindow::HelpAboutExecute() {
+  if (!aboutBox_) aboutBox_ = new TAboutBox(this);
+  aboutBox_->exec();
 }
 
 // The window's size, the splitter and the recent files are kept beside the
@@ -122,6 +157,8 @@ void MainWindow::createLayout() {
   rightLayout->addWidget(rightMenuBar_);
   rightLayout->addWidget(tabControl_);
   rightLayout->addWidget(scrollBox_, 1);
+  createBitmapControls(right);
+  rightLayout->addWidget(bitmapPanel_);
 
   splitter_->addWidget(left);
   splitter_->addWidget(right);
@@ -185,9 +222,38 @@ void MainWindow::createActions() {
   editTwist_[1] = newAction("EditTwist1", "TW&ist-", -1);
   for (QAction* a : editTwist_)
     connect(a, &QAction::triggered, this, [this, a] { EditTwistExecute(a->data().toInt()); });
+  editOptimize_ = newAction("EditOptimize", "Optimize(&P)");
+  connect(editOptimize_, &QAction::triggered, this, &MainWindow::EditOptimizeExecute);
+  editSameWidth_ = newAction("EditSameWidth", "Same Width(&S)");
+  connect(editSameWidth_, &QAction::triggered, this, &MainWindow::EditSameWidthExecute);
   editFlip_ = newAction("EditFlip", "Flip(&F)");
   connect(editFlip_, &QAction::triggered, this, &MainWindow::EditFlipExecute);
 
+  static const char* const polygonNames[6] = {"ShapePrism", "ShapePillar", "ShapePentagon",
+                                              "ShapeHexagon", "ShapeHeptagon", "ShapeOctagon"};
+  static const char* const polygonCaptions[6] = {"&Prism", "P&illar", "Pe&ntagon", "H&exagon", "&Heptagon",
+                                                 "&Octagon"};
+  for (int k = 0; k < 6; ++k) {
+    shapePolygon_[k] = newAction(polygonNames[k], polygonCaptions[k], k + 3);
+    connect(shapePolygon_[k], &QAction::triggered, this, [this, k] { ShapePolygonExecute(k + 3); });
+  }
+  shapeVertex_ = newAction("ShapeVertex", "&Start from Vertex");
+  shapeVertex_->setCheckable(true);
+  shapeVertex_->setChecked(true);
+  shapeCushion_ = newAction("ShapeCushion", "C&ushion");
+  connect(shapeCushion_, &QAction::triggered, this, &MainWindow::ShapeCushionExecute);
+  static const char* const symmetryNames[4] = {"ViewSymmetryNone", "ViewSymmetryMirror", "ViewSymmetryRotation",
+                                               "ViewSymmetry4Rotation"};
+  static const char* const symmetryCaptions[4] = {"None(&N)", "Mirror Image(&M)", "Rotation(&R)",
+                                                  "4 Rotation(&4)"};
+  for (int k = 0; k < 4; ++k) {
+    symmetry_[k] = newAction(symmetryNames[k], symmetryCaptions[k], k);
+    symmetry_[k]->setCheckable(true);
+    connect(symmetry_[k], &QAction::triggered, this, [this, k] {
+      symmetryMode_ = k;
+      updateActions();
+    });
+  }
   shapeBevel_ = newAction("ShapeBevel", "Be&vel", 1);
   connect(shapeBevel_, &QAction::triggered, this, &MainWindow::ShapeBevelExecute);
   static const char* const ballNames[3] = {"ShapeBall", "ShapeCap", "ShapeCone"};
@@ -250,6 +316,9 @@ void MainWindow::createMenus() {
   recentMenu_ = file->addMenu("Open Recent");
   recentMenu_->setObjectName("FileRecent");
   file->addAction(save);
+  QAction* setup = newAction("FileSetup", "Setup(&E)...");
+  connect(setup, &QAction::triggered, this, &MainWindow::FileSetupExecute);
+  file->addAction(setup);
   file->addSeparator();
   QAction* exit = newAction("FileExit", "Exit (&X)");
   connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -260,11 +329,14 @@ void MainWindow::createMenus() {
   edit->addActions({editUndo_, editRedo_});
   edit->addSeparator();
   edit->addActions({editSelectAll_, editRotate_[0], editRotate_[1], editHorizontal_, editVertical_, editEqual_,
-                    editTwist_[0], editTwist_[1], editFlip_});
+                    editTwist_[0], editTwist_[1], editSameWidth_, editOptimize_, editFlip_});
 
   QMenu* shape = rightMenuBar_->addMenu("Shape(&S)");
   shape->setObjectName("MenuShape");
-  shape->addActions({shapeBevel_, shapeBall_[0], shapeBall_[1], shapeBall_[2]});
+  for (QAction* a : shapePolygon_) shape->addAction(a);
+  shape->addAction(shapeVertex_);
+  shape->addSeparator();
+  shape->addActions({shapeBevel_, shapeBall_[0], shapeBall_[1], shapeBall_[2], shapeCushion_});
 
   QMenu* view = rightMenuBar_->addMenu("View(&V)");
   view->setObjectName("MenuView");
@@ -274,6 +346,9 @@ void MainWindow::createMenus() {
   QMenu* grid = view->addMenu("Grid(&G)");
   grid->setObjectName("ViewGrid");
   for (QAction* a : grid_) grid->addAction(a);
+  symmetryMenu_ = view->addMenu("Symmetry(&S)");
+  symmetryMenu_->setObjectName("ViewSymmetry");
+  for (QAction* a : symmetry_) symmetryMenu_->addAction(a);
   QMenu* level = view->addMenu("Level of Detail(&D)");
   level->setObjectName("ViewLevel");
   for (QAction* a : viewLevel_) level->addAction(a);
@@ -286,12 +361,15 @@ void MainWindow::createMenus() {
 
   QMenu* help = rightMenuBar_->addMenu("Help(&H)");
   help->setObjectName("MenuHelp");
+  QAction* about = newAction("HelpAbout", "About(&A)...");
+  connect(about, &QAction::triggered, this, &MainWindow::HelpAboutExecute);
+  help->addAction(about);
 
   // The view's pop-up menu while points are selected.
   contextMenu_ = new QMenu(this);
   contextMenu_->setObjectName("PopupMenu1");
   contextMenu_->addActions({editRotate_[0], editRotate_[1], editHorizontal_, editVertical_, editEqual_,
-                            editTwist_[0], editTwist_[1]});
+                            editTwist_[0], editTwist_[1], editSameWidth_});
 }
 
 void MainWindow::createStatusBar() {
@@ -441,6 +519,11 @@ void MainWindow::ResetTexture() {
 void MainWindow::ShowTab() {
   if (tabControl_->count() > 0) page_ = tabControl_->currentIndex();
   redrawView();
+  if (page_ == 2) refreshPointFields();
+  bitmapPanel_->setVisible(page_ == 2);
+  for (QWidget* w : {static_cast<QWidget*>(NEX), static_cast<QWidget*>(NEY), static_cast<QWidget*>(NEZ),
+                     static_cast<QWidget*>(BitBtnXYZUpdate)})
+    w->setVisible(false);
   restoreScroll();
   if (isVisible()) scrollBox_->setFocus();
   updateActions();
@@ -503,6 +586,13 @@ void MainWindow::updateActions() {
     a->setEnabled(p == 1 || (p == 0 && selected));
   }
   editFlip_->setVisible(p == 0);
+  editOptimize_->setVisible(p == 1);
+  editSameWidth_->setVisible(p == 3);
+  editSameWidth_->setEnabled(p == 3 && selected);
+  shapeCushion_->setVisible(p >= 0 && p <= 2);
+  shapeCushion_->setEnabled(CS->AR == 0);
+  for (int k = 0; k < 4; ++k) symmetry_[k]->setChecked(symmetryMode_ == k);
+  symmetryMenu_->menuAction()->setVisible(p == 1);
   for (QAction* a : {shapeBevel_, shapeBall_[0], shapeBall_[1], shapeBall_[2]}) a->setVisible(p >= 0 && p <= 2);
   for (int z = 2; z <= 8; ++z) zoom_[z - 2]->setChecked(settings_.Zoom == z);
   for (int k = 0; k < 4; ++k) grid_[k]->setChecked(settings_.Grid == kGrids[k]);

@@ -16,6 +16,8 @@
 
 #include "model/preview_mesh.h"
 #include "model/settings.h"
+#include "app/plugins.h"
+#include "model/point_grid.h"
 #include "model/undo.h"
 #include "tornex/plugin.h"
 
@@ -26,13 +28,19 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QMouseEvent;
+class QPushButton;
 class QScrollArea;
+class QSpinBox;
 class QSplitter;
 class QTabBar;
 
 namespace tornex {
 
 class EditView;
+class TAboutBox;
+class TColladaDlg;
+class TNumEdit;
+class TSetupDlg;
 class PreviewWidget;
 
 // The 2-D gesture in progress: move or range on the lathe (R), extrusion (T)
@@ -56,6 +64,7 @@ class MainWindow : public QMainWindow {
   QString statusText(int panel) const;
   int page() const { return page_; }
   TMode gestureMode() const { return mode; }
+  int symmetryMode() const { return symmetryMode_; }
   bool backgroundDisplayed(int page) const;
 
   void NewSculpt(int ar);
@@ -77,12 +86,19 @@ class MainWindow : public QMainWindow {
   bool isModified() const;
   QStringList recentFiles() const { return recentFiles_; }
 
+  // Plug-ins: loaded at start from the program's own folder; tests load others.
+  int loadPluginsFrom(const QString& folder);
+  bool PluginExecute(int index);
+  QMenu* toolsMenu() const { return menuTools_; }
+
   // Replaceable for tests: the file dialogs (returning the name and the
   // 1-based file type chosen) and the message box.
   using FileChooser = std::function<QString(const QString& title, const QStringList& filters, int* fileType)>;
   FileChooser openFileChooser;
   FileChooser saveFileChooser;
   std::function<void(const QString& text)> messageSink;
+  // The COLLADA option dialog before an export: true on OK (settings edited).
+  std::function<bool(Settings&)> colladaOptions;
   // Asked when unsaved changes would be lost: QMessageBox::Save, Discard or Cancel.
   std::function<int()> askSaveChanges;
 
@@ -125,6 +141,8 @@ class MainWindow : public QMainWindow {
   void FileSTSaveExecute();
   void FileTxLoadExecute();
   void ViewLoadBkgroundExecute();
+  void FileSetupExecute();
+  void HelpAboutExecute();
 
   // The 2-D view.
   void viewMousePress(QMouseEvent* e);
@@ -145,6 +163,16 @@ class MainWindow : public QMainWindow {
   void EditFlipExecute();
   void ShapeBevelExecute();
   void ShapeBallExecute(int kind);
+  void ShapePolygonExecute(int corners);
+  void EditSameWidthExecute();
+  // The Bitmap tab.
+  void createBitmapControls(QWidget* parent);
+  void nudgeButton(int dx, int dy, int dz);
+  void BitBtnXYZUpdateClick();
+  void refreshPointFields();
+  bool bitmapKeyReleased(int key, Qt::KeyboardModifiers mods);
+  void ShapeCushionExecute();
+  void EditOptimizeExecute();
   void setZoom(int zoom);
   void setGrid(int grid);
   void ViewDispBkgroundExecute();
@@ -162,6 +190,11 @@ class MainWindow : public QMainWindow {
   bool cleanLost_ = false;  // that slot was overwritten: the file state is unreachable
   QStringList recentFiles_;
   QMenu* recentMenu_ = nullptr;
+  PluginHost plugins_;
+  // Made once and kept for the run, so what a dialog learned (an appended list value) stays.
+  TSetupDlg* setupDlg_ = nullptr;
+  TColladaDlg* colladaDlg_ = nullptr;
+  TAboutBox* aboutBox_ = nullptr;
 
   // Background pictures of the lathe, extrusion and bend tabs (page 2 has none).
   struct Background {
@@ -175,7 +208,10 @@ class MainWindow : public QMainWindow {
   TMode mode = mNone;
   int px0 = 0, py0 = 0, px1 = 0, py1 = 0;
   QImage viewPicture_;
-  double VHPos[4][2] = {};  // per tab: vertical and horizontal scroll fractions
+  double VHPos[4][2] = {};
+  PointFields pointFields_;
+  LevelClip CpClip;
+  int symmetryMode_ = 0;  // 0 none, 1 mirror, 2 rotation, 3 four-fold; not stored  // per tab: vertical and horizontal scroll fractions
   bool restoringScroll_ = false;
 
   // Controls.
@@ -188,6 +224,17 @@ class MainWindow : public QMainWindow {
   EditView* image_ = nullptr;
   QLabel* statusPanels_[3] = {};
   QMenu* contextMenu_ = nullptr;
+  QWidget* bitmapPanel_ = nullptr;
+  QSpinBox* SE1 = nullptr;
+  QLabel* LBS = nullptr;
+  QLabel* LBX = nullptr;
+  QLabel* LBY = nullptr;
+  QLabel* LBZ = nullptr;
+  QPushButton* bitmapButtons_[6] = {};
+  TNumEdit* NEX = nullptr;
+  TNumEdit* NEY = nullptr;
+  TNumEdit* NEZ = nullptr;
+  QPushButton* BitBtnXYZUpdate = nullptr;
   QMenu* menuTools_ = nullptr;
 
   // Actions whose state follows the document.
@@ -201,8 +248,15 @@ class MainWindow : public QMainWindow {
   QAction* editEqual_ = nullptr;
   QAction* editTwist_[2] = {};
   QAction* editFlip_ = nullptr;
+  QAction* editSameWidth_ = nullptr;
   QAction* shapeBevel_ = nullptr;
   QAction* shapeBall_[3] = {};
+  QAction* shapePolygon_[6] = {};
+  QAction* shapeVertex_ = nullptr;
+  QAction* shapeCushion_ = nullptr;
+  QAction* editOptimize_ = nullptr;
+  QAction* symmetry_[4] = {};
+  QMenu* symmetryMenu_ = nullptr;
   QAction* zoom_[7] = {};
   QAction* grid_[4] = {};
   QAction* viewLevel_[3] = {};

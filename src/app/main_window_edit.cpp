@@ -3,6 +3,11 @@
 // commands that act through the tab's editor.
 #include <QAction>
 #include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -13,11 +18,18 @@
 
 #include "app/edit_view.h"
 #include "app/main_window.h"
+#include "app/num_edit.h"
 #include "app/preview_widget.h"
+#include "editors/bend.h"
+#include "editors/extrusion.h"
+#include "editors/extrusion_shapes.h"
 #include "editors/lathe.h"
 #include "model/sculpt.h"
 #include "render/editor_canvas.h"
+#include "render/extrusion_view.h"
+#include "render/bend_view.h"
 #include "render/lathe_view.h"
+#include "render/point_grid_view.h"
 
 namespace tornex {
 
@@ -30,6 +42,9 @@ int PixelsToLevels(int pixels, int zoom) {
 }
 
 bool IsProfilePage(int page) { return page == 0 || page == 1 || page == 3; }
+
+// The bend curves are always columns 0 and HalfW of the current grid.
+BendColumns Curves(const TSPCtrlState& s) { return ResetBendColumns(GridOf(s)); }
 
 }  // namespace
 
@@ -50,8 +65,17 @@ void MainWindow::redrawView() {
     case 0:
       DrawLatheView(viewPicture_, *CS, settings_, shownBackground());
       break;
+    case 1:
+      DrawExtrusionView(viewPicture_, *CS, settings_, shownBackground());
+      break;
+    case 2:
+      DrawPointGrid(viewPicture_, *CS, palette().color(QPalette::Button));
+      break;
+    case 3:
+      DrawBendView(viewPicture_, *CS, settings_, shownBackground(), Curves(*CS));
+      break;
     default:
-      PrepareView(viewPicture_, settings_.Zoom, shownBackground());
+      PrepareView(viewPicture_, settings_.Zoom, nullptr);
       break;
   }
   image_->setPicture(viewPicture_);
@@ -83,6 +107,10 @@ void MainWindow::viewMousePress(QMouseEvent* e) {
   bool hit = false;
   if (page_ == 0)
     hit = LathePick(*CS, px0, py0, shift, settings_.Zoom, settings_.PointerSize, settings_.LodStep);
+  else if (page_ == 1)
+    hit = ExtrusionPick(*CS, px0, py0, shift, settings_.Zoom, settings_.PointerSize, settings_.LodStep);
+  else if (page_ == 3)
+    hit = BendPick(*CS, Curves(*CS), px0, py0, shift, settings_.Zoom, settings_.PointerSize, settings_.LodStep);
   static const TMode moves[4] = {mRMove, mTMove, mNone, mMMove};
   static const TMode ranges[4] = {mRRenge, mTRenge, mNone, mMRenge};
   if (hit) {
@@ -107,6 +135,20 @@ void MainWindow::viewMouseMove(QMouseEvent* e) {
       redrawView();
       break;
     }
+    case mTMove: {
+      const int dx = PixelsToLevels(pos.x() - px0, settings_.Zoom);
+      const int dy = PixelsToLevels(py0 - pos.y(), settings_.Zoom);
+      ExtrusionDrag(*CS, dx, dy, settings_.Grid, symmetryMode_);
+      redrawView();
+      break;
+    }
+    case mMMove: {
+      const int dx = PixelsToLevels(pos.x() - px0, settings_.Zoom);
+      const int dy = PixelsToLevels(py0 - pos.y(), settings_.Zoom);
+      BendDrag(*CS, Curves(*CS), dx, dy, settings_.Grid, settings_.LodStep);
+      redrawView();
+      break;
+    }
     case mRRenge:
     case mTRenge:
     case mMRenge:
@@ -117,6 +159,14 @@ void MainWindow::viewMouseMove(QMouseEvent* e) {
       break;
     default:
       break;
+  }
+  if (page_ == 2) {
+    const std::optional<Levels> at = PointLevelsAtPixel(*CS, pos.x(), pos.y());
+    if (at) {
+      LBX->setText(QString::number(at->X));
+      LBY->setText(QString::number(at->Y));
+      LBZ->setText(QString::number(at->Z));
+    }
   }
 }
 
@@ -133,11 +183,30 @@ void MainWindow::viewMouseRelease(QMouseEvent* e) {
       LatheRangeSelect(*CS, px0, py0, px1, py1, shift, settings_.Zoom, settings_.LodStep);
       redrawView();
       break;
+    case mTRenge:
+      ExtrusionRangeSelect(*CS, px0, py0, px1, py1, shift, settings_.Zoom, settings_.LodStep);
+      redrawView();
+      break;
+    case mMRenge:
+      BendRangeSelect(*CS, Curves(*CS), px0, py0, px1, py1, shift, settings_.Zoom, settings_.LodStep);
+      redrawView();
+      break;
+    case mSelect: {
+      const QPoint pos = e->position().toPoint();
+      ClickSelect(*CS, pos.x(), pos.y(), shift);
+      redrawView();
+      break;
+    }
+    case mSelectM:
+      RangeSelect(*CS, px0, py0, px1, py1, shift);
+      redrawView();
+      break;
     default:
       break;
   }
   if (mode != mNone) pushSnapshot();
   mode = mNone;
+  if (page_ == 2) refreshPointFields();
   updateActions();
 }
 
@@ -152,6 +221,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (arrow && IsProfilePage(page_)) {
       // The step happens when the key is released; the press must not scroll the view.
       if (e->type() == QEvent::KeyRelease && !k->isAutoRepeat()) arrowKeyReleased(key, k->modifiers());
+      return true;
+    }
+    const bool page = key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    const bool clip = (k->modifiers() & Qt::ControlModifier) && (key == Qt::Key_C || key == Qt::Key_V);
+    if (page_ == 2 && (arrow || page || clip)) {
+      if (e->type() == QEvent::KeyRelease && !k->isAutoRepeat()) bitmapKeyReleased(key, k->modifiers());
       return true;
     }
   } else if (e->type() == QEvent::Wheel && (watched == scrollBox_->viewport() || watched == image_)) {
@@ -173,6 +248,8 @@ bool MainWindow::arrowKeyReleased(int key, Qt::KeyboardModifiers mods) {
     default: return false;
   }
   if (page_ == 0) LatheDrag(*CS, dx, dy, settings_.Grid, settings_.LodStep);
+  if (page_ == 1) ExtrusionDrag(*CS, dx, dy, settings_.Grid, symmetryMode_);
+  if (page_ == 3) BendDrag(*CS, Curves(*CS), dx, dy, settings_.Grid, settings_.LodStep);
   redrawView();
   RefreshPreview();
   pushSnapshot();
@@ -210,22 +287,30 @@ void MainWindow::restoreScroll() {
 
 void MainWindow::EditSelectAllExecute() {
   if (page_ == 0) LatheSelectAll(*CS, settings_.LodStep);
+  if (page_ == 1) ExtrusionSelectAll(*CS, settings_.LodStep);
+  if (page_ == 3) BendSelectAll(*CS, Curves(*CS), settings_.LodStep);
   if (page_ == 2) SelectAllPoints(*CS);
   AfterChange();
 }
 
 void MainWindow::EditRotateExecute(int tag) {
   if (page_ == 0) LatheRotate(*CS, tag * settings_.RotateDegree);
+  if (page_ == 1) ExtrusionRotate(*CS, tag * settings_.RotateDegree);
+  if (page_ == 3) BendRotate(*CS, Curves(*CS), tag * settings_.RotateDegree);
   AfterChange();
 }
 
 void MainWindow::EditAlignExecute(bool vertical) {
   if (page_ == 0) LatheAlign(*CS, vertical);
+  if (page_ == 1) ExtrusionAlign(*CS, vertical);
+  if (page_ == 3) BendAlign(*CS, Curves(*CS), vertical);
   AfterChange();
 }
 
 void MainWindow::EditEqualExecute() {
   if (page_ == 0) LatheEqualIntervals(*CS);
+  if (page_ == 1) ExtrusionEqualIntervals(*CS);
+  if (page_ == 3) BendEqualIntervals(*CS, Curves(*CS));
   AfterChange();
 }
 
@@ -252,6 +337,167 @@ void MainWindow::ShapeBevelExecute() {
 
 void MainWindow::ShapeBallExecute(int kind) {
   LatheBallShape(*CS, kind);
+  AfterChange();
+}
+
+void MainWindow::ShapePolygonExecute(int corners) {
+  if (page_ == 3)
+    BendPolygon(*CS, Curves(*CS), corners, shapeVertex_->isChecked());
+  else
+    ExtrusionPolygon(*CS, corners, shapeVertex_->isChecked());
+  AfterChange();
+}
+
+// Same Width runs the after-change steps itself.
+void MainWindow::EditSameWidthExecute() {
+  if (page_ != 3) return;
+  BendSameWidth(*CS, Curves(*CS));
+  redrawView();
+  RefreshPreview();
+  pushSnapshot();
+  updateActions();
+}
+
+// ---------------------------------------------------------------------------
+// The Bitmap tab: step size, readout, nudge buttons and the hidden level fields
+
+void MainWindow::createBitmapControls(QWidget* parent) {
+  bitmapPanel_ = new QWidget(parent);
+  bitmapPanel_->setObjectName("BitmapPanel");
+  auto* layout = new QHBoxLayout(bitmapPanel_);
+  layout->setContentsMargins(4, 2, 4, 2);
+  LBS = new QLabel("Step size", bitmapPanel_);
+  LBS->setObjectName("LBS");
+  SE1 = new QSpinBox(bitmapPanel_);
+  SE1->setObjectName("SE1");
+  SE1->setRange(1, 255);
+  SE1->setValue(1);
+  SE1->setMaximumWidth(64);
+  connect(SE1, &QSpinBox::editingFinished, this, [this] {
+    if (isVisible()) scrollBox_->setFocus();
+  });
+  layout->addWidget(LBS);
+  layout->addWidget(SE1);
+  auto label = [&](const char* name, const QColor& colour) {
+    auto* l = new QLabel("000", bitmapPanel_);
+    l->setObjectName(name);
+    l->setMinimumWidth(28);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    layout->addWidget(l);
+    return l;
+  };
+  LBX = label("LBX", Qt::red);
+  LBY = label("LBY", QColor(0, 255, 0));
+  LBZ = label("LBZ", Qt::blue);
+  struct Button {
+    const char* name;
+    const char* caption;
+    int dx, dy, dz;
+  };
+  static const Button buttons[6] = {{"BitBtnXup", "X Up", -1, 0, 0}, {"BitBtnXDn", "X Dn", 1, 0, 0},
+                                    {"BitBtnYUp", "Y Up", 0, 1, 0},  {"BitBtnYDn", "Y Dn", 0, -1, 0},
+                                    {"BitBtnZUp", "Z Up", 0, 0, -1}, {"BitBtnZDn", "Z Dn", 0, 0, 1}};
+  for (int k = 0; k < 6; ++k) {
+    const Button b = buttons[k];
+    auto* button = bitmapButtons_[k] = new QPushButton(b.caption, bitmapPanel_);
+    button->setObjectName(b.name);
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QPushButton::clicked, this, [this, b] { nudgeButton(b.dx, b.dy, b.dz); });
+    layout->addWidget(button);
+  }
+  auto field = [&](const char* name, const QColor& colour) {
+    auto* f = new TNumEdit(bitmapPanel_);
+    f->setObjectName(name);
+    f->setNumOnly(true);
+    f->setAlignment(Qt::AlignRight);
+    f->setText("000");
+    f->setMaximumWidth(40);
+    QPalette pal = f->palette();
+    pal.setColor(QPalette::Text, colour);
+    f->setPalette(pal);
+    layout->addWidget(f);
+    return f;
+  };
+  NEX = field("NEX", Qt::red);
+  NEY = field("NEY", QColor(0, 255, 0));
+  NEZ = field("NEZ", Qt::blue);
+  BitBtnXYZUpdate = new QPushButton("Update", bitmapPanel_);
+  BitBtnXYZUpdate->setObjectName("BitBtnXYZUpdate");
+  connect(BitBtnXYZUpdate, &QPushButton::clicked, this, &MainWindow::BitBtnXYZUpdateClick);
+  layout->addWidget(BitBtnXYZUpdate);
+  layout->addStretch(1);
+}
+
+// The buttons and "Update" change the grid without an undo snapshot: the
+// change joins the next one.
+void MainWindow::nudgeButton(int dx, int dy, int dz) {
+  const int step = SE1->value();
+  NudgeSelected(*CS, dx * step, dy * step, dz * step);
+  redrawView();
+  BuildPreviewMesh(*CS, settings_.LodStep, mesh_);
+  preview_->setMesh(mesh_);
+  refreshPointFields();
+  if (isVisible()) scrollBox_->setFocus();
+}
+
+void MainWindow::BitBtnXYZUpdateClick() {
+  SetSelectedLevels(*CS, {LevelFromText(NEX->text().toStdString()), LevelFromText(NEY->text().toStdString()),
+                          LevelFromText(NEZ->text().toStdString())});
+  redrawView();
+  BuildPreviewMesh(*CS, settings_.LodStep, mesh_);
+  preview_->setMesh(mesh_);
+  refreshPointFields();
+}
+
+void MainWindow::refreshPointFields() {
+  ShowPointFields(*CS, pointFields_);
+  if (pointFields_.Enabled) {  // otherwise the fields keep their last texts
+    NEX->setText(QString::number(pointFields_.Values.X));
+    NEY->setText(QString::number(pointFields_.Values.Y));
+    NEZ->setText(QString::number(pointFields_.Values.Z));
+  }
+  for (TNumEdit* f : {NEX, NEY, NEZ}) f->setEnabled(pointFields_.Enabled);
+}
+
+bool MainWindow::bitmapKeyReleased(int key, Qt::KeyboardModifiers mods) {
+  if (mods & Qt::ControlModifier) {
+    if (key == Qt::Key_C) {
+      const PointFields typed{true, {LevelFromText(NEX->text().toStdString()), LevelFromText(NEY->text().toStdString()),
+                                     LevelFromText(NEZ->text().toStdString())}};
+      CopyPointLevels(CpClip, typed);
+      return true;
+    }
+    if (key == Qt::Key_V) {
+      if (PastePointLevels(*CS, CpClip)) {
+        redrawView();
+        BuildPreviewMesh(*CS, settings_.LodStep, mesh_);
+        preview_->setMesh(mesh_);
+        refreshPointFields();
+      }
+      return true;
+    }
+    return false;
+  }
+  static const int keys[6] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
+  for (int k = 0; k < 6; ++k)
+    if (key == keys[k]) {
+      bitmapButtons_[k]->click();
+      pushSnapshot();
+      updateActions();
+      return true;
+    }
+  return false;
+}
+
+void MainWindow::ShapeCushionExecute() {
+  ExtrusionCushion(*CS);
+  AfterChange();
+}
+
+void MainWindow::EditOptimizeExecute() {
+  if (page_ == 1) ExtrusionOptimize(*CS);
   AfterChange();
 }
 

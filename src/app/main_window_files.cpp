@@ -4,9 +4,11 @@
 #include <QLabel>
 #include <cstring>
 
+#include "app/collada_dialog.h"
 #include "app/main_window.h"
 #include "app/preview_widget.h"
 #include "editors/template_text.h"
+#include "export/export_driver.h"
 #include "base/io_error.h"
 #include "imaging/bitmap.h"
 #include "imaging/resample.h"
@@ -175,8 +177,18 @@ bool MainWindow::saveSculpt(const QString& fileName, int fileType) {
         target = ChangeFileExt(fileName, ".txt");
         WriteKurvText(CS->CP, GridOf(*CS), target.toStdString());
         break;
+      case 6: {
+        // An export, not a save of the sculpt: the saved state stays as it was.
+        target = ChangeFileExt(fileName, ".dae");
+        Settings edited = settings_;
+        if (!colladaOptions && !colladaDlg_) colladaDlg_ = new TColladaDlg(this);
+        const bool ok = colladaOptions ? colladaOptions(edited) : colladaDlg_->Execute(edited);
+        if (!ok) return false;
+        settings_ = edited;
+        ExportCollada(*CS, settings_, target.toStdString(), txFileName.toStdString());
+        return true;
+      }
       default:
-        showMessage("This file type cannot be saved yet.");
         return false;
     }
   } catch (const std::exception& e) {

@@ -25,7 +25,7 @@ QString CopyCaption(const char16_t* name) {
 void SettleState(TSPCtrlState& s) {
   // An unknown tag would give the 33 x 33 grid anyway; storing 0 keeps AR and
   // the grid in agreement for every later reader of AR (names, files).
-  
+  if (!AspectRatioName(s.AR)) s.AR = 0;
   const GridSize g = GridOf(s);
   ClampGrid(s.CP, g);
   for (int i = 0; i < g.GridW; ++i)

@@ -177,6 +177,14 @@ TPopupForm::TPopupForm(Qt::Orientation orientation, int length)
     setFixedSize(trackBar_->sizeHint().width() + 4, length);
 }
 
+// A frameless window needs an edge of its own to stand out from what lies below.
+void TPopupForm::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), palette().color(QPalette::Window));
+  p.setPen(palette().color(QPalette::Dark));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 namespace {
 int HandleLength(const QSlider* s) { return s->style()->pixelMetric(QStyle::PM_SliderLength, nullptr, s); }
 int ChannelLength(const QSlider* s) {

@@ -83,6 +83,9 @@ class TPopupForm : public QWidget {
   // The global position of the thumb's centre.
   QPoint thumbCentre() const;
 
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
  private:
   QSlider* trackBar_;
 };

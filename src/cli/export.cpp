@@ -196,6 +196,12 @@ int RunExport(const Args& args, std::ostream& out, std::ostream& err) {
   for (const std::string& in : call.inputs) documents.push_back(call.out.empty() ? DocumentNameFor(in) : call.out);
   RefuseSharedDocuments(documents);
   CheckExportSettings(call.settings, err);
+  // The documents only name the texture, so a mistyped name would go unnoticed.
+  std::error_code ec;
+  if (!call.texture.empty() && !std::filesystem::is_regular_file(call.texture, ec)) {
+    err << "tornex-cli: " << call.texture << ": no such texture file; nothing was exported\n";
+    return kExitFileError;
+  }
   KeepFreedMemoryForReuse();
 
   const size_t n = call.inputs.size();

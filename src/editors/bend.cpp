@@ -28,10 +28,11 @@ RingFrame FrameOf(const TVector3f& A, const TVector3f& B) {
   f.K = {static_cast<float>((double(A.X) + B.X) / 2), static_cast<float>((double(A.Y) + B.Y) / 2),
          static_cast<float>((double(A.Z) + B.Z) / 2)};
   const double dx = double(A.X) - f.K.X, dy = double(A.Y) - f.K.Y, dz = double(A.Z) - f.K.Z;
-  f.Rho = std::sqrt(dx * dx + dy * dy + dz * dz);
   // cos and sin of atan2(dz, dx) without the trigonometry; only a diameter
   // without an X-Z part needs atan2's own conventions for signed zeros.
   const double r = std::sqrt(dx * dx + dz * dz);
+  // Curves normally lie in y = 0, and then the radius is r exactly.
+  f.Rho = dy == 0 ? r : std::sqrt(dx * dx + dy * dy + dz * dz);
   if (r > 0) {
     f.Cos = dx / r;
     f.Sin = dz / r;

@@ -3,7 +3,10 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStaticText>
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "base/numeric.h"
 #include "model/point_grid.h"
@@ -24,6 +27,11 @@ QFont LabelFont() {
   return font;
 }
 
+// Label characters are "0".."9", "A".."F" and "G".
+constexpr int kLabelKinds = 17;
+constexpr char kLabelChars[kLabelKinds + 1] = "0123456789ABCDEFG";
+int LabelIndex(char ch) { return ch == 'G' ? 16 : (ch <= '9' ? ch - '0' : ch - 'A' + 10); }
+
 }  // namespace
 
 QColor PointLabelColour(int lx, int ly, int lz) {
@@ -40,18 +48,15 @@ void DrawPointGrid(QImage& view, const TSPCtrlState& s, const QColor& buttonFace
   QPainter p(&view);
   const QFont font = LabelFont();
   p.setFont(font);
-  // Labels are two characters out of "0".."F" and "G": their widths are
-  // measured once per redraw, not once per cell.
+  // Label widths are measured once per redraw, not once per cell.
   const QFontMetrics metrics(font);
-  int advance[128] = {};
-  auto width = [&](char ch) {
-    int& w = advance[static_cast<unsigned char>(ch) & 127];
-    if (w == 0) w = metrics.horizontalAdvance(QChar(ch)) + 1;  // + 1 marks "measured"
-    return w - 1;
-  };
+  std::array<int, kLabelKinds> advance{};
+  for (int k = 0; k < kLabelKinds; ++k) advance[k] = metrics.horizontalAdvance(QChar(kLabelChars[k]));
   const QColor blue(0, 0, 255);
-  const int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
-  QString label(2, QChar(' '));
+  // Laid-out labels, one per distinct text: a 5 x 257 grid has 34 of them for
+  // its 1028 cells, and laying out text is most of a redraw's cost.
+  std::vector<QStaticText> statics(kLabelKinds * kLabelKinds);
+  std::array<bool, kLabelKinds * kLabelKinds> prepared{};
 
   for (int c = 0; c < PointGridViewColumns(g); ++c) {
     const int i = GridColumnOfViewColumn(c, g);
@@ -69,13 +74,19 @@ void DrawPointGrid(QImage& view, const TSPCtrlState& s, const QColor& buttonFace
       p.fillRect(x, y, kPointCellSize, kPointCellSize, QColor(ColourByte(l.X), ColourByte(l.Y), ColourByte(l.Z)));
 
       const char rowLabel = RowLabel(o, g);
-      label[0] = QChar(colLabel);
-      label[1] = QChar(rowLabel);
-      const int tw = width(colLabel) + width(rowLabel);
+      const int tw = advance[LabelIndex(colLabel)] + advance[LabelIndex(rowLabel)];
       p.setPen(PointLabelColour(l.X, l.Y, l.Z));
       const int tx = kPointCellPitch * c + (kPointCellSize - tw) / 2 + 1;
       const int ty = kPointCellPitch * o + (kPointCellSize - kPointLabelHeight) / 2 + 1;
-      p.drawText(QRect(tx, ty, tw, kPointLabelHeight), textFlags, label);
+      const int key = LabelIndex(colLabel) * kLabelKinds + LabelIndex(rowLabel);
+      if (!prepared[key]) {
+        const QChar text[2] = {QChar(colLabel), QChar(rowLabel)};
+        statics[key] = QStaticText(QString(text, 2));
+        statics[key].setTextFormat(Qt::PlainText);
+        statics[key].prepare(QTransform(), font);
+        prepared[key] = true;
+      }
+      p.drawStaticText(QPoint(tx, ty), statics[key]);
     }
   }
 }

@@ -161,6 +161,11 @@ TEST_F(ExportFixture, BadInputsFailAfterTheOthersAreWritten) {
   EXPECT_NE(errors[2].find("fits no sample step"), std::string::npos) << errors[2];
   EXPECT_TRUE(std::filesystem::exists(Path("vase.dae")));
   for (const char* none : {"missing.dae", "notes.dae", "square.dae"}) EXPECT_FALSE(std::filesystem::exists(Path(none)));
+
+  const testing::CliRun noTexture = Run({"export", Path("vase.tga"), "-o", Path("t.dae"), "--texture", Path("skin.png")});
+  EXPECT_EQ(noTexture.status, 1);
+  EXPECT_NE(noTexture.err.find("skin.png: no such texture file"), std::string::npos) << noTexture.err;
+  EXPECT_FALSE(std::filesystem::exists(Path("t-high.dae")));
 }
 
 TEST_F(ExportFixture, AFailedWriteNamesTheFileAndKeepsWhatWasWritten) {
