@@ -368,6 +368,7 @@ void MainWindow::createBitmapControls(QWidget* parent) {
   layout->setContentsMargins(4, 2, 4, 2);
   LBS = new QLabel("Step size", bitmapPanel_);
   LBS->setObjectName("LBS");
+  LBS->setMinimumWidth(LBS->sizeHint().width());
   SE1 = new QSpinBox(bitmapPanel_);
   SE1->setObjectName("SE1");
   SE1->setRange(1, 255);

@@ -1,0 +1,130 @@
+// Plug-ins in the window's Tools menu, and the COLLADA export of File - Save.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstring>
+#include <vector>
+
+#include "app/edit_view.h"
+#include "app/main_window.h"
+#include "app/preview_widget.h"
+#include "model/sculpt.h"
+
+namespace tornex {
+namespace {
+
+class ToolsMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(settingsDir_.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
+    w_ = std::make_unique<MainWindow>();
+    w_->askSaveChanges = [] { return int(QMessageBox::Discard); };
+    w_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+  }
+  // A folder holding copies of the named plug-in files.
+  QString folderWith(const QStringList& files) {
+    const QString dir = QDir(folders_.path()).filePath(QString::number(folderCount_++));
+    QDir().mkpath(dir);
+    for (const QString& f : files) {
+      const QString source = f == "sample" ? QString(TORNEX_SAMPLE_PLUGIN)
+                                           : QDir(TORNEX_PLUGIN_FIXTURES).filePath(f + ".plg");
+      EXPECT_TRUE(QFile::copy(source, QDir(dir).filePath(QFileInfo(source).fileName()))) << source.toStdString();
+    }
+    return dir;
+  }
+  std::vector<uint8_t> stateBytes() const {
+    const auto* p = reinterpret_cast<const uint8_t*>(&w_->state());
+    return std::vector<uint8_t>(p, p + sizeof(TSPCtrlState));
+  }
+
+  QTemporaryDir settingsDir_, folders_;
+  int folderCount_ = 0;
+  std::unique_ptr<MainWindow> w_;
+};
+
+TEST_F(ToolsMenuTest, ToolsMenuFollowsThePlugins) {
+  // The test program's own folder holds no plug-in.
+  EXPECT_FALSE(w_->toolsMenu()->menuAction()->isVisible());
+  EXPECT_EQ(w_->loadPluginsFrom(folderWith({"exec_only", "name_only"})), 0);
+  EXPECT_FALSE(w_->toolsMenu()->menuAction()->isVisible());
+  EXPECT_EQ(w_->loadPluginsFrom(folderWith({"exec_only", "sample"})), 1);
+  EXPECT_TRUE(w_->toolsMenu()->menuAction()->isVisible());
+  ASSERT_EQ(w_->toolsMenu()->actions().size(), 1);
+  EXPECT_EQ(w_->toolsMenu()->actions().first()->data().toInt(), 0);
+}
+
+TEST_F(ToolsMenuTest, SamplePluginMakesA64x16ShapeThatOneUndoTakesBack) {
+  ASSERT_EQ(w_->loadPluginsFrom(folderWith({"sample"})), 1);
+  const int p0 = w_->history().p0;
+  w_->toolsMenu()->actions().first()->trigger();
+  EXPECT_EQ(w_->state().AR, 1);
+  EXPECT_EQ(w_->statusText(0), "Aspect Ratio:64x16");
+  EXPECT_EQ(w_->statusText(2), "Texture:Initial Data");
+  EXPECT_EQ(w_->preview()->textureSize(), QSize(1024, 256));
+  EXPECT_EQ(w_->preview()->meshVertexCount(), 65 * 17);
+  EXPECT_EQ(w_->history().p0, p0 + 1);
+  w_->findChild<QAction*>("EditUndo")->trigger();
+  EXPECT_EQ(w_->state().AR, 0);
+  EXPECT_EQ(GridOf(w_->state()).GridW, 33);
+}
+
+TEST_F(ToolsMenuTest, ValuesFromAPluginAreRepairedAndAZeroResultChangesNothing) {
+  ASSERT_EQ(w_->loadPluginsFrom(folderWith({"clamp", "returns_zero"})), 2);
+  EXPECT_TRUE(w_->PluginExecute(0));
+  const TSPCtrlState& s = w_->state();
+  EXPECT_EQ(s.CP[3][5].X, 1.0f);
+  EXPECT_EQ(s.CP[3][5].Y, 0.0f);
+  EXPECT_EQ(s.CP[3][5].Z, -1.0f);
+  EXPECT_EQ(s.CP[32][7].X, s.CP[0][7].X);  // the seam follows column 0 again
+
+  // A zero result: whatever the plug-in wrote stays unseen; no refresh, no snapshot.
+  const std::vector<float> shown = w_->previewMesh().Vertices;
+  const QImage view = w_->editView()->picture();
+  const int p0 = w_->history().p0;
+  EXPECT_FALSE(w_->PluginExecute(1));
+  EXPECT_EQ(w_->previewMesh().Vertices, shown);
+  EXPECT_EQ(w_->editView()->picture(), view);
+  EXPECT_EQ(w_->history().p0, p0);
+  EXPECT_FALSE(w_->findChild<QAction*>("EditRedo")->isEnabled());
+}
+
+TEST_F(ToolsMenuTest, ColladaSaveRunsTheOptionDialogThenExports) {
+  QTemporaryDir dir;
+  QStringList messages;
+  w_->messageSink = [&](const QString& m) { messages << m; };
+  bool offered = false;
+  w_->colladaOptions = [&](Settings& s) {
+    offered = true;
+    s.SaveLOD = false;
+    s.SaveCubePhisics = false;
+    return true;
+  };
+  ASSERT_TRUE(w_->saveSculpt(dir.filePath("vase.tga"), 6));
+  EXPECT_TRUE(offered);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+  const QStringList written = QDir(dir.path()).entryList(QDir::Files);
+  ASSERT_EQ(written.size(), 1) << written.join(",").toStdString();
+  QFile dae(dir.filePath(written.first()));
+  ASSERT_TRUE(dae.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(dae.read(8).startsWith("\xEF\xBB\xBF<?xml"));
+  EXPECT_FALSE(w_->settings().SaveLOD);  // OK keeps the dialog's values
+
+  // Cancel writes nothing.
+  w_->colladaOptions = [](Settings&) { return false; };
+  EXPECT_FALSE(w_->saveSculpt(dir.filePath("other.dae"), 6));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+  EXPECT_TRUE(w_->isModified() == false);  // an export is not a save of the sculpt, and nothing changed
+}
+
+}  // namespace
+}  // namespace tornex
