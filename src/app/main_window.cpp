@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -518,13 +519,18 @@ void MainWindow::ResetTexture() {
 
 void MainWindow::ShowTab() {
   if (tabControl_->count() > 0) page_ = tabControl_->currentIndex();
+  // Resizing the view moves the scroll bars; that must not count as the
+  // user scrolling the newly shown tab.
+  restoringScroll_ = true;
   redrawView();
   if (page_ == 2) refreshPointFields();
   bitmapPanel_->setVisible(page_ == 2);
   for (QWidget* w : {static_cast<QWidget*>(NEX), static_cast<QWidget*>(NEY), static_cast<QWidget*>(NEZ),
                      static_cast<QWidget*>(BitBtnXYZUpdate)})
     w->setVisible(false);
+  bitmapPanel_->parentWidget()->layout()->activate();  // settle the view's size before restoring
   restoreScroll();
+  restoringScroll_ = false;
   if (isVisible()) scrollBox_->setFocus();
   updateActions();
 }

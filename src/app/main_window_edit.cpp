@@ -274,12 +274,10 @@ void MainWindow::rememberScroll() {
 
 void MainWindow::restoreScroll() {
   if (page_ < 0 || page_ > 3) return;
-  restoringScroll_ = true;
   QScrollBar* v = scrollBox_->verticalScrollBar();
   QScrollBar* h = scrollBox_->horizontalScrollBar();
   h->setValue(h->maximum() > 0 ? int(std::nearbyint(h->maximum() * VHPos[page_][1])) : 0);
   v->setValue(v->maximum() > 0 ? int(std::nearbyint(v->maximum() * VHPos[page_][0])) : 0);
-  restoringScroll_ = false;
 }
 
 // ---------------------------------------------------------------------------

@@ -30,6 +30,7 @@ void WriteSource(std::string& out, const std::string& geometryId, const char* su
   Lines line(out);
   const std::string id = geometryId + suffix;
   std::string values;
+  values.reserve(recs.size() * size_t(components) * 10);  // " -0.12345" per number
   int k = 0;
   for (Rec& r : recs) {
     if (!r.isUse) continue;
@@ -74,6 +75,8 @@ std::string ColladaText(const ColladaInfo& info, ExportMesh& mesh) {
   const std::string date = XmlEscape(info.date);
 
   std::string out = "\xEF\xBB\xBF";
+  // The three sources and the index list dominate the document.
+  out.reserve(4096 + (mesh.V.size() * 3 + mesh.N.size() * 3 + mesh.T.size() * 2) * 10 + mesh.F.size() * 9 * 6);
   Lines line(out);
   line(0, "<?xml version=\"1.0\" encoding=\"utf-8\"?>");
   line(0, "<COLLADA  xmlns=\"", kNamespace, "\" version=\"1.4.0\">");
@@ -152,6 +155,7 @@ std::string ColladaText(const ColladaInfo& info, ExportMesh& mesh) {
   line(8, "<input semantic=\"POSITION\" source=\"#", geo, "-positions\"/>");
   line(6, "</vertices>");
   std::string indices;
+  indices.reserve(mesh.F.size() * 9 * 6);
   long long used = 0;
   for (const TFRec& f : mesh.F) {
     if (!f.isUse) continue;

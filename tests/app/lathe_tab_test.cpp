@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QFileInfo>
 #include <QFile>
@@ -171,6 +172,20 @@ TEST_F(LatheTabTest, ClicksWithoutASelectionAndTheContextMenu) {
   w_->findChild<QTabBar*>("TabControl")->setCurrentIndex(2);
   EXPECT_FALSE(action("EditFlip")->isVisible());
   EXPECT_FALSE(action("ViewLoadBkground")->isVisible());
+}
+
+TEST_F(LatheTabTest, EachTabKeepsItsScrollPosition) {
+  w_->findChild<QAction*>("Zoom08")->trigger();
+  auto* box = w_->findChild<QScrollArea*>("ScrollBox1");
+  QScrollBar* v = box->verticalScrollBar();
+  ASSERT_GT(v->maximum(), 0);
+  v->setValue(v->maximum() / 2);
+  const double middle = double(v->value()) / v->maximum();
+  auto* tabs = w_->findChild<QTabBar*>("TabControl");
+  tabs->setCurrentIndex(2);  // the Bitmap view is smaller and starts at the top
+  EXPECT_EQ(v->value(), 0);
+  tabs->setCurrentIndex(0);
+  EXPECT_NEAR(double(v->value()) / v->maximum(), middle, 0.01);  // kept as a fraction of the range
 }
 
 TEST_F(LatheTabTest, BackgroundsAndTextFiles) {
