@@ -31,40 +31,51 @@ void BuildPreviewMesh(const TSPCtrlState& s, int lodStep, PreviewMesh& mesh) {
       *tp++ = float(g.GridH - 1 - j) * dv;
     }
 
+  // Faces cell by cell: (a, d, c) and (a, b, d) share the diagonal a-d. Each
+  // unit face normal is added to its three corners, then every sum is normalised.
   uint32_t* ip = mesh.Indices.data();
   const float* V = mesh.Vertices.data();
   float* N = mesh.Normals.data();
-  auto addFace = [&](uint32_t a, uint32_t b, uint32_t c) {
-    *ip++ = a;
-    *ip++ = b;
-    *ip++ = c;
-    const float* pa = V + 3 * a;
-    const float* pb = V + 3 * b;
-    const float* pc = V + 3 * c;
-    const float e1[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
-    const float e2[3] = {pc[0] - pa[0], pc[1] - pa[1], pc[2] - pa[2]};
-    float nx = e1[1] * e2[2] - e1[2] * e2[1];
-    float ny = e1[2] * e2[0] - e1[0] * e2[2];
-    float nz = e1[0] * e2[1] - e1[1] * e2[0];
-    const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (len <= 0.0f) return;  // a collapsed face adds nothing
-    nx /= len, ny /= len, nz /= len;
-    for (uint32_t k : {a, b, c}) {
-      N[3 * k] += nx;
-      N[3 * k + 1] += ny;
-      N[3 * k + 2] += nz;
+  auto unit = [](float& x, float& y, float& z) {
+    const float len2 = x * x + y * y + z * z;
+    if (len2 > 0.0f) {
+      const float inv = 1.0f / std::sqrt(len2);
+      x *= inv, y *= inv, z *= inv;
+    } else {
+      x = y = z = 0.0f;  // a collapsed face adds nothing
     }
   };
   for (int v = 0; v + 1 < nv; ++v)
     for (int u = 0; u + 1 < nu; ++u) {
       const uint32_t a = uint32_t(v * nu + u), b = a + 1, c = a + uint32_t(nu), d = c + 1;
-      addFace(a, d, c);
-      addFace(a, b, d);
+      ip[0] = a, ip[1] = d, ip[2] = c, ip[3] = a, ip[4] = b, ip[5] = d;
+      ip += 6;
+      const float* pa = V + 3 * a;
+      const float* pb = V + 3 * b;
+      const float* pc = V + 3 * c;
+      const float* pd = V + 3 * d;
+      const float ad[3] = {pd[0] - pa[0], pd[1] - pa[1], pd[2] - pa[2]};
+      const float ac[3] = {pc[0] - pa[0], pc[1] - pa[1], pc[2] - pa[2]};
+      const float ab[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
+      float n1x = ad[1] * ac[2] - ad[2] * ac[1], n1y = ad[2] * ac[0] - ad[0] * ac[2],
+            n1z = ad[0] * ac[1] - ad[1] * ac[0];
+      float n2x = ab[1] * ad[2] - ab[2] * ad[1], n2y = ab[2] * ad[0] - ab[0] * ad[2],
+            n2z = ab[0] * ad[1] - ab[1] * ad[0];
+      unit(n1x, n1y, n1z);
+      unit(n2x, n2y, n2z);
+      const float sx = n1x + n2x, sy = n1y + n2y, sz = n1z + n2z;
+      float* na = N + 3 * a;
+      float* nb = N + 3 * b;
+      float* nc = N + 3 * c;
+      float* nd = N + 3 * d;
+      na[0] += sx, na[1] += sy, na[2] += sz;
+      nd[0] += sx, nd[1] += sy, nd[2] += sz;
+      nc[0] += n1x, nc[1] += n1y, nc[2] += n1z;
+      nb[0] += n2x, nb[1] += n2y, nb[2] += n2z;
     }
   for (int k = 0; k < n; ++k) {
     float* q = N + 3 * k;
-    const float len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
-    if (len > 0.0f) q[0] /= len, q[1] /= len, q[2] /= len;
+    unit(q[0], q[1], q[2]);
   }
 }
 
