@@ -14,11 +14,6 @@ QPoint At(const TSPCtrlState& s, int column, int row, int zoom) {
   return {v.X, v.Y};
 }
 
-QColor RowColour(int row, const GridSize& g) {
-  const Rgb c = IndexPenColor(row, 1, g);
-  return QColor(c.R, c.G, c.B);
-}
-
 }  // namespace
 
 void DrawBendView(QImage& view, const TSPCtrlState& s, const Settings& st, const QImage* background,
@@ -38,13 +33,7 @@ void DrawBendView(QImage& view, const TSPCtrlState& s, const Settings& st, const
   for (int k = 1; k <= inner; ++k) band << At(s, c.A, k * step, zoom);
   band << At(s, c.A, last, zoom);
   for (int k = inner; k >= 1; --k) band << At(s, c.B, k * step, zoom);
-  {
-    QPainter p(&view);
-    const QColor fill(238, 238, 238);
-    p.setPen(fill);
-    p.setBrush(fill);
-    p.drawPolygon(band);
-  }
+  FillSilhouette(view, band);
   DrawGridLines(view, zoom, st.Grid);
 
   QPainter p(&view);
@@ -54,12 +43,12 @@ void DrawBendView(QImage& view, const TSPCtrlState& s, const Settings& st, const
   p.drawPolyline(band);
   for (int k = 1; k <= inner; ++k) {
     const int j = k * step;
-    p.setPen(RowColour(j, g));
+    p.setPen(IndexPenQColor(j, 1, g));
     p.drawLine(At(s, c.A, j, zoom), At(s, c.B, j, zoom));
   }
   for (int k = 0; k <= last / step; ++k) {
     const int j = k * step;
-    const QColor colour = RowColour(j, g);
+    const QColor colour = IndexPenQColor(j, 1, g);
     for (int col : {c.A, c.B}) {
       const ViewPoint v = BendViewPoint(s, col, j, zoom);
       DrawMarker(p, v.X, v.Y, st.PointerSize, colour, s.SP[col][j] != 0, j % 2 == 0);

@@ -10,14 +10,6 @@
 #include "render/lathe_view.h"
 
 namespace tornex {
-namespace {
-
-QColor PenColour(int n, int kind, const GridSize& g) {
-  const Rgb c = IndexPenColor(n, kind, g);
-  return QColor(c.R, c.G, c.B);
-}
-
-}  // namespace
 
 void DrawExtrusionView(QImage& view, const TSPCtrlState& s, const Settings& st, const QImage* background) {
   const GridSize g = GridOf(s);
@@ -62,7 +54,7 @@ void DrawExtrusionView(QImage& view, const TSPCtrlState& s, const Settings& st, 
       const ViewPoint v = ExtrusionViewPoint(s, m * step, r, zoom);
       line << QPoint(v.X, v.Y);
     }
-    p.setPen(PenColour(r, 1, g));
+    p.setPen(IndexPenQColor(r, 1, g));
     p.drawPolyline(line);
   }
   for (int m = 0; m < cols; ++m) {
@@ -72,12 +64,12 @@ void DrawExtrusionView(QImage& view, const TSPCtrlState& s, const Settings& st, 
       const ViewPoint v = ExtrusionViewPoint(s, t, k * step, zoom);
       line << QPoint(v.X, v.Y);
     }
-    p.setPen(PenColour(t, 0, g));
+    p.setPen(IndexPenQColor(t, 0, g));
     p.drawPolyline(line);
   }
   for (int k = 0; k < rows; ++k) {
     const int r = k * step;
-    const QColor colour = PenColour(r, 1, g);
+    const QColor colour = IndexPenQColor(r, 1, g);
     for (int m = 0; m < cols; ++m) {
       const int t = m * step;
       const ViewPoint v = ExtrusionViewPoint(s, t, r, zoom);

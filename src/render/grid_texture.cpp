@@ -3,15 +3,9 @@
 #include <QFont>
 #include <QPainter>
 
+#include "render/view_paint.h"
+
 namespace tornex {
-namespace {
-
-QColor PenColour(int n, int kind, const GridSize& g) {
-  const Rgb c = IndexPenColor(n, kind, g);
-  return QColor(c.R, c.G, c.B);
-}
-
-}  // namespace
 
 QImage MakeGridPicture(const GridSize& g) {
   QImage img(g.TexW, g.TexH, QImage::Format_ARGB32);
@@ -19,10 +13,10 @@ QImage MakeGridPicture(const GridSize& g) {
   QPainter p(&img);
   // Lines end one pixel short of the far border, as the picture always has.
   const int lineH = g.TexH - 1, lineW = g.TexW - 1;
-  for (int n = 1; n <= g.GridW - 1; ++n) p.fillRect(16 * n - 1, 0, 1, lineH, PenColour(n, 0, g));
-  for (int n = 0; n <= g.GridW - 2; ++n) p.fillRect(16 * n, 0, 1, lineH, PenColour(n, 0, g));
-  for (int n = 1; n <= g.GridH - 1; ++n) p.fillRect(0, 16 * n - 1, lineW, 1, PenColour(n, 1, g));
-  for (int n = 0; n <= g.GridH - 2; ++n) p.fillRect(0, 16 * n, lineW, 1, PenColour(n, 1, g));
+  for (int n = 1; n <= g.GridW - 1; ++n) p.fillRect(16 * n - 1, 0, 1, lineH, IndexPenQColor(n, 0, g));
+  for (int n = 0; n <= g.GridW - 2; ++n) p.fillRect(16 * n, 0, 1, lineH, IndexPenQColor(n, 0, g));
+  for (int n = 1; n <= g.GridH - 1; ++n) p.fillRect(0, 16 * n - 1, lineW, 1, IndexPenQColor(n, 1, g));
+  for (int n = 0; n <= g.GridH - 2; ++n) p.fillRect(0, 16 * n, lineW, 1, IndexPenQColor(n, 1, g));
 
   QFont font;
   font.setPixelSize(21);  // 16 points at 96 dots per inch, independent of the screen

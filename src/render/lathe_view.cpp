@@ -10,39 +10,6 @@
 
 namespace tornex {
 
-void DrawGridLines(QImage& view, int zoom, int grid) {
-  if (grid <= 0) return;
-  const int S = view.width();
-  QPainter p(&view);
-  p.setPen(QColor(192, 192, 192));
-  for (int u = (grid - 1) * zoom; u < S; u += grid * zoom) {
-    p.drawLine(u, 0, u, S);
-    p.drawLine(0, u, S, u);
-  }
-}
-
-void DrawHandle(QImage& view, int x, int y, int P, int index, bool selected, int kind, int capRows) {
-  GridSize g{};
-  g.CapRows = capRows;
-  const Rgb c = IndexPenColor(index, kind, g);
-  QPainter p(&view);
-  DrawMarker(p, x, y, P, QColor(c.R, c.G, c.B), selected, index % 2 == 0);
-}
-
-void DrawMarker(QPainter& p, int x, int y, int P, const QColor& colour, bool selected, bool square) {
-  p.setPen(colour);
-  if (selected)
-    p.setBrush(colour);
-  else
-    p.setBrush(Qt::NoBrush);
-  // The box spans x - P .. x + P - 1, like a rectangle whose far edges are excluded.
-  const QRect box(x - P, y - P, 2 * P - 1, 2 * P - 1);
-  if (square)
-    p.drawRect(box);
-  else
-    p.drawEllipse(box);
-}
-
 void DrawLatheView(QImage& view, const TSPCtrlState& s, const Settings& st, const QImage* background) {
   const GridSize g = GridOf(s);
   const int zoom = st.Zoom;
@@ -64,11 +31,7 @@ void DrawLatheView(QImage& view, const TSPCtrlState& s, const Settings& st, cons
       const ViewPoint v = LatheViewPoint(s, k * step, zoom);
       silhouette << QPoint(254 * zoom - v.X, v.Y);
     }
-    QPainter p(&view);
-    const QColor fill(238, 238, 238);
-    p.setPen(fill);
-    p.setBrush(fill);
-    p.drawPolygon(silhouette);
+    FillSilhouette(view, silhouette);
   }
   DrawGridLines(view, zoom, st.Grid);
   {

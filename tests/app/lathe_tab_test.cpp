@@ -17,40 +17,18 @@
 #include <cstring>
 #include <vector>
 
-#include "app/edit_view.h"
-#include "app/main_window.h"
-#include "app/preview_widget.h"
+#include "window_fixture.h"
 #include "model/sculpt.h"
 
 namespace tornex {
 namespace {
 
-class LatheTabTest : public ::testing::Test {
+class LatheTabTest : public WindowTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(settingsDir_.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
-    w_ = std::make_unique<MainWindow>();
-    w_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
-    w_->activateWindow();
-    QApplication::setActiveWindow(w_.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w_.get()));
-    view_ = w_->editView();
+    WindowTest::SetUp();
+    start();
     ASSERT_EQ(w_->page(), 0);
-  }
-  void TearDown() override { w_.reset(); }
-
-  QAction* action(const char* name) { return w_->findChild<QAction*>(name); }
-  void move(QPoint to, Qt::MouseButtons buttons) {
-    QMouseEvent e(QEvent::MouseMove, QPointF(to), view_->mapToGlobal(QPointF(to)), Qt::NoButton, buttons, {});
-    QApplication::sendEvent(view_, &e);
-  }
-  void drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) {
-    QTest::mousePress(view_, Qt::LeftButton, mods, from);
-    move((from + to) / 2, Qt::LeftButton);
-    move(to, Qt::LeftButton);
-    QTest::mouseRelease(view_, Qt::LeftButton, mods, to);
   }
   std::vector<TVector3f> grid() const {
     const TSPCtrlState& s = w_->state();
@@ -58,10 +36,6 @@ class LatheTabTest : public ::testing::Test {
     for (int i = 0; i < 33; ++i) out.insert(out.end(), s.CP[i], s.CP[i] + 33);
     return out;
   }
-
-  QTemporaryDir settingsDir_;
-  std::unique_ptr<MainWindow> w_;
-  EditView* view_ = nullptr;
 };
 
 bool SameGrid(const std::vector<TVector3f>& a, const std::vector<TVector3f>& b) {
@@ -94,7 +68,7 @@ TEST_F(LatheTabTest, DragAHandleRangeSelectKeysWheelAndUndo) {
   EXPECT_EQ(s.SP[0][13], 0);
   EXPECT_EQ(s.SP[0][18], 0);
   EXPECT_FALSE(view_->rubberBandVisible());
-  w_->grab().save(QDir(TORNEX_BUILD_DIR).filePath("screenshot-lathe-tab.png"));
+  screenshot("lathe-tab");
 
   // Shift+Left at "Grid" 4 moves the selection 8 levels towards the axis.
   action("Grid04")->trigger();

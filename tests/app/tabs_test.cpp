@@ -17,8 +17,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/edit_view.h"
-#include "app/main_window.h"
+#include "window_fixture.h"
 #include "editors/bend.h"
 #include "editors/extrusion.h"
 #include "model/point_grid.h"
@@ -27,49 +26,13 @@
 namespace tornex {
 namespace {
 
-class TabsTest : public ::testing::Test {
+class TabsTest : public WindowTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(settingsDir_.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
-    w_ = std::make_unique<MainWindow>();
-    w_->askSaveChanges = [] { return int(QMessageBox::Discard); };
-    w_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
-    w_->activateWindow();
-    QApplication::setActiveWindow(w_.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w_.get()));
-    view_ = w_->editView();
-    box_ = w_->findChild<QScrollArea*>("ScrollBox1");
-  }
-  void TearDown() override { w_.reset(); }
-
-  void showTab(int index) {
-    w_->findChild<QTabBar*>("TabControl")->setCurrentIndex(index);
-    ASSERT_EQ(w_->page(), index);
-  }
-  QAction* action(const char* name) { return w_->findChild<QAction*>(name); }
-  void move(QPoint to, Qt::MouseButtons buttons) {
-    QMouseEvent e(QEvent::MouseMove, QPointF(to), view_->mapToGlobal(QPointF(to)), Qt::NoButton, buttons, {});
-    QApplication::sendEvent(view_, &e);
-  }
-  void drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = {}) {
-    QTest::mousePress(view_, button, mods, from);
-    move((from + to) / 2, button);
-    move(to, button);
-    QTest::mouseRelease(view_, button, mods, to);
+    WindowTest::SetUp();
+    start();
   }
   QPoint at(ViewPoint v) const { return QPoint(v.X, v.Y); }
-  std::vector<uint8_t> stateBytes() const {
-    const auto* p = reinterpret_cast<const uint8_t*>(&w_->state());
-    return std::vector<uint8_t>(p, p + sizeof(TSPCtrlState));
-  }
-  void screenshot(const char* tab) { w_->grab().save(QDir(TORNEX_BUILD_DIR).filePath(QString("screenshot-%1-tab.png").arg(tab))); }
-
-  QTemporaryDir settingsDir_;
-  std::unique_ptr<MainWindow> w_;
-  EditView* view_ = nullptr;
-  QScrollArea* box_ = nullptr;
 };
 
 TEST_F(TabsTest, SwitchingTabsConvertsNothing) {
@@ -97,7 +60,7 @@ TEST_F(TabsTest, ExtrusionDragWithMirrorImage) {
   EXPECT_NEAR(s.CP[12][8].Y, p12.Y, 1e-6);
   EXPECT_NEAR(s.CP[4][16].X - wall4.X, d, 1e-6);  // the wall follows the outline
   EXPECT_EQ(w_->history().p0, p0 + 1);
-  screenshot("extrusion");
+  screenshot("extrusion-tab");
 
   // An arrow key steps the selection by one level (no grid).
   const float x = s.CP[4][8].X;
@@ -131,7 +94,7 @@ TEST_F(TabsTest, BendDragMovesTheRingBetweenTheCurves) {
   EXPECT_EQ(w_->history().p0, p0 + 1);
   EXPECT_TRUE(action("EditSameWidth")->isVisible());
   EXPECT_TRUE(action("EditSameWidth")->isEnabled());
-  screenshot("bend");
+  screenshot("bend-tab");
 }
 
 TEST_F(TabsTest, BitmapClicksRangesNudgesCopyAndPaste) {
@@ -170,7 +133,7 @@ TEST_F(TabsTest, BitmapClicksRangesNudgesCopyAndPaste) {
   const int i = GridColumnOfViewColumn(6, GridOf(s));
   EXPECT_EQ(PointLevels(s, i, 5), (Levels{124, 127, 31}));
   EXPECT_EQ(w_->history().p0, p0);
-  screenshot("bitmap");
+  screenshot("bitmap-tab");
 
   // One Undo restores the state before the band and takes the paste with it.
   action("EditUndo")->trigger();

@@ -13,23 +13,17 @@
 #include <cstring>
 #include <vector>
 
-#include "app/edit_view.h"
-#include "app/main_window.h"
-#include "app/preview_widget.h"
+#include "window_fixture.h"
 #include "model/sculpt.h"
 
 namespace tornex {
 namespace {
 
-class ToolsMenuTest : public ::testing::Test {
+class ToolsMenuTest : public WindowTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(settingsDir_.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
-    w_ = std::make_unique<MainWindow>();
-    w_->askSaveChanges = [] { return int(QMessageBox::Discard); };
-    w_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+    WindowTest::SetUp();
+    start();
   }
   // A folder holding copies of the named plug-in files.
   QString folderWith(const QStringList& files) {
@@ -42,14 +36,9 @@ class ToolsMenuTest : public ::testing::Test {
     }
     return dir;
   }
-  std::vector<uint8_t> stateBytes() const {
-    const auto* p = reinterpret_cast<const uint8_t*>(&w_->state());
-    return std::vector<uint8_t>(p, p + sizeof(TSPCtrlState));
-  }
 
-  QTemporaryDir settingsDir_, folders_;
+  QTemporaryDir folders_;
   int folderCount_ = 0;
-  std::unique_ptr<MainWindow> w_;
 };
 
 TEST_F(ToolsMenuTest, ToolsMenuFollowsThePlugins) {
