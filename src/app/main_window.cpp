@@ -556,6 +556,7 @@ void MainWindow::undo() {
   UndoStep(*UBuf, *CS);
   ShowTab();
   RefreshPreview();
+  ShowAspectRatio();  // the restored sculpt may have another aspect ratio
   updateTitle();
   updateActions();
 }
@@ -565,6 +566,7 @@ void MainWindow::redo() {
   RedoStep(*UBuf, *CS);
   ShowTab();
   RefreshPreview();
+  ShowAspectRatio();
   updateTitle();
   updateActions();
 }

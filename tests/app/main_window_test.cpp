@@ -89,6 +89,7 @@ TEST_F(MainWindowTest, StartNewUndoRedoAndLevelOfDetailAcrossRuns) {
   // Ctrl+Z goes back to the 33 x 33 cylinder; nothing is left to undo.
   QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(w->state().AR, 0);
+  EXPECT_EQ(w->statusText(0), "Aspect Ratio:32x32");
   EXPECT_EQ(GridOf(w->state()).GridW, 33);
   EXPECT_EQ(w->preview()->meshVertexCount(), 1089);
   EXPECT_FALSE(undo->isEnabled());
