@@ -32,7 +32,10 @@ int main(int argc, char** argv) {
   QObject::connect(window.preview(), &tornex::PreviewWidget::firstFramePainted, &app, [&] {
     if (report.isEmpty()) return;
     std::fprintf(stderr, "first frame after %.1f ms\n", double(sinceStart.nsecsElapsed()) / 1e6);
-    if (report == "exit") QTimer::singleShot(0, &app, [&] { window.close(); });
+    if (report == "exit") QTimer::singleShot(0, &app, [&] {
+        window.close();
+        QApplication::quit();  // the splash may still be up this early
+      });
   });
   window.show();
   splash->finish(&window);
