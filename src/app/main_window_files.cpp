@@ -185,7 +185,8 @@ bool MainWindow::saveSculpt(const QString& fileName, int fileType) {
         const bool ok = colladaOptions ? colladaOptions(edited) : colladaDlg_->Execute(edited);
         if (!ok) return false;
         settings_ = edited;
-        ExportCollada(*CS, settings_, target.toStdString(), txFileName.toStdString());
+        // The documents carry the same author text as the sculpt maps.
+        ExportCollada(*CS, settings_, target.toStdString(), txFileName.toStdString(), ExportStamp{"ORVEL PROJECT", ""});
         return true;
       }
       default:
