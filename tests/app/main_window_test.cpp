@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -358,6 +360,28 @@ TEST_F(MainWindowTest, TitleMarksUnsavedChangesAndClosingAsks) {
   EXPECT_EQ(again->state().AR, 1);
   EXPECT_EQ(again->statusText(1), "Sculped Prim:ball.tga");
   EXPECT_FALSE(again->isModified());
+}
+
+TEST_F(MainWindowTest, DroppedFilesLoadAsFileLoadDoes) {
+  QTemporaryDir dir;
+  auto w = StartWindow();
+  QStringList messages;
+  w->messageSink = [&](const QString& m) { messages << m; };
+  Action(w.get(), "FileNew2")->trigger();
+  ASSERT_TRUE(w->saveSculpt(dir.filePath("drop.obj"), 2));
+  Action(w.get(), "FileNew0")->trigger();
+
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(dir.filePath("drop.obj"))});
+  const QPoint at = w->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(w.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(w.get(), &drop);
+  EXPECT_EQ(w->state().AR, 2);
+  EXPECT_EQ(w->statusText(1), "Sculped Prim:drop.obj");
+  EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 }
 
 }  // namespace
