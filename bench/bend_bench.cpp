@@ -2,7 +2,6 @@
 // after every nudge and selection gesture.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include "editors/bend.h"
 #include "model/sculpt.h"
@@ -42,12 +41,3 @@ BENCHMARK(BM_DrawPointGrid)->Arg(6)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tornex
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

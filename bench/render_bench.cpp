@@ -1,7 +1,6 @@
 // Redrawing an editor view happens on every mouse move of a drag.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include "model/sculpt.h"
 #include "render/lathe_view.h"
@@ -28,12 +27,3 @@ BENCHMARK(BM_DrawLatheViewZoom8)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tornex
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
