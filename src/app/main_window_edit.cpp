@@ -43,6 +43,12 @@ int PixelsToLevels(int pixels, int zoom) {
 
 bool IsProfilePage(int page) { return page == 0 || page == 1 || page == 3; }
 
+void SetTextColour(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
+  QPalette pal = w->palette();
+  pal.setColor(role, colour);
+  w->setPalette(pal);
+}
+
 // The bend curves are always columns 0 and HalfW of the current grid.
 BendColumns Curves(const TSPCtrlState& s) { return ResetBendColumns(GridOf(s)); }
 
@@ -381,9 +387,7 @@ void MainWindow::createBitmapControls(QWidget* parent) {
     auto* l = new QLabel("000", bitmapPanel_);
     l->setObjectName(name);
     l->setMinimumWidth(28);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
+    SetTextColour(l, QPalette::WindowText, colour);
     layout->addWidget(l);
     return l;
   };
@@ -413,9 +417,7 @@ void MainWindow::createBitmapControls(QWidget* parent) {
     f->setAlignment(Qt::AlignRight);
     f->setText("000");
     f->setMaximumWidth(40);
-    QPalette pal = f->palette();
-    pal.setColor(QPalette::Text, colour);
-    f->setPalette(pal);
+    SetTextColour(f, QPalette::Text, colour);
     layout->addWidget(f);
     return f;
   };

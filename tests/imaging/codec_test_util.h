@@ -19,6 +19,15 @@ inline std::filesystem::path CodecData(const std::string& name) {
   return std::filesystem::path(TORNEX_TEST_DATA) / "codecs" / name;
 }
 
+// The kept hostile inputs (hand-made headers and anything a fuzzer crashed on)
+// with the given extension.
+inline std::vector<std::filesystem::path> RegressionFiles(const std::string& ext) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(CodecData("regress")))
+    if (entry.path().extension() == ext) files.push_back(entry.path());
+  return files;
+}
+
 inline std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   EXPECT_TRUE(in.good()) << "cannot open " << path;

@@ -18,6 +18,7 @@ using codec_test::MatchesForeign;
 using codec_test::MatchesRgba;
 using codec_test::PictureOf;
 using codec_test::ReadBytes;
+using codec_test::RegressionFiles;
 using codec_test::SamePixels;
 
 std::string Be16(uint32_t v) { return {char(v >> 8), char(v)}; }
@@ -320,13 +321,9 @@ TEST(PsdCodec, AnotherDecoderReadsOurFiles) {
 
 TEST(PsdCodec, RegressionInputsAreRefused) {
   // Hostile headers (and any input a fuzzer once crashed on): each is refused.
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(CodecData("regress"))) {
-    if (entry.path().extension() != ".psd") continue;
-    ++files;
-    EXPECT_THROW(Load(ReadBytes(entry.path())), DecodeError) << entry.path().filename();
-  }
-  EXPECT_GT(files, 0);
+  const auto files = RegressionFiles(".psd");
+  EXPECT_FALSE(files.empty());
+  for (const auto& path : files) EXPECT_THROW(Load(ReadBytes(path)), DecodeError) << path.filename();
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ using codec_test::MatchesForeign;
 using codec_test::MatchesRgba;
 using codec_test::PictureOf;
 using codec_test::ReadBytes;
+using codec_test::RegressionFiles;
 using codec_test::SamePixels;
 
 // A TGA file built by hand: header, image ID, optional colour map, then body.
@@ -484,13 +485,9 @@ TEST(TgaCodec, AnotherDecoderReadsOurFiles) {
 
 TEST(TgaCodec, RegressionInputsAreRefused) {
   // Hostile headers (and any input a fuzzer once crashed on): each is refused.
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(CodecData("regress"))) {
-    if (entry.path().extension() != ".tga") continue;
-    ++files;
-    EXPECT_THROW(Load(ReadBytes(entry.path())), DecodeError) << entry.path().filename();
-  }
-  EXPECT_GT(files, 0);
+  const auto files = RegressionFiles(".tga");
+  EXPECT_FALSE(files.empty());
+  for (const auto& path : files) EXPECT_THROW(Load(ReadBytes(path)), DecodeError) << path.filename();
 }
 
 }  // namespace
