@@ -281,17 +281,17 @@ void MainWindow::polygonShape(int corners) {
 }
 
 void MainWindow::bevel() {
-  LatheBevel(sculpt());
+  LatheBevel(sculpt(), stitching().Type);
   finishChange(Change::Edit);
 }
 
 void MainWindow::ballShape(int kind) {
-  LatheBallShape(sculpt(), kind);
+  LatheBallShape(sculpt(), kind, stitching().Type);
   finishChange(Change::Edit);
 }
 
 void MainWindow::cushion() {
-  ExtrusionCushion(sculpt());
+  ExtrusionCushion(sculpt(), stitching().Type);
   finishChange(Change::Edit);
 }
 

@@ -14,7 +14,7 @@
 namespace tornex {
 
 void TabEditor::polygon(int corners, bool fromVertex) {
-  ExtrusionPolygon(c_.state, corners, fromVertex);
+  ExtrusionPolygon(c_.state, corners, fromVertex, stitchType());
 }
 
 namespace {
@@ -102,7 +102,7 @@ class ExtrusionEditor : public ProfileEditor {
     const GridSize g = GridOf(c_.state);
     TwistRows(c_.state, g.CapRows, g.GridH - g.CapRows - 1, degrees, stitchType());
   }
-  void optimize() override { ExtrusionOptimize(c_.state); }
+  void optimize() override { ExtrusionOptimize(c_.state, stitchType()); }
 };
 
 class BendEditor : public ProfileEditor {
@@ -137,7 +137,7 @@ class BendEditor : public ProfileEditor {
     return true;
   }
   void polygon(int corners, bool fromVertex) override {
-    BendPolygon(c_.state, curves(), corners, fromVertex);
+    BendPolygon(c_.state, curves(), corners, fromVertex, stitchType());
   }
 
  private:

@@ -46,7 +46,7 @@ RingFrame FrameOf(const TVector3f& A, const TVector3f& B) {
 
 // Ring rebuild, clamp and seam sync: how every curve change ends.
 void CloseBendEdit(TSPCtrlState& s, BendColumns cols, StitchType type) {
-  BendRebuildRings(s, cols);
+  BendRebuildRings(s, cols, type);
   ClampGrid(s.CP, GridOf(s));
   SyncSeams(s, type);
 }
@@ -70,11 +70,14 @@ ViewPoint BendViewPoint(const TSPCtrlState& s, int column, int row, int zoom) {
   return {static_cast<int>(std::lrint(x)), ViewPos(p.Z, zoom)};
 }
 
-void BendRebuildRings(TSPCtrlState& s, BendColumns cols) {
+void BendRebuildRings(TSPCtrlState& s, BendColumns cols, StitchType type) {
   const GridSize g = GridOf(s);
   const BendColumns c = UsableBendColumns(cols, g);
   const int N = g.GridW - 1;
-  for (int j = 1; j <= g.GridH - 2; ++j) {
+  const bool poles = HasPoles(type);
+  // A plane's last column is a point of its own, at the angle that closes the ring.
+  const int columns = JoinsSeam(type) ? N : N + 1;
+  for (int j = poles ? 1 : 0; j <= (poles ? g.GridH - 2 : g.GridH - 1); ++j) {
     if (!s.SP[c.A][j] && !s.SP[c.B][j]) continue;
     const RingFrame now = FrameOf(s.CP[c.A][j], s.CP[c.B][j]);
     const RingFrame ref = FrameOf(s.DP[c.A][j], s.DP[c.B][j]);
@@ -84,7 +87,7 @@ void BendRebuildRings(TSPCtrlState& s, BendColumns cols) {
     };
     if (ref.Rho <= 0) {
       // No reference shape to keep: the circle on the diameter A-B.
-      for (int t = 0; t < N; ++t) {
+      for (int t = 0; t < columns; ++t) {
         const double theta = 2.0 * std::numbers::pi * t / N;
         place(t, now.Rho * std::cos(theta), now.Rho * std::sin(theta), 0.0);
       }
@@ -93,7 +96,7 @@ void BendRebuildRings(TSPCtrlState& s, BendColumns cols) {
     // Each reference point in the reference frame, scaled by rho / rho0.
     const double scale = now.Rho / ref.Rho;
     const double c0 = scale * ref.Cos, s0 = scale * ref.Sin;
-    for (int t = 0; t < N; ++t) {
+    for (int t = 0; t < columns; ++t) {
       const TVector3f& q = s.DP[t][j];
       const double dx = double(q.X) - ref.K.X, dz = double(q.Z) - ref.K.Z;
       place(t, c0 * dx + s0 * dz, scale * (double(q.Y) - ref.K.Y), c0 * dz - s0 * dx);
@@ -279,20 +282,23 @@ void BendSameWidth(TSPCtrlState& s, BendColumns cols, StitchType type) {
   CloseBendEdit(s, c, type);
 }
 
-void BendPolygon(TSPCtrlState& s, BendColumns cols, int corners, bool fromVertex) {
+void BendPolygon(TSPCtrlState& s, BendColumns cols, int corners, bool fromVertex, StitchType type) {
   const GridSize g = GridOf(s);
   const BendColumns c = UsableBendColumns(cols, g);
   if (corners < 3 || corners > 8) return;
   const int a = corners;
   const int N = g.GridW - 1, last = g.GridH - 1;
-  for (int i = 1; i <= N; ++i) {
-    s.CP[i][0] = s.CP[0][0];
-    s.CP[i][last] = s.CP[0][last];
-  }
+  // A sphere's end rows are poles; on the other types they are rings and take the polygon too.
+  const bool poles = HasPoles(type);
+  if (poles)
+    for (int i = 1; i <= N; ++i) {
+      s.CP[i][0] = s.CP[0][0];
+      s.CP[i][last] = s.CP[0][last];
+    }
   const int o = fromVertex ? 0 : 16;
   const long double alpha = fromVertex ? 0.0L : kPi / a;
   const long double sigma = fromVertex ? 1.0L : -1.0L;
-  for (int j = 1; j <= last - 1; ++j) {
+  for (int j = poles ? 1 : 0; j <= (poles ? last - 1 : last); ++j) {
     // The frame is read before the walk rewrites the curve columns.
     const RingFrame f = FrameOf(s.CP[c.A][j], s.CP[c.B][j]);
     const long double cphi = f.Cos, sphi = f.Sin;
@@ -313,7 +319,7 @@ void BendPolygon(TSPCtrlState& s, BendColumns cols, int corners, bool fromVertex
     s.CP[N][j] = s.CP[0][j];
   }
   ClampGrid(s.CP, g);
-  SyncSeams(s);
+  SyncSeams(s, type);
 }
 
 }  // namespace tornex

@@ -69,9 +69,11 @@ void BendSelectAll(TSPCtrlState& s, BendColumns cols, int lodStep, StitchType ty
 // puts a corner on A; otherwise the polygon is turned by half a side, mirrored
 // through the centre and walked from column 16 mod N. A corner count outside
 // 3 .. 8 does nothing.
-void BendPolygon(TSPCtrlState& s, BendColumns cols, int corners, bool fromVertex);
+void BendPolygon(TSPCtrlState& s, BendColumns cols, int corners, bool fromVertex,
+                 StitchType type = StitchType::Sphere);
 // Moves the rings of the rows selected in either curve from their DP frame into
-// their CP frame, keeping each ring's shape. Seam and poles are left to SyncSeams.
-void BendRebuildRings(TSPCtrlState& s, BendColumns cols);
+// their CP frame, keeping each ring's shape. The joined seam and a sphere's
+// poles are left to SyncSeams; the other types' end rows are rings like the rest.
+void BendRebuildRings(TSPCtrlState& s, BendColumns cols, StitchType type = StitchType::Sphere);
 
 }  // namespace tornex

@@ -48,7 +48,7 @@ void ApplyChange(const SectionChange& ch, const TVector3f& T0, TVector3f& T) {
 
 // How every section command ends.
 void CloseSectionEdit(TSPCtrlState& s, StitchType type) {
-  ExtrusionPropagate(s);
+  ExtrusionPropagate(s, type);
   ClampGrid(s.CP, GridOf(s));
   SyncSeams(s, type);
 }
@@ -67,12 +67,12 @@ void TransferChange(TSPCtrlState& s, int sc, int sr, int tc, int tr) {
   ApplyChange(ChangeOf(s.CP[sc][sr], s.DP[sc][sr]), s.DP[tc][tr], s.CP[tc][tr]);
 }
 
-void ExtrusionPropagate(TSPCtrlState& s) {
+void ExtrusionPropagate(TSPCtrlState& s, StitchType type) {
   const GridSize g = GridOf(s);
   const int C = g.CapRows, W = g.GridW, last = g.GridH - 1;
-  // The centre and the far pole cannot leave the axis: moving them puts them on it.
+  // A sphere's centre and far pole cannot leave the axis: moving them puts them on it.
   for (int pole : {0, last})
-    if (MovedInPlane(s, 0, pole)) {
+    if (HasPoles(type) && MovedInPlane(s, 0, pole)) {
       s.CP[0][pole].X = 0;
       s.CP[0][pole].Y = 0;
     }

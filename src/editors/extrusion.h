@@ -68,8 +68,9 @@ void ExtrusionAlign(TSPCtrlState& s, bool vertical, StitchType type = StitchType
 void ExtrusionEqualIntervals(TSPCtrlState& s, StitchType type = StitchType::Sphere);
 
 // Carries every section change (CP against DP) to the top cap and the wall,
-// and pins a moved centre or far pole onto the axis.
-void ExtrusionPropagate(TSPCtrlState& s);
+// and, on a sphere, pins a moved centre or far pole onto the axis (the other
+// types' end rows are rings whose points move freely).
+void ExtrusionPropagate(TSPCtrlState& s, StitchType type = StitchType::Sphere);
 // Gives DP[tc][tr] the turn about the Z axis and the scaling from it that
 // DP[sc][sr] underwent to become CP[sc][sr], and stores it in CP[tc][tr] (x, y only).
 void TransferChange(TSPCtrlState& s, int sc, int sr, int tc, int tr);

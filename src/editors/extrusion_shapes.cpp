@@ -66,7 +66,7 @@ int PolygonSideCount(int ringPoints, int sides, int side) {
   return kSideTable[row][sides - 3][side];
 }
 
-void ExtrusionPolygon(TSPCtrlState& s, int corners, bool fromVertex) {
+void ExtrusionPolygon(TSPCtrlState& s, int corners, bool fromVertex, StitchType type) {
   if (corners < 3 || corners > 8) return;
   const GridSize g = GridOf(s);
   const int N = g.GridW - 1, C = g.CapRows;
@@ -92,10 +92,15 @@ void ExtrusionPolygon(TSPCtrlState& s, int corners, bool fromVertex) {
         p.Z = s.CP[0][r].Z;
       }
     }
+    // The polygon is a closed ring; where no seam joins the last column, it closes it here.
+    if (!JoinsSeam(type)) {
+      s.CP[N][r].X = s.CP[0][r].X;
+      s.CP[N][r].Y = s.CP[0][r].Y;
+    }
   }
-  ExtrusionPropagate(s);
+  ExtrusionPropagate(s, type);
   ClampGrid(s.CP, g);
-  SyncSeams(s);
+  SyncSeams(s, type);
 }
 
 bool SegmentsCross(SectionPoint p0, SectionPoint p1, SectionPoint q0, SectionPoint q1) {
@@ -113,7 +118,7 @@ bool RayClear(const OptimizeTable& t, int column, int ring) {
   return true;
 }
 
-void ExtrusionOptimize(TSPCtrlState& s) {
+void ExtrusionOptimize(TSPCtrlState& s, StitchType type) {
   const GridSize g = GridOf(s);
   const int N = g.GridW - 1, C = g.CapRows;
   static_assert(sizeof(OptimizeTable::known[0]) == kMaxCapRows + 1);
@@ -153,9 +158,15 @@ void ExtrusionOptimize(TSPCtrlState& s) {
       s.CP[i][r].Y = static_cast<float>(t.P[i][r].y);
     }
   }
-  ExtrusionPropagate(s);
+  // A last column that no seam joins follows column 0 where the outline closes there.
+  if (!JoinsSeam(type) && s.CP[N][C].X == s.CP[0][C].X && s.CP[N][C].Y == s.CP[0][C].Y)
+    for (int r = 0; r < C; ++r) {
+      s.CP[N][r].X = s.CP[0][r].X;
+      s.CP[N][r].Y = s.CP[0][r].Y;
+    }
+  ExtrusionPropagate(s, type);
   ClampGrid(s.CP, g);
-  SyncSeams(s);
+  SyncSeams(s, type);
 }
 
 Parabola FitParabola(double x2, double z2, double x4, double z4) {
@@ -167,7 +178,7 @@ Parabola FitParabola(double x2, double z2, double x4, double z4) {
   return p;
 }
 
-void ExtrusionCushion(TSPCtrlState& s) {
+void ExtrusionCushion(TSPCtrlState& s, StitchType type) {
   const GridSize g = GridOf(s);
   if (g.GridW != 33 || g.GridH != 33) return;
   constexpr int W = 33, last = 32;
@@ -189,6 +200,10 @@ void ExtrusionCushion(TSPCtrlState& s) {
     s.CP[t][0].Z = static_cast<float>(B);
     s.CP[t][4].Z = static_cast<float>(A * double(s.CP[t][4].X) * s.CP[t][4].X + B);
   }
+  // The pillow's seams end in points whatever the stitching; a sphere's sync
+  // would make them so, the other types need it done here.
+  if (!HasPoles(type))
+    for (int t = 1; t < W; ++t) s.CP[t][0] = s.CP[0][0];
   // Rings that open from flat ellipses near the seam to the circle at the equator.
   for (int i = 5; i <= 16; ++i) {
     const double gi = s.CP[0][i].X, h = s.CP[0][i].Z;
@@ -209,7 +224,7 @@ void ExtrusionCushion(TSPCtrlState& s) {
       s.CP[t][i] = {m.X, m.Y, -m.Z};
     }
   ClampGrid(s.CP, g);
-  SyncSeams(s);
+  SyncSeams(s, type);
 }
 
 }  // namespace tornex

@@ -20,7 +20,7 @@ namespace {
 
 // Ring rebuild, clamp and seam sync: how every profile change ends.
 void CloseProfileEdit(TSPCtrlState& s, StitchType type) {
-  LatheRebuildRings(s);
+  LatheRebuildRings(s, type);
   const GridSize g = GridOf(s);
   ClampGrid(s.CP, g);
   SyncSeams(s, type);
@@ -28,20 +28,23 @@ void CloseProfileEdit(TSPCtrlState& s, StitchType type) {
 
 }  // namespace
 
-void LatheRebuildRings(TSPCtrlState& s) {
+void LatheRebuildRings(TSPCtrlState& s, StitchType type) {
   const GridSize g = GridOf(s);
   const int W = g.GridW, last = g.GridH - 1;
-  for (int pole : {0, last})
-    if (s.SP[0][pole]) {
-      s.CP[0][pole].X = 0;
-      s.CP[0][pole].Y = 0;
-    }
-  for (int j = 1; j <= last - 1; ++j) {
+  const bool poles = HasPoles(type);
+  if (poles)
+    for (int pole : {0, last})
+      if (s.SP[0][pole]) {
+        s.CP[0][pole].X = 0;
+        s.CP[0][pole].Y = 0;
+      }
+  const int lastColumn = JoinsSeam(type) ? W - 2 : W - 1;
+  for (int j = poles ? 1 : 0; j <= (poles ? last - 1 : last); ++j) {
     if (!s.SP[0][j]) continue;
     const long double gr = AxisDistance(s.DP[0][j]);
     const long double o = AxisDistance(s.CP[0][j]);
     const float z = s.CP[0][j].Z;
-    for (int i = 1; i <= W - 2; ++i) {
+    for (int i = 1; i <= lastColumn; ++i) {
       TVector3f& p = s.CP[i][j];
       if (gr > 0) {
         p.X = static_cast<float>(s.DP[i][j].X / gr * o);

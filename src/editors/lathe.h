@@ -67,9 +67,11 @@ void LatheAlign(TSPCtrlState& s, bool vertical, StitchType type = StitchType::Sp
 void LatheEqualIntervals(TSPCtrlState& s, StitchType type = StitchType::Sphere);
 // Selects exactly the handle rows.
 void LatheSelectAll(TSPCtrlState& s, int lodStep, StitchType type = StitchType::Sphere);
-// Rebuilds the rings of the selected rows from their DP shape at the new radius;
-// selected poles are pinned to the axis. Seam and poles are left to SyncSeams.
-void LatheRebuildRings(TSPCtrlState& s);
+// Rebuilds the rings of the selected rows from their DP shape at the new radius.
+// On a sphere the end rows are poles: selected ones are pinned to the axis and
+// spread by SyncSeams; on the other types they are rings like the rest, and a
+// plane's last column, which no seam joins, is rebuilt too.
+void LatheRebuildRings(TSPCtrlState& s, StitchType type = StitchType::Sphere);
 // Sets the radius of profile point `row` along its DP direction (r < 0 crosses the axis).
 void SetProfileRadius(TSPCtrlState& s, int row, double radius);
 
@@ -89,8 +91,8 @@ void TwistRows(TSPCtrlState& s, int first, int last, double degrees, StitchType 
 // Half turn about the Y axis with both index directions reversed.
 void LatheFlip(TSPCtrlState& s, StitchType type = StitchType::Sphere);
 // Chamfers the two cap corners (rows CapRows and GridH - CapRows - 1).
-void LatheBevel(TSPCtrlState& s);
+void LatheBevel(TSPCtrlState& s, StitchType type = StitchType::Sphere);
 // Replaces the profile by a preset: 0 ball, 1 cap, 2 cone; any other kind does nothing.
-void LatheBallShape(TSPCtrlState& s, int kind);
+void LatheBallShape(TSPCtrlState& s, int kind, StitchType type = StitchType::Sphere);
 
 }  // namespace tornex

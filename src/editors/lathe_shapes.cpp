@@ -23,11 +23,11 @@ void SelectProfile(TSPCtrlState& s, const GridSize& g, bool on) {
 
 // Ring rebuild of every row, then nothing selected, clamp and sync: the
 // presets' closing steps.
-void ClosePreset(TSPCtrlState& s, const GridSize& g) {
-  LatheRebuildRings(s);
+void ClosePreset(TSPCtrlState& s, const GridSize& g, StitchType type) {
+  LatheRebuildRings(s, type);
   SelectProfile(s, g, false);
   ClampGrid(s.CP, g);
-  SyncSeams(s);
+  SyncSeams(s, type);
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ void LatheFlip(TSPCtrlState& s, StitchType type) {
   SyncSeams(s, type);
 }
 
-void LatheBevel(TSPCtrlState& s) {
+void LatheBevel(TSPCtrlState& s, StitchType type) {
   const GridSize g = GridOf(s);
   const int C = g.CapRows, H = g.GridH;
   const long double k = std::sqrt(2.0L);
@@ -89,10 +89,10 @@ void LatheBevel(TSPCtrlState& s) {
   const int U = H - C - 1;
   SetProfileRadius(s, U, static_cast<double>(((k - 1) * r(H - C) + r(H - C - 2)) / k));
   s.CP[0][U].Z = static_cast<float>(((k - 1) * z(H - C - 2) + z(H - C)) / k);
-  ClosePreset(s, g);
+  ClosePreset(s, g, type);
 }
 
-void LatheBallShape(TSPCtrlState& s, int kind) {
+void LatheBallShape(TSPCtrlState& s, int kind, StitchType type) {
   if (kind < 0 || kind > 2) return;
   const GridSize g = GridOf(s);
   const int C = g.CapRows, H = g.GridH;
@@ -125,7 +125,7 @@ void LatheBallShape(TSPCtrlState& s, int kind) {
       }
       break;
   }
-  ClosePreset(s, g);
+  ClosePreset(s, g, type);
 }
 
 }  // namespace tornex

@@ -33,7 +33,7 @@ TEST_F(CliNewTest, EachShapeIsTheMenuPresetOnTheNamedGrid) {
       {{"--shape", "ball", "--ar", "64x16"}, 1, [](TSPCtrlState& s) { LatheBallShape(s, 0); }},
       {{"--shape", "cap", "--ar", "16x64"}, 4, [](TSPCtrlState& s) { LatheBallShape(s, 1); }},
       {{"--shape", "cone"}, 0, [](TSPCtrlState& s) { LatheBallShape(s, 2); }},
-      {{"--shape", "bevel", "--ar", "256x4"}, 3, LatheBevel},
+      {{"--shape", "bevel", "--ar", "256x4"}, 3, [](TSPCtrlState& s) { LatheBevel(s); }},
       {{"--shape", "prism"}, 0, [](TSPCtrlState& s) { ExtrusionPolygon(s, 3, true); }},
       {{"--shape", "pillar", "--no-from-vertex"}, 0, [](TSPCtrlState& s) { ExtrusionPolygon(s, 4, false); }},
       {{"--shape", "pentagon", "--ar", "64x16", "--from-vertex"},
@@ -44,7 +44,7 @@ TEST_F(CliNewTest, EachShapeIsTheMenuPresetOnTheNamedGrid) {
        [](TSPCtrlState& s) { ExtrusionPolygon(s, 6, false); }},
       {{"--shape", "heptagon", "--ar", "128x8"}, 2, [](TSPCtrlState& s) { ExtrusionPolygon(s, 7, true); }},
       {{"--shape", "octagon", "--ar", "4x256"}, 6, [](TSPCtrlState& s) { ExtrusionPolygon(s, 8, true); }},
-      {{"--shape", "cushion", "--ar", "32x32"}, 0, ExtrusionCushion},
+      {{"--shape", "cushion", "--ar", "32x32"}, 0, [](TSPCtrlState& s) { ExtrusionCushion(s); }},
   };
   for (const auto& c : cases) {
     std::vector<std::string> call = {"new", Path("shape.obj")};

@@ -11,6 +11,7 @@
 #include "../export/stitch_shapes.h"
 #include "editors/bend.h"
 #include "editors/extrusion.h"
+#include "editors/extrusion_shapes.h"
 #include "editors/lathe.h"
 #include "model/sculpt.h"
 
@@ -108,6 +109,109 @@ TEST(StitchingEditorsTest, TwistTurnsAnOpenLastRowWhole) {
     EXPECT_GT(std::abs(a.X - b.X) + std::abs(a.Y - b.Y), 0.1) << i;
   }
   EXPECT_EQ(s->CP[32][last].X, s->CP[0][last].X);  // the seam still joined
+}
+
+// Off the sphere the end rows are rings: an edit that moves every profile point
+// carries them along like any other row, and a plane's last column, joined to
+// nothing, moves with its ring.
+TEST(StitchingEditorsTest, EndRowsAndAPlanesLastColumnFollowEveryEdit) {
+  for (StitchType type : {StitchType::Cylinder, StitchType::Plane, StitchType::Torus}) {
+    auto s = TypedShape(0, type);
+    const GridSize g = GridOf(*s);
+    const int last = g.GridH - 1, N = g.GridW - 1;
+    const int rows[] = {0, last / 2, last};
+    SCOPED_TRACE(int(type));
+
+    // Lathe: a wider radius scales each ring about the axis by its own factor.
+    LatheSelectAll(*s, 1, type);
+    LatheDrag(*s, 12, 0, 0, 1, type);
+    for (int j : rows) {
+      if (type == StitchType::Torus && j == last) continue;  // joined to row 0
+      const double k = s->CP[1][j].X / s->DP[1][j].X;
+      EXPECT_GT(k, 1.01) << "row " << j;
+      for (int i : {0, 7, N - 1, N}) {
+        EXPECT_NEAR(s->CP[i][j].X, s->DP[i][j].X * k, 1e-5) << "lathe row " << j << " column " << i;
+        EXPECT_NEAR(s->CP[i][j].Y, s->DP[i][j].Y * k, 1e-5) << "lathe row " << j << " column " << i;
+      }
+    }
+
+    // Bend: the curves move sideways, and each whole ring moves with them.
+    s = TypedShape(0, type);
+    const BendColumns cols = ResetBendColumns(g);
+    BendSelectAll(*s, cols, 1, type);
+    BendDrag(*s, cols, 8, 0, 0, 1, type);
+    for (int j : rows) {
+      const double dx = s->CP[cols.A][j].X - s->DP[cols.A][j].X;
+      EXPECT_LT(dx, -0.05) << "row " << j;
+      for (int i : {0, 7, N - 1, N})
+        EXPECT_NEAR(s->CP[i][j].X - s->DP[i][j].X, dx, 1e-5) << "bend row " << j << " column " << i;
+    }
+
+    // Extrusion: a moved point of the end row stays where it was moved, off the axis.
+    s = TypedShape(0, type);
+    ExtrusionSelectAll(*s, 1, type);
+    ExtrusionDrag(*s, 10, 0, 0, kSymmetryNone, type);
+    EXPECT_NEAR(s->CP[0][0].X, s->DP[0][0].X - 10 / 127.0, 1e-5);
+    EXPECT_FLOAT_EQ(s->CP[0][0].Y, s->DP[0][0].Y);
+  }
+}
+
+TEST(StitchingEditorsTest, PresetsKeepTheTypesEndsAndCloseAPlanesRing) {
+  const StitchType cyl = StitchType::Cylinder;
+  const int last = GridOf(*TypedShape(0, cyl)).GridH - 1, mid = last / 2;
+  // Presets that do not make the ends points leave a tube's end rings open.
+  const struct {
+    const char* name;
+    void (*run)(TSPCtrlState&);
+  } kOpen[] = {
+      {"bevel", [](TSPCtrlState& s) { LatheBevel(s, StitchType::Cylinder); }},
+      {"extrusion polygon", [](TSPCtrlState& s) { ExtrusionPolygon(s, 5, true, StitchType::Cylinder); }},
+      {"bend polygon",
+       [](TSPCtrlState& s) { BendPolygon(s, ResetBendColumns(GridOf(s)), 6, false, StitchType::Cylinder); }},
+  };
+  for (const auto& c : kOpen) {
+    auto s = TypedShape(0, cyl);
+    c.run(*s);
+    EXPECT_EQ(DistinctInRow(*s, 0), 32) << c.name;
+    EXPECT_EQ(DistinctInRow(*s, last), 32) << c.name;
+    EXPECT_EQ(s->CP[32][mid].X, s->CP[0][mid].X) << c.name;  // the seam still joined
+  }
+  // A bend polygon makes the end rings polygons like the rest: six corners
+  // on the ring's circle, the same shape as the middle row's.
+  auto bent = TypedShape(0, cyl);
+  BendPolygon(*bent, ResetBendColumns(GridOf(*bent)), 6, false, cyl);
+  for (int j : {0, last}) {
+    const double r0 = std::hypot(bent->CP[0][j].X, bent->CP[0][j].Y);
+    const double rm = std::hypot(bent->CP[0][mid].X, bent->CP[0][mid].Y);
+    for (int i = 0; i < 32; ++i)
+      EXPECT_NEAR(std::hypot(bent->CP[i][j].X, bent->CP[i][j].Y) / r0,
+                  std::hypot(bent->CP[i][mid].X, bent->CP[i][mid].Y) / rm, 1e-4)
+          << "row " << j << " column " << i;
+  }
+
+  // On a plane nothing joins the last column: the polygon closes its section rings itself.
+  auto plane = TypedShape(0, StitchType::Plane);
+  ExtrusionPolygon(*plane, 4, true, StitchType::Plane);
+  for (int j = 1; j <= GridOf(*plane).CapRows; ++j) {
+    EXPECT_FLOAT_EQ(plane->CP[32][j].X, plane->CP[0][j].X) << j;
+    EXPECT_FLOAT_EQ(plane->CP[32][j].Y, plane->CP[0][j].Y) << j;
+  }
+  ExtrusionOptimize(*plane, StitchType::Plane);
+  for (int j = 0; j <= GridOf(*plane).CapRows; ++j)
+    EXPECT_FLOAT_EQ(plane->CP[32][j].X, plane->CP[0][j].X) << j;
+
+  // The pillow ends in points on any type, and is the sphere's pillow elsewhere.
+  auto pillow = TypedShape(0, StitchType::Plane);
+  auto sphere = TypedShape(0, StitchType::Plane);
+  ExtrusionCushion(*pillow, StitchType::Plane);
+  ExtrusionCushion(*sphere);
+  EXPECT_EQ(DistinctInRow(*pillow, 0), 1);
+  EXPECT_EQ(DistinctInRow(*pillow, 32), 1);
+  for (int i = 0; i < 32; ++i)
+    for (int j = 0; j <= 32; ++j) {
+      EXPECT_EQ(pillow->CP[i][j].X, sphere->CP[i][j].X) << i << "," << j;
+      EXPECT_EQ(pillow->CP[i][j].Z, sphere->CP[i][j].Z) << i << "," << j;
+    }
 }
 
 }  // namespace
