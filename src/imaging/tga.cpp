@@ -133,15 +133,16 @@ uint16_t RatioNumerator(double v) {
   return uint16_t(std::clamp(n, 0.0, 65535.0));
 }
 
-// Reads the TGA 2.0 extension area named by the footer, if any. An offset past
-// the data reads as zeros, so the defaults stay.
+// Reads the TGA 2.0 extension area named by the footer, if any. Offset 0 means
+// the file has none (as does one inside the header); an offset past the data
+// reads as zeros. Either way the defaults stay.
 void ReadExtensionArea(std::string_view data, TTGAParamsVals& p) {
   if (data.size() < kFooterSize) return;
   const auto* footer = reinterpret_cast<const uint8_t*>(data.data() + data.size() - kFooterSize);
   if (FieldText(footer + 8, kFooterSize - 8) != kSignature) return;
   uint8_t ext[kExtensionSize] = {};
   const uint32_t offset = Le32(footer);
-  if (offset < data.size()) {
+  if (offset >= kHeaderSize && offset < data.size()) {
     std::memcpy(ext, data.data() + offset, std::min(kExtensionSize, data.size() - offset));
   }
   p.TGA_Author = FieldText(ext + 2, kTextFieldSize);
@@ -393,6 +394,7 @@ void LoadTGAFile(std::string_view data, TVCLBitmapEx& bmp, TTGAParamsVals& param
     if (rightToLeft) MirrorRow(row, h.width);
   }
   bmp.Author = Latin1ToUtf8(p.TGA_Author);
+  bmp.AlphaDefined = bpp == 4;
   params = std::move(p);
 }
 

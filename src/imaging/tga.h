@@ -53,7 +53,7 @@ class TTGAParamsVals {
 bool IsTGAStream(std::string_view data);
 
 // Decodes a whole TGA file into `bmp` (32 bits per pixel; 24-bit files get
-// alpha 255) and fills `params`; bmp.Author becomes the extension area's author
+// alpha 255 and AlphaDefined false) and fills `params`; bmp.Author becomes the extension area's author
 // as UTF-8. Throws DecodeError("It is not TGA File.") for a header it does not
 // read, or a DecodeError naming the fault for a size over kMaxImagePixels or a
 // file that ends early. On any error `bmp` is left unchanged.

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "base/io_error.h"
 #include "test_pictures.h"
@@ -98,6 +99,7 @@ TEST(TgaCodec, RoundTripKeepsColoursAlphaAndAuthor) {
       for (int y = 0; y < back.Height(); ++y)
         for (int x = 0; x < back.Width(); ++x) ASSERT_EQ(back.ScanLine(y)[4 * x + 3], 255);
     }
+    EXPECT_EQ(back.AlphaDefined, c.alpha);  // a 24-bit file carries no alpha
     EXPECT_EQ(back.Author, "ORVEL PROJECT");
     EXPECT_EQ(params.TGA_Author, "ORVEL PROJECT");
     EXPECT_EQ(params.Width, 37);
@@ -311,11 +313,12 @@ TEST(TgaCodec, EveryPrefixOfAFileFailsCleanlyOrLoadsWhole) {
   }
 }
 
-std::string WithExtension(const std::function<void(std::string&)>& fill, uint32_t offsetShift = 0) {
+// The footer names the extension area at `at`, or where it really is.
+std::string WithExtension(const std::function<void(std::string&)>& fill, std::optional<uint32_t> at = {}) {
   std::string f = TgaFile(2, 24, 0, 1, 1, Px(0x010203));
   std::string ext(495, '\0');
   fill(ext);
-  const uint32_t offset = uint32_t(f.size()) + offsetShift;
+  const uint32_t offset = at.value_or(uint32_t(f.size()));
   f += ext;
   f += std::string{char(offset), char(offset >> 8), char(offset >> 16), char(offset >> 24), 0, 0, 0, 0};
   f += std::string("TRUEVISION-XFILE.") + '\0';
@@ -364,6 +367,8 @@ TEST(TgaCodec, ExtensionAreaFieldsAreRead) {
       WithExtension([&](std::string& e) { date(e, 1, 1, 2000, 24, 0, 0); }),
       WithExtension([&](std::string& e) { Put16(e, 474, 3), Put16(e, 478, 0), Put16(e, 480, 5); }),
       WithExtension([&](std::string& e) { e.replace(2, 3, "Bob"); }, 100000),
+      // Offset 0 says there is no extension area: the header is not read as one.
+      WithExtension([&](std::string& e) { e.replace(2, 3, "Bob"); }, 0),
       TgaFile(2, 24, 0, 1, 1, Px(0x010203)),
   };
   for (const std::string& f : defaults) {
