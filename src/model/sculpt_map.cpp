@@ -118,9 +118,18 @@ std::string WriteSculptMap(const TSPCtrlState& s, const Settings& settings, cons
 StitchType DetectStitchType(const TVCLBitmapEx& pic) {
   const int w = pic.Width(), h = pic.Height();
   if (w <= 0 || h <= 0) return StitchType::Sphere;
+  // A pole row: one colour give or take the rounding noise other tools leave
+  // there (each channel within 2 levels); the viewer pinches it to one point anyway.
   auto oneColour = [&](int y) {
-    for (int x = 1; x < w; ++x)
-      if (PixelRgb(pic, x, y) != PixelRgb(pic, 0, y)) return false;
+    const uint8_t* row = pic.ScanLine(y);
+    for (int c = 0; c < 3; ++c) {
+      uint8_t lo = row[c], hi = row[c];
+      for (int x = 1; x < w; ++x) {
+        lo = std::min(lo, row[4 * x + c]);
+        hi = std::max(hi, row[4 * x + c]);
+      }
+      if (hi - lo > 2) return false;
+    }
     return true;
   };
   if (oneColour(0) && oneColour(h - 1)) return StitchType::Sphere;

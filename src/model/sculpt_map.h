@@ -39,7 +39,7 @@ struct SculptMapReadResult {
 };
 
 // The stitching type a map was most likely made for, from its edges: top and
-// bottom rows each of one colour -> sphere; else left and right edge columns
+// bottom rows each of one colour (each channel within 2 levels) -> sphere; else left and right edge columns
 // equal -> cylinder, or torus when the top and bottom rows are equal too;
 // else plane. Alpha is ignored; an empty picture gives sphere.
 StitchType DetectStitchType(const TVCLBitmapEx& picture);

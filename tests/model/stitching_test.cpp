@@ -155,17 +155,21 @@ TEST(StitchingTest, MapsOfEveryTypeReadBackExactlyAndKeepTheirPixels) {
         settings.TgaSize = size;
         const TVCLBitmapEx pic = MakeSculptMapPicture(*s, settings);
         EXPECT_EQ(DetectStitchType(pic), type) << at;
-        auto back = NewSculptState();
-        InitSculpt(*back, 0);
-        const SculptMapReadResult r = ReadSculptMapPicture(*back, pic, false, type);
-        ASSERT_FALSE(r.FellBack) << at;
-        EXPECT_EQ(r.Stitch, type);
-        ASSERT_EQ(back->AR, ar) << at;
-        const GridSize g = GridOf(*s);
-        int wrong = 0;
-        for (int i = 0; i < g.GridW; ++i)
-          for (int j = 0; j < g.GridH; ++j) wrong += !SamePoint(back->CP[i][j], s->CP[i][j]);
-        EXPECT_EQ(wrong, 0) << at;
+        std::unique_ptr<TSPCtrlState> back;
+        // The Blender variant reads our maps of every type back just as well.
+        for (bool blender : {true, false}) {
+          back = NewSculptState();
+          InitSculpt(*back, 0);
+          const SculptMapReadResult r = ReadSculptMapPicture(*back, pic, blender, type);
+          ASSERT_FALSE(r.FellBack) << at;
+          EXPECT_EQ(r.Stitch, type);
+          ASSERT_EQ(back->AR, ar) << at;
+          const GridSize g = GridOf(*s);
+          int wrong = 0;
+          for (int i = 0; i < g.GridW; ++i)
+            for (int j = 0; j < g.GridH; ++j) wrong += !SamePoint(back->CP[i][j], s->CP[i][j]);
+          EXPECT_EQ(wrong, 0) << at << (blender ? " blender" : "");
+        }
         const TVCLBitmapEx again = MakeSculptMapPicture(*back, settings);
         ASSERT_EQ(again.ByteSize(), pic.ByteSize());
         EXPECT_EQ(std::memcmp(again.Bits(), pic.Bits(), pic.ByteSize()), 0) << at;
@@ -256,6 +260,16 @@ TEST(StitchingTest, DetectionLooksAtTheEdges) {
             StitchType::Torus);
   EXPECT_EQ(DetectStitchType(picture([](int x, int y) { return (x % 7) + 10 * y; })), StitchType::Cylinder);
   EXPECT_EQ(DetectStitchType(picture([](int x, int y) { return x + 10 * (y % 7); })), StitchType::Plane);
+  // Pole rows with the rounding noise of other tools (within 2 levels) still
+  // make a sphere; 3 levels apart is a ring.
+  EXPECT_EQ(DetectStitchType(picture([](int x, int y) {
+              return y == 0 ? 126 + x % 3 : y == 7 ? 9 : x + 10 * y;
+            })),
+            StitchType::Sphere);
+  EXPECT_EQ(DetectStitchType(picture([](int x, int y) {
+              return y == 0 ? 126 + x % 4 : y == 7 ? 9 : x + 10 * y;
+            })),
+            StitchType::Plane);
   // One uniform row is not enough for a sphere.
   EXPECT_EQ(DetectStitchType(picture([](int x, int y) { return y == 0 ? 5 : x + 10 * y; })),
             StitchType::Plane);
