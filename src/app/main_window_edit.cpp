@@ -174,6 +174,9 @@ bool MainWindow::arrowKeyReleased(int key, Qt::KeyboardModifiers mods) {
     default:
       return false;
   }
+  // A step starts from the grid as it is: the Bitmap tab's nudges and pastes
+  // change it without moving the drag reference.
+  CopyCPToDP(sculpt());
   editor().drag(dx, dy);
   finishChange(Change::Edit);
   return true;

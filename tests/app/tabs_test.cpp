@@ -97,6 +97,24 @@ TEST_F(TabsTest, BendDragMovesTheRingBetweenTheCurves) {
   screenshot("bend-tab");
 }
 
+// A nudge on the Bitmap tab is part of the grid the next profile step starts
+// from: an arrow key on the lathe tab adds to it rather than undoing it.
+TEST_F(TabsTest, ProfileArrowKeysStartFromBitmapNudges) {
+  const TSPCtrlState& s = w_->state();
+  const float x0 = s.CP[0][8].X;
+  ASSERT_GT(x0, 0.5f);                 // column 0 lies on +X: its X is the ring's radius
+  action("EditSelectAll")->trigger();  // the lathe's profile points
+  showTab(2);
+  w_->findChild<QSpinBox*>("SE1")->setValue(3);
+  box_->setFocus();
+  QTest::keyClick(box_, Qt::Key_Left);  // X three levels less
+  ASSERT_NEAR(s.CP[0][8].X, x0 - 3.0 / 127, 1e-6);
+  showTab(0);
+  box_->setFocus();
+  QTest::keyClick(box_, Qt::Key_Right);  // radius one level more
+  EXPECT_NEAR(s.CP[0][8].X, x0 - 2.0 / 127, 1e-6);
+}
+
 TEST_F(TabsTest, BitmapClicksRangesNudgesCopyAndPaste) {
   showTab(2);
   const TSPCtrlState& s = w_->state();
