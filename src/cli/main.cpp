@@ -30,12 +30,17 @@ constexpr Command kCommands[] = {
      RunConvert},
     {"new",
      "OUT [--ar 32x32|64x16|128x8|256x4|16x64|8x128|4x256] [--shape SHAPE] [--from-vertex|--no-from-vertex]\n"
-     "      [--tga-size 64|128] [--transparent] [--text FORMAT]",
+     "      [--stitch sphere|torus|plane|cylinder] [--mirror] [--invert] [--tga-size 64|128] "
+     "[--transparent]\n"
+     "      [--text FORMAT]",
      "make a new sculpt, the initial cylinder or a Shape preset applied to it (SHAPE: cylinder, ball, cap, "
      "cone,\n"
      "      bevel, prism, pillar, pentagon, hexagon, heptagon, octagon, or cushion on 32x32 only; polygons "
      "start\n"
-     "      from a vertex unless --no-from-vertex), and write it as convert does",
+     "      from a vertex unless --no-from-vertex), and write it as convert does. --stitch makes the preset\n"
+     "      for that stitching type (the ends a sphere would pinch stay open); a grid OBJ records the type "
+     "and\n"
+     "      the flags",
      RunNew},
     {"export",
      "IN... [-o OUT.dae] [--no-lod] [--obj] [--no-physics] [--optimize 0|1|2|auto] [--hard-angle DEG]\n"

@@ -1,4 +1,5 @@
-// tornex-cli new OUT [--ar AR] [--shape SHAPE] [--from-vertex|--no-from-vertex] [output options]
+// tornex-cli new OUT [--ar AR] [--shape SHAPE] [--from-vertex|--no-from-vertex]
+//                    [--stitch TYPE] [--mirror] [--invert] [output options]
 
 #include <ostream>
 #include <string_view>
@@ -40,6 +41,7 @@ struct NewCall {
   int AR = 0;
   const ShapeRow* shape = &kShapes[0];
   bool fromVertex = true;  // "Start from Vertex" is on at start
+  Stitching stitch;        // the presets keep what the type leaves open; a grid OBJ names it
   WriteOptions write;
 };
 
@@ -63,6 +65,10 @@ NewCall ParseNew(const Args& args) {
       call.fromVertex = a == "--from-vertex";
     } else if (TakeWriteOption(args, i, call.write)) {
       continue;
+    } else if (ReadOptions r; TakeStitchOption(args, i, r)) {
+      if (r.stitch) call.stitch.Type = *r.stitch;
+      call.stitch.Mirror |= r.mirror;
+      call.stitch.Invert |= r.invert;
     } else if (a.starts_with("--")) {
       throw UsageError("unknown option '" + a + "'");
     } else {
@@ -79,20 +85,21 @@ NewCall ParseNew(const Args& args) {
 }
 
 void ApplyShape(TSPCtrlState& s, const NewCall& call) {
+  const StitchType type = call.stitch.Type;
   switch (call.shape->preset) {
     case Preset::Cylinder:
       break;
     case Preset::Lathe:
-      LatheBallShape(s, call.shape->arg);
+      LatheBallShape(s, call.shape->arg, type);
       break;
     case Preset::Bevel:
-      LatheBevel(s);
+      LatheBevel(s, type);
       break;
     case Preset::Polygon:
-      ExtrusionPolygon(s, call.shape->arg, call.fromVertex);
+      ExtrusionPolygon(s, call.shape->arg, call.fromVertex, type);
       break;
     case Preset::Cushion:
-      ExtrusionCushion(s);
+      ExtrusionCushion(s, type);
       break;
   }
 }
@@ -107,7 +114,7 @@ int RunNew(const Args& args, std::ostream&, std::ostream& err) {
   ApplyShape(*s, call);
   CopyCPToDP(*s);  // as after any Shape command
   try {
-    WriteSculptFile(*s, call.out, call.write);
+    WriteSculptFile(*s, call.out, call.write, call.stitch);
   } catch (const IoError& e) {
     err << "tornex-cli: " << e.what() << "\n";
     return kExitFileError;

@@ -79,5 +79,42 @@ TEST_F(CliNewTest, AFailedWriteExitsWithOneNamingTheFile) {
   EXPECT_NE(run.err.find("no/such/folder/x.tga"), std::string::npos) << run.err;
 }
 
+// A preset made for another stitching keeps what that type leaves open, and a
+// grid OBJ records the type and flags for the next load.
+TEST_F(CliNewTest, StitchNamesTheTypeThePresetIsMadeFor) {
+  const struct {
+    const char* shape;
+    StitchType type;
+    void (*make)(TSPCtrlState&, StitchType);
+  } cases[] = {
+      {"ball", StitchType::Plane, [](TSPCtrlState& s, StitchType t) { LatheBallShape(s, 0, t); }},
+      {"bevel", StitchType::Cylinder, [](TSPCtrlState& s, StitchType t) { LatheBevel(s, t); }},
+      {"hexagon", StitchType::Torus, [](TSPCtrlState& s, StitchType t) { ExtrusionPolygon(s, 6, true, t); }},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.shape) + " " + StitchTypeName(c.type);
+    ASSERT_EQ(Run({"new", Path("s.obj"), "--shape", c.shape, "--stitch", StitchTypeName(c.type), "--mirror"})
+                  .status,
+              0)
+        << what;
+    auto got = NewSculptState();
+    const GridObjReadResult r = ReadGridObj(*got, Path("s.obj"));
+    ASSERT_FALSE(r.FellBack) << what;
+    EXPECT_EQ(r.Stitch, (Stitching{c.type, true, false})) << what;
+    auto want = Expected(0, nullptr);
+    c.make(*want, c.type);
+    testing::ExpectSameGrid(*got, *want, what);
+    auto sphere = Expected(0, nullptr);
+    c.make(*sphere, StitchType::Sphere);
+    int differing = 0;  // the sphere's poles and seam are not the type's open edges
+    for (int i = 0; i < 33; ++i)
+      for (int j = 0; j < 33; ++j)
+        differing += got->CP[i][j].X != sphere->CP[i][j].X || got->CP[i][j].Y != sphere->CP[i][j].Y ||
+                     got->CP[i][j].Z != sphere->CP[i][j].Z;
+    EXPECT_GT(differing, 0) << what;
+  }
+  EXPECT_EQ(Run({"new", Path("s.obj"), "--stitch", "cone"}).status, 2);
+}
+
 }  // namespace
 }  // namespace tornex
