@@ -1,6 +1,7 @@
 // Reads arbitrary pictures as sculpt maps. The first four bytes give the
-// picture's size, the rest its pixels; a map that reads must write back to
-// a picture that reads to the same grid.
+// picture's size, the rest its pixels (whose first byte also picks the layout
+// and the stitching type, or detection); a map that reads must write back to a
+// picture that reads, as the same type, to the same grid.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,14 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static auto state = tornex::NewSculptState();  // 1.65 MB, reused between runs
   tornex::InitSculpt(*state, 0);
   const bool blender = size && (data[0] & 1);
-  const tornex::SculptMapReadResult r = tornex::ReadSculptMapPicture(*state, pic, blender);
+  const int pick = size ? (data[0] >> 1) % 5 : 0;
+  const tornex::StitchType type =
+      pick < tornex::kStitchTypeCount ? tornex::StitchType(pick) : tornex::DetectStitchType(pic);
+  const tornex::SculptMapReadResult r = tornex::ReadSculptMapPicture(*state, pic, blender, type);
   if (r.FellBack) return 0;
 
   tornex::Settings settings;
   const tornex::TVCLBitmapEx map = tornex::MakeSculptMapPicture(*state, settings);
   static auto again = tornex::NewSculptState();
   tornex::InitSculpt(*again, 0);
-  if (tornex::ReadSculptMapPicture(*again, map, blender).FellBack) std::abort();
+  if (tornex::ReadSculptMapPicture(*again, map, blender, type).FellBack) std::abort();
   const tornex::GridSize g = tornex::GridOf(*state);
   for (int i = 0; i < g.GridW; ++i)
     if (std::memcmp(state->CP[i], again->CP[i], sizeof(TVector3f) * size_t(g.GridH)) != 0) std::abort();
