@@ -30,6 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (r.FellBack) return 0;
 
   tornex::Settings settings;
+  // A small map's points between the viewer's fall between levels; the map
+  // written from them is where the round trip must then hold.
+  if (r.Coarseness > 1 &&
+      tornex::ReadSculptMapPicture(*state, tornex::MakeSculptMapPicture(*state, settings), blender, type)
+          .FellBack)
+    std::abort();
   const tornex::TVCLBitmapEx map = tornex::MakeSculptMapPicture(*state, settings);
   static auto again = tornex::NewSculptState();
   tornex::InitSculpt(*again, 0);

@@ -173,9 +173,18 @@ void MainWindow::applyLoadedSculpt(const TSPCtrlState& loaded, const SculptLoadR
   ShowTab();
   document().pushSnapshot();
   markSaved(fileName, r.SaveType ? int(*r.SaveType) : 0);
-  // The file name now fills the sculpt panel: the detected type is said in passing.
+  // The file name now fills the sculpt panel: the detected type, and a small
+  // map's coarser mesh, are said in passing.
+  QStringList said;
   if (r.Stitch.Type != StitchType::Sphere)
-    statusBar()->showMessage(QString("Stitching detected: ") + StitchTypeCaption(r.Stitch.Type), 8000);
+    said << QString("Stitching detected: ") + StitchTypeCaption(r.Stitch.Type);
+  if (r.Coarseness > 1) {
+    const GridSize g = GridOf(loaded);
+    said << QString("A small map: %1 x %2 faces in-world, the points between interpolated")
+                .arg((g.GridW - 1) / r.Coarseness)
+                .arg((g.GridH - 1) / r.Coarseness);
+  }
+  if (!said.isEmpty()) statusBar()->showMessage(said.join(" \u2014 "), 8000);
 }
 
 // Saving is refused away from Near, where the grid shown is not the one saved.

@@ -73,11 +73,16 @@ int InfoPicture(const std::string& file, TPictureKind kind, std::ostream& out) {
   auto s = NewSculptState();
   InitSculpt(*s, 0);
   const SculptMapReadResult r = ReadSculptMapPicture(*s, pic, false, DetectStitchType(pic));
-  if (r.FellBack)
+  if (r.FellBack) {
     out << "sculpt map: no, " << r.Reason << "\n";
-  else
-    out << "sculpt map: " << AspectRatioName(s->AR) << ", sample step " << r.SampleStep << "\n"
-        << "stitching: " << StitchTypeName(r.Stitch) << "\n";
+    return kExitOk;
+  }
+  out << "sculpt map: " << AspectRatioName(s->AR) << ", sample step " << r.SampleStep;
+  // A small map: the viewer builds fewer faces than the grid has.
+  if (r.Coarseness > 1)
+    out << ", " << (GridOf(*s).GridW - 1) / r.Coarseness << " x " << (GridOf(*s).GridH - 1) / r.Coarseness
+        << " faces in-world (the points between are interpolated)";
+  out << "\nstitching: " << StitchTypeName(r.Stitch) << "\n";
   return kExitOk;
 }
 

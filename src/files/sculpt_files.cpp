@@ -101,6 +101,7 @@ SculptLoadResult LoadByKind(TSPCtrlState& s, SculptFileKind kind, const std::str
       const SculptMapReadResult m = ReadSculptMap(s, fileName, o.BlenderLayout, o.Stitch);
       SculptLoadResult r = Outcome(kind, m.FellBack, m.Reason);  // the reason names the file
       if (!m.FellBack) r.Stitch.Type = m.Stitch;
+      r.Coarseness = m.Coarseness;
       const std::string ext = LowerFileExtension(fileName);
       if (r.Read() && !o.BlenderLayout && ext == ".tga") r.SaveType = SculptSaveType::SculptMap;
       if (r.Read() && ext == ".png") r.SaveType = SculptSaveType::Png;

@@ -60,6 +60,9 @@ struct SculptLoadResult {
   // OBJ's from its stitching line, a text file's sphere; the options override.
   // Sphere after a fallback or a refusal.
   Stitching Stitch;
+  // A sculpt map with fewer pixels than the grid has points: how many grid
+  // cells one cell of the viewer's coarser mesh spans each way; 1 otherwise.
+  int Coarseness = 1;
   // The type that writes the file back as it was read; none for what Save
   // cannot write (BMP, JPEG, the 3-D package's layout) or a failed load.
   std::optional<SculptSaveType> SaveType;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "base/io_error.h"
 #include "base/numeric.h"
@@ -58,6 +59,35 @@ MapPixel ViewerPixel(int width, int height, const GridSize& g, StitchType type, 
   if (HasPoles(type) && edgeRow) x = width / 2;
   if (x == width) x = JoinsSeam(type) ? 0 : width - 1;
   return {x, height - 1 - y};
+}
+
+// A map with fewer pixels than our grid has points: the viewer reads it as a
+// grid `f` times coarser each way (see ViewerGridOf). Those points go to every
+// f-th point of ours, and the points between lie on the viewer's two triangles
+// of each coarse cell, split along the same diagonal as our cells (from (i, j)
+// to (i + 1, j + 1)), so our finer triangles tile exactly the surface it shows.
+void ReadCoarseMap(TSPCtrlState& s, const TVCLBitmapEx& pic, const GridSize& g, StitchType type, int f) {
+  const int cw = (g.GridW - 1) / f, ch = (g.GridH - 1) / f;
+  GridSize coarse = g;
+  coarse.GridW = cw + 1;
+  coarse.GridH = ch + 1;
+  auto point = [&](int ic, int jc) {
+    const MapPixel p = ViewerPixel(pic.Width(), pic.Height(), coarse, type, ic, jc);
+    return DecodePixel(pic, p.X, p.Y);
+  };
+  for (int i = 0; i < g.GridW; ++i)
+    for (int j = 0; j < g.GridH; ++j) {
+      const int I = std::min(i / f, cw - 1), J = std::min(j / f, ch - 1);
+      const double u = double(i - I * f) / f, v = double(j - J * f) / f;
+      const TVector3f a = point(I, J), d = point(I + 1, J + 1);
+      // Below the diagonal the cell's corner (I + 1, J), above it (I, J + 1).
+      const TVector3f b = u >= v ? point(I + 1, J) : point(I, J + 1);
+      const double along = u >= v ? u : v, across = u >= v ? v : u;
+      auto mix = [&](float pa, float pb, float pd) {
+        return static_cast<float>(pa + along * (double(pb) - pa) + across * (double(pd) - pb));
+      };
+      s.CP[i][j] = {mix(a.X, b.X, d.X), mix(a.Y, b.Y, d.Y), mix(a.Z, b.Z, d.Z)};
+    }
 }
 
 uint32_t PixelRgb(const TVCLBitmapEx& pic, int x, int y) {
@@ -157,9 +187,20 @@ SculptMapLayout SculptMapLayoutOf(int width, int height) {
     layout.Reason = "a " + size + " picture has the proportions of no aspect ratio";
     return layout;
   }
-  const int columns = GridSizeOf(layout.AR).GridW - 1;
+  const GridSize g = GridSizeOf(layout.AR);
+  const int columns = g.GridW - 1;
   for (int e : kSampleSteps)
     if (width == e * columns) layout.SampleStep = e;
+  if (layout.SampleStep == 0 && width < 2 * columns) {
+    // Too few pixels for every point: the viewer builds a coarser grid. When
+    // ours divides it evenly both ways, the grid can hold the very surface.
+    const ViewerGrid v = ViewerGridOf(width, height);
+    if (v.Columns > 0 && v.Rows > 0 && columns % v.Columns == 0 && (g.GridH - 1) % v.Rows == 0 &&
+        columns / v.Columns == (g.GridH - 1) / v.Rows) {
+      layout.SampleStep = width / v.Columns;
+      layout.Coarseness = columns / v.Columns;
+    }
+  }
   if (layout.SampleStep == 0) {
     layout.Reason = "a " + size + " picture fits no sample step of aspect ratio " +
                     AspectRatioName(layout.AR) + " (widths " + std::to_string(2 * columns) + " to " +
@@ -168,6 +209,19 @@ SculptMapLayout SculptMapLayoutOf(int width, int height) {
   }
   layout.Usable = true;
   return layout;
+}
+
+ViewerGrid ViewerGridOf(int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  // The finest level allows 32 x 32 faces; the map, a quarter of its pixels.
+  const int vertices = static_cast<int>(std::min<int64_t>(int64_t(width) * height / 4, 1024));
+  if (vertices <= 0) return {};
+  const float ratio = static_cast<float>(width) / static_cast<float>(height);
+  int rows = static_cast<int>(std::sqrt(static_cast<float>(vertices) / ratio));
+  rows = std::max(rows, 4);
+  const int columns = std::max(vertices / rows, 4);
+  rows = vertices / columns;
+  return {columns, rows};
 }
 
 SculptMapReadResult ReadSculptMapPicture(TSPCtrlState& s, const TVCLBitmapEx& pic, bool blenderLayout) {
@@ -184,7 +238,9 @@ SculptMapReadResult ReadSculptMapPicture(TSPCtrlState& s, const TVCLBitmapEx& pi
   s.AR = layout.AR;
   const GridSize g = GridOf(s);
   const int e = layout.SampleStep;
-  if (blenderLayout && type == StitchType::Sphere) {
+  if (layout.Coarseness > 1) {
+    ReadCoarseMap(s, pic, g, type, layout.Coarseness);
+  } else if (blenderLayout && type == StitchType::Sphere) {
     const TVector3f top = DecodePixel(pic, 0, 0);
     const TVector3f bottom = DecodePixel(pic, pic.Width() - 1, pic.Height() - 1);
     for (int i = 0; i < g.GridW; ++i) {
@@ -215,6 +271,7 @@ SculptMapReadResult ReadSculptMapPicture(TSPCtrlState& s, const TVCLBitmapEx& pi
   }
   SculptMapReadResult r;
   r.SampleStep = e;
+  r.Coarseness = layout.Coarseness;
   r.Stitch = type;
   return r;
 }

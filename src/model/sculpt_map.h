@@ -26,15 +26,29 @@ std::string WriteSculptMap(const TSPCtrlState& s, const Settings& settings, cons
 struct SculptMapLayout {
   bool Usable = false;
   int AR = -1;         // the aspect ratio its proportions name, or -1
-  int SampleStep = 0;  // pixels per point, 2, 4, 8 or 16; 0 when not usable
+  int SampleStep = 0;  // pixels per point read, 2, 4, 8 or 16; 0 when not usable
+  // 1, or for a map with fewer pixels than the grid has points (32 x 32 for
+  // the 33 x 33 grid, ...) how many grid cells one of the viewer's cells spans
+  // each way: 2, 4 or 8. Smaller maps whose viewer grid does not divide ours
+  // evenly both ways are not usable.
+  int Coarseness = 1;
   std::string Reason;  // why it is not usable, for a person
 };
 SculptMapLayout SculptMapLayoutOf(int width, int height);
+
+// The faces across and down that the viewer's finest level of detail builds
+// from a map of this size: 32 x 32 for every size our maps have, fewer when
+// the map has fewer than four pixels per face. Zero for an empty size.
+struct ViewerGrid {
+  int Columns = 0, Rows = 0;
+};
+ViewerGrid ViewerGridOf(int width, int height);
 
 struct SculptMapReadResult {
   bool FellBack = false;                   // the grid became the initial cylinder
   std::string Reason;                      // why, for a person; empty on success
   int SampleStep = 0;                      // pixels per point read; 0 after a fallback
+  int Coarseness = 1;                      // as in SculptMapLayout
   StitchType Stitch = StitchType::Sphere;  // the type the map was read as
 };
 
@@ -51,6 +65,9 @@ StitchType DetectStitchType(const TVCLBitmapEx& picture);
 // prim shows in-world and every copy the type joins is already equal.
 // blenderLayout samples the first pixel after each block centre and takes the
 // seam from the left edge (sphere: the poles from the first and last pixel).
+// A map with fewer pixels than points (Coarseness > 1) gives every
+// Coarseness-th point as the viewer reads it on its coarser grid and the
+// points between on the viewer's triangles, whatever blenderLayout says.
 // SP, Count, GP and DP are left alone. A picture that fits no layout leaves AR
 // as it was and writes the initial cylinder at that size. The form without a
 // type reads a sphere.

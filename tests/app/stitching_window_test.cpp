@@ -1,6 +1,10 @@
 // Shape > Stitching: the type and flags as one undoable step, shown in the
 // status bar and followed by the preview.
 
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+#include "imaging/bitmap.h"
 #include "model/point_grid.h"
 #include "window_fixture.h"
 
@@ -65,6 +69,28 @@ TEST_F(StitchingWindowTest, ALoadedTypeIsShownAndSaid) {
   EXPECT_EQ(w->statusText(1), "Stitching detected: Torus");
   EXPECT_TRUE(action("StitchTorus")->isChecked());
   EXPECT_TRUE(action("StitchInvert")->isChecked());
+}
+
+// A 32 x 32 map opens on the 33 x 33 grid; the status bar says the viewer
+// builds it with fewer faces, after the type it detected.
+TEST_F(StitchingWindowTest, ASmallMapOpensAndSaysSo) {
+  MainWindow* w = start();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TVCLBitmapEx map(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      uint8_t* p = map.ScanLine(y) + 4 * x;
+      p[0] = uint8_t(4 * y), p[1] = uint8_t(8 * x), p[2] = 128, p[3] = 255;
+    }
+  const QString file = dir.filePath("leaf.png");
+  map.SaveToFile(file.toStdString());
+  ASSERT_TRUE(w->openSculptFile(file));
+  EXPECT_EQ(w->state().AR, 0);
+  EXPECT_EQ(w->stitching().Type, StitchType::Plane);
+  EXPECT_EQ(w->statusBar()->currentMessage(),
+            "Stitching detected: Plane \u2014 A small map: 16 x 16 faces in-world, the points between "
+            "interpolated");
 }
 
 // On a plane the Bitmap tab shows grid column 0 as a column of its own, and a

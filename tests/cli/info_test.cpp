@@ -22,6 +22,9 @@ TEST_F(CliInfoTest, DescribesPicturesAndHowTheyReadAsSculptMaps) {
   pic.AlphaDefined = false;
   pic.SaveToFile(Path("square.bmp"));
   pic.SaveToFile(Path("photo.JPG"));
+  TVCLBitmapEx small(32, 8);
+  small.Fill(10, 20, 30, 255);
+  small.SaveToFile(Path("small.png"));
 
   const struct {
     const char* file;
@@ -34,6 +37,9 @@ TEST_F(CliInfoTest, DescribesPicturesAndHowTheyReadAsSculptMaps) {
        {"BMP picture", "size: 100 x 100", "alpha: no", "author: (none)",
         "sculpt map: no, a 100 x 100 picture fits no sample step"}},
       {"photo.JPG", {"JPEG picture", "alpha: no"}},
+      {"small.png",
+       {"size: 32 x 8",
+        "sculpt map: 64x16, sample step 2, 16 x 4 faces in-world (the points between are interpolated)\n"}},
   };
   for (const auto& c : cases) {
     const testing::CliRun run = Run({"info", Path(c.file)});

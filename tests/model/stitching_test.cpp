@@ -240,6 +240,65 @@ TEST(StitchingTest, AnyMapReadsAsTheViewerShowsItAndSavesWithoutLoss) {
       }
 }
 
+// A map with fewer pixels than the grid has points (32 x 32, 16 x 16, ...): the
+// viewer builds a coarser mesh from it. Read and saved again at full size, the
+// viewer's mesh from our map has the original's points exactly where the two
+// meshes share them, and every point between on the original's triangles (each
+// cell split from (t, s) to (t + 1, s + 1)), give or take the half level that
+// rounding to a pixel costs.
+TEST(StitchingTest, SmallMapsKeepTheSurfaceTheViewerShows) {
+  uint32_t seed = 777;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return uint8_t(seed >> 24);
+  };
+  const struct {
+    int width, height, coarseness;
+  } sizes[] = {{32, 32, 2}, {16, 16, 4}, {8, 8, 8}, {64, 16, 2}, {32, 8, 4}, {128, 8, 2}, {8, 128, 2}};
+  for (const auto& size : sizes)
+    for (StitchType type : kTypes) {
+      TVCLBitmapEx pic(size.width, size.height);
+      for (size_t k = 0; k < pic.ByteSize(); ++k) pic.Bits()[k] = k % 4 == 3 ? 255 : next();
+      const std::string at = std::string(StitchTypeName(type)) + " " + std::to_string(size.width) + " x " +
+                             std::to_string(size.height);
+      auto s = NewSculptState();
+      InitSculpt(*s, 0);
+      const SculptMapReadResult r = ReadSculptMapPicture(*s, pic, false, type);
+      ASSERT_FALSE(r.FellBack) << at << ": " << r.Reason;
+      EXPECT_EQ(r.Coarseness, size.coarseness) << at;
+      EXPECT_EQ(r.SampleStep, 2) << at;
+      const ViewerMesh coarse = ViewerSample(pic, type, false, false);
+      const ViewerMesh fine = ViewerSample(MakeSculptMapPicture(*s, Settings{}), type, false, false);
+      const int f = size.coarseness;
+      ASSERT_EQ(fine.SizeT - 1, f * (coarse.SizeT - 1)) << at;
+      ASSERT_EQ(fine.SizeS - 1, f * (coarse.SizeS - 1)) << at;
+      auto level = [&](int pt, int ps, int c) {
+        return double(coarse.Rgb[size_t(ps * coarse.SizeT + pt)][c]);
+      };
+      int shared = 0, between = 0;
+      double worst = 0;
+      for (int ps = 0; ps < fine.SizeS; ++ps)
+        for (int pt = 0; pt < fine.SizeT; ++pt) {
+          const auto& got = fine.Rgb[size_t(ps * fine.SizeT + pt)];
+          const int P = std::min(pt / f, coarse.SizeT - 2), S = std::min(ps / f, coarse.SizeS - 2);
+          const double x = double(pt - P * f) / f, y = double(ps - S * f) / f;
+          for (int c = 0; c < 3; ++c) {
+            const double a = level(P, S, c), d = level(P + 1, S + 1, c);
+            const double want = x >= y ? a + x * (level(P + 1, S, c) - a) + y * (d - level(P + 1, S, c))
+                                       : a + y * (level(P, S + 1, c) - a) + x * (d - level(P, S + 1, c));
+            if (pt % f == 0 && ps % f == 0)
+              shared += got[c] != want;
+            else
+              worst = std::max(worst, std::abs(got[c] - want));
+          }
+          between += pt % f != 0 || ps % f != 0;
+        }
+      EXPECT_EQ(shared, 0) << at;
+      EXPECT_GT(between, 0) << at;
+      EXPECT_LE(worst, 0.5 + 1e-3) << at;
+    }
+}
+
 TEST(StitchingTest, DetectionLooksAtTheEdges) {
   // 8 x 8 pictures: c(x, y) gives each pixel's grey level.
   auto picture = [](auto c) {
