@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "app/main_window.h"
@@ -46,12 +47,27 @@ void AnswerWithoutDisplay(int argc, char** argv) {
   parser.process(arguments);  // prints the version, the help or what is wrong, and exits
 }
 
+// Without a display Qt aborts with advice to reinstall; say what is missing
+// instead. A platform chosen by the user (QT_QPA_PLATFORM, -platform) is left to Qt.
+bool DisplayNamed(int argc, char** argv) {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
+  for (int k = 1; k < argc; ++k)
+    if (std::strcmp(argv[k], "-platform") == 0 || std::strncmp(argv[k], "-platform=", 10) == 0) return true;
+  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QElapsedTimer sinceStart;
   sinceStart.start();
   AnswerWithoutDisplay(argc, argv);
+  if (!DisplayNamed(argc, argv)) {
+    std::fprintf(stderr,
+                 "tornex: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                 "tornex-cli works without one\n");
+    return 1;
+  }
   QApplication app(argc, argv);
   SetNames();
 
