@@ -3,7 +3,6 @@
 #include <signal.h>
 
 #include <chrono>
-#include <regex>
 #include <set>
 #include <thread>
 
@@ -29,10 +28,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The export time is the only thing that differs between two runs.
-std::string WithoutDates(const std::string& doc) {
-  static const std::regex date("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d");
-  return std::regex_replace(doc, date, "DATE");
-}
+using testing::WithoutDates;
 
 class ExportFixture : public testing::CliTest {
  protected:

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,5 +57,12 @@ class CliTest : public ::testing::Test {
 
   std::filesystem::path dir_;
 };
+
+// A written document with every date (the export's time) replaced by "DATE",
+// to compare two exports made a moment apart.
+inline std::string WithoutDates(const std::string& doc) {
+  static const std::regex date("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d");
+  return std::regex_replace(doc, date, "DATE");
+}
 
 }  // namespace tornex::testing

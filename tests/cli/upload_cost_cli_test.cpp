@@ -268,9 +268,10 @@ TEST_F(CliCostTest, OptimizeAutoWritesTheLightestModeTheUploaderAccepts) {
     const std::string document = Path(std::string(input).substr(0, 4) + ".dae");
     for (const ExportedFile& f : ColladaExportFiles(s, st, document, "", {"ORVEL PROJECT", ""})) {
       const std::string got = Slurp(f.name);
-      // Same up to the date, which is the same length.
+      // Same but for the two dates, which have the same length and may fall
+      // on either side of a second.
       ASSERT_EQ(got.size(), f.bytes.size()) << f.name;
-      EXPECT_EQ(got.substr(got.find("</created>")), f.bytes.substr(f.bytes.find("</created>"))) << f.name;
+      EXPECT_EQ(testing::WithoutDates(got), testing::WithoutDates(f.bytes)) << f.name;
     }
     const testing::CliRun textRun = Run({"export", "--optimize", "auto", Path(input), "--no-sync"});
     EXPECT_NE(textRun.out.find("[optimize " + std::to_string(best) + "]\n"), std::string::npos)
