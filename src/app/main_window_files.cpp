@@ -14,6 +14,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/resample.h"
 #include "model/sculpt.h"
+#include "model/sculpt_map.h"
 #include "render/editor_canvas.h"
 #include "render/grid_texture.h"
 #include "render/picture_image.h"
@@ -179,10 +180,10 @@ void MainWindow::applyLoadedSculpt(const TSPCtrlState& loaded, const SculptLoadR
   if (r.Stitch.Type != StitchType::Sphere)
     said << QString("Stitching detected: ") + StitchTypeCaption(r.Stitch.Type);
   if (r.Coarseness > 1) {
-    const GridSize g = GridOf(loaded);
+    const ViewerGrid faces = CoarseFaces(GridOf(loaded), r.Coarseness);
     said << QString("A small map: %1 x %2 faces in-world, the points between interpolated")
-                .arg((g.GridW - 1) / r.Coarseness)
-                .arg((g.GridH - 1) / r.Coarseness);
+                .arg(faces.Columns)
+                .arg(faces.Rows);
   }
   if (!said.isEmpty()) statusBar()->showMessage(said.join(" \u2014 "), 8000);
 }

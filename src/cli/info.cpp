@@ -79,9 +79,11 @@ int InfoPicture(const std::string& file, TPictureKind kind, std::ostream& out) {
   }
   out << "sculpt map: " << AspectRatioName(s->AR) << ", sample step " << r.SampleStep;
   // A small map: the viewer builds fewer faces than the grid has.
-  if (r.Coarseness > 1)
-    out << ", " << (GridOf(*s).GridW - 1) / r.Coarseness << " x " << (GridOf(*s).GridH - 1) / r.Coarseness
+  if (r.Coarseness > 1) {
+    const ViewerGrid faces = CoarseFaces(GridOf(*s), r.Coarseness);
+    out << ", " << faces.Columns << " x " << faces.Rows
         << " faces in-world (the points between are interpolated)";
+  }
   out << "\nstitching: " << StitchTypeName(r.Stitch) << "\n";
   return kExitOk;
 }

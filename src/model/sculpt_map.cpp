@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "base/io_error.h"
 #include "base/numeric.h"
@@ -67,14 +68,17 @@ MapPixel ViewerPixel(int width, int height, const GridSize& g, StitchType type, 
 // of each coarse cell, split along the same diagonal as our cells (from (i, j)
 // to (i + 1, j + 1)), so our finer triangles tile exactly the surface it shows.
 void ReadCoarseMap(TSPCtrlState& s, const TVCLBitmapEx& pic, const GridSize& g, StitchType type, int f) {
-  const int cw = (g.GridW - 1) / f, ch = (g.GridH - 1) / f;
+  const auto [cw, ch] = CoarseFaces(g, f);
   GridSize coarse = g;
   coarse.GridW = cw + 1;
   coarse.GridH = ch + 1;
-  auto point = [&](int ic, int jc) {
-    const MapPixel p = ViewerPixel(pic.Width(), pic.Height(), coarse, type, ic, jc);
-    return DecodePixel(pic, p.X, p.Y);
-  };
+  std::vector<TVector3f> points(size_t(coarse.GridW) * size_t(coarse.GridH));
+  for (int ic = 0; ic < coarse.GridW; ++ic)
+    for (int jc = 0; jc < coarse.GridH; ++jc) {
+      const MapPixel p = ViewerPixel(pic.Width(), pic.Height(), coarse, type, ic, jc);
+      points[size_t(ic) * size_t(coarse.GridH) + size_t(jc)] = DecodePixel(pic, p.X, p.Y);
+    }
+  auto point = [&](int ic, int jc) { return points[size_t(ic) * size_t(coarse.GridH) + size_t(jc)]; };
   for (int i = 0; i < g.GridW; ++i)
     for (int j = 0; j < g.GridH; ++j) {
       const int I = std::min(i / f, cw - 1), J = std::min(j / f, ch - 1);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "imaging/bitmap.h"
+#include "model/sculpt.h"
 #include "model/settings.h"
 #include "model/stitching.h"
 #include "tornex/plugin.h"
@@ -43,6 +44,10 @@ struct ViewerGrid {
   int Columns = 0, Rows = 0;
 };
 ViewerGrid ViewerGridOf(int width, int height);
+// The viewer's faces for a grid read with the given Coarseness.
+inline ViewerGrid CoarseFaces(const GridSize& g, int coarseness) {
+  return {(g.GridW - 1) / coarseness, (g.GridH - 1) / coarseness};
+}
 
 struct SculptMapReadResult {
   bool FellBack = false;                   // the grid became the initial cylinder
