@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Writes the TGA and PSD fixtures of tests/data/codecs with ImageMagick, and
 # next to each readable file a dump of the pixels ImageMagick reads from it
-# (<name>.rgba: width x height x 4 bytes R, G, B, A, top row first). Also copies
-# the third-party files the codec tests use from Pillow's test images.
+# (<name>.rgba: width x height x 4 bytes R, G, B, A, top row first). Also dumps
+# ImageMagick's reading of the third-party TGA and PSD files the tests use
+# (which stay in ../shared/testdata/images/pillow, beside the repository) into
+# third_party/images/pillow/, at the same relative paths.
 # Run from anywhere; needs `convert` (imagemagick) and python3.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 out="$here/codecs"
-# A checkout of Pillow's Tests/images/ (see codecs/SOURCE.txt), when given.
-pillow="${PILLOW_IMAGES:-}"
+pillow="${TORNEX_THIRD_PARTY_DATA:-$here/../../../shared/testdata}/images/pillow"
 mkdir -p "$out"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
@@ -84,27 +85,16 @@ for f in rgb_raw rgb_rle rgba_rle gray_rle graya_raw bitmap; do dump "$out/im_ps
 dump "$out/im_psd_rgba_rle.psd" 1
 convert "$tmp/src.pam" -depth 16 -compress RLE "$out/im_psd_rgb16.psd"
 
-# Third-party files from Pillow's test suite (GIMP, Photoshop, Image Alchemy and
-# deliberately malformed ones).
-if [ -n "$pillow" ] && [ -d "$pillow" ]; then
+# ImageMagick's reading of third-party files from Pillow's test suite (GIMP,
+# Photoshop and Image Alchemy files); the files themselves are not copied.
+if [ -d "$pillow" ]; then
+  readings="$here/third_party/images/pillow"
   for f in tga/common/200x32_rgb_bl_rle.tga tga/common/200x32_rgb_tl_raw.tga \
-           tga/common/200x32_rgba_bl_raw.tga tga/common/200x32_rgba_tl_rle.tga; do
-    cp "$pillow/$f" "$out/pil_$(basename "$f")"
-    dump "$out/pil_$(basename "$f")"
+           tga/common/200x32_rgba_bl_raw.tga tga/common/200x32_rgba_tl_rle.tga hopper.psd rgba.psd five_channels.psd; do
+    mkdir -p "$readings/$(dirname "$f")"
+    cp "$pillow/$f" "$tmp/$(basename "$f")"
+    dump "$tmp/$(basename "$f")"
+    mv "$tmp/$(basename "${f%.*}").rgba" "$readings/${f%.*}.rgba"
   done
-  for f in tga/common/200x32_l_bl_raw.tga tga/common/200x32_p_bl_rle.tga rgb32rle.tga rgb32rle_top_right.tga \
-           rgb32rle_bottom_right.tga tga_id_field.tga p_8.tga p_16.tga la.tga rgba16.tga cross_scan_line.tga \
-           cross_scan_line_truncated.tga five_channels.psd negative_layer_count.psd negative_top_left_layer.psd \
-           psd-oob-write.psd psd-oob-write-x.psd psd-oob-write-y.psd psd-oob-write-overflow.psd \
-           combined_larger_than_size.psd timeout-1ee28a249896e05b83840ae8140622de8e648ba9.psd \
-           timeout-598843abc37fc080ec36a2699ebbd44f795d3a6f.psd timeout-c8efc3fded6426986ba867a399791bae544f59bc.psd \
-           timeout-dedc7a4ebd856d79b4359bbcc79e8ef231ce38f6.psd; do
-    cp "$pillow/$f" "$out/pil_$(basename "$f")"
-  done
-  for f in hopper.psd rgba.psd five_channels.psd; do
-    cp "$pillow/$f" "$out/pil_$f"
-    dump "$out/pil_$f"
-  done
-  chmod u+w "$out"/pil_*
 fi
 echo "fixtures written to $out"

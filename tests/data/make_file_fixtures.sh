@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Makes the third-party picture fixtures in files/magick/ with ImageMagick,
-# and beside each fixture, and each BMP Suite file in files/bmpsuite/g/, its
-# pixels as ImageMagick reads them: NAME.EXT.rgba, 8-bit RGBA, row 0 at the
-# top. Run from anywhere; needs `convert` (imagemagick).
-# files/bmpsuite/ and files/pillow/ hold files copied unchanged from Pillow's
-# test images (see files/SOURCE.txt).
+# and beside each fixture its pixels as ImageMagick reads them: NAME.EXT.rgba,
+# 8-bit RGBA, row 0 at the top; the same for each good BMP Suite file (which
+# stays in ../shared/testdata/images/pillow/bmp, beside the repository) into
+# third_party/images/pillow/bmp/g/. Run from anywhere; needs `convert` (imagemagick).
 set -euo pipefail
-out="$(cd "$(dirname "$0")" && pwd)/files/magick"
+here="$(cd "$(dirname "$0")" && pwd)"
+out="$here/files/magick"
+bmpsuite="${TORNEX_THIRD_PARTY_DATA:-$here/../../../shared/testdata}/images/pillow/bmp/g"
 mkdir -p "$out"
 cd "$out"
 
@@ -25,6 +26,11 @@ convert -size 48x32 gradient:orange-navy -quality 90 -sampling-factor 2x2 photo.
 convert -size 24x16 gradient:white-black -colorspace Gray -quality 90 grey.jpg
 convert -size 24x16 gradient:orange-navy -colorspace CMYK -quality 90 cmyk.jpg
 
-for f in bmp24.bmp bmp32.bmp rgba.png grey.png palette.png rgba16.png photo.jpg grey.jpg cmyk.jpg ../bmpsuite/g/*.bmp; do
+for f in bmp24.bmp bmp32.bmp rgba.png grey.png palette.png rgba16.png photo.jpg grey.jpg cmyk.jpg; do
   convert "$f" -depth 8 "rgba:$f.rgba"
+done
+readings="$here/third_party/images/pillow/bmp/g"
+mkdir -p "$readings"
+for name in rgb24 rgb32 rgb32bf pal8 pal8os2 pal8topdown pal8w125 pal4 pal1 rgb16-565; do
+  convert "$bmpsuite/$name.bmp" -depth 8 "rgba:$readings/$name.bmp.rgba"
 done

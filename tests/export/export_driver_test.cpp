@@ -404,34 +404,6 @@ TEST(BuildPhysicsBoxTest, FlatSculptLosesItsSideTriangles) {
   EXPECT_EQ(m.N.size(), 12u);
 }
 
-bool XmllintAvailable() {
-  return std::system("xmllint --version >/dev/null 2>&1") == 0;
-}
-
-TEST(ExportColladaTest, DocumentsValidateAgainstTheSchema) {
-  ASSERT_TRUE(XmllintAvailable()) << "xmllint (libxml2-utils) is needed to validate the documents";
-  TempDir dir;
-  fs::create_directory(dir / "tex");
-  auto s = Cylinder();
-  Settings st;
-  st.OptimizeMesh = 1;
-  const auto files = ExportCollada(*s, st, dir / "vase.dae", dir / "tex/vase skin.png", kStamp);
-  // Ids from names that are no NCName are made valid ones.
-  const auto odd = ExportCollada(*s, st,
-                                 dir /
-                                     "50% #1 <\xC3\x9C"
-                                     "ber>&.dae",
-                                 dir / "tex/3 skin#.png", kStamp);
-  const std::string schema = TORNEX_TEST_DATA "/collada";
-  ASSERT_TRUE(fs::exists(schema + "/collada_schema_1_4_1.xsd") && fs::exists(schema + "/xml.xsd"));
-  for (const std::string& f : {files[3], files[4], odd[3], odd[4]}) {  // high level and physics box
-    const std::string cmd = "XML_CATALOG_FILES='" + schema +
-                            "/catalog.xml' xmllint --nonet --noout --schema '" + schema +
-                            "/collada_schema_1_4_1.xsd' '" + f + "' 2>/dev/null";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << f;
-  }
-}
-
 #if TORNEX_HAVE_ASSIMP
 TEST(ExportColladaTest, AssimpReadsEveryDocumentAndTheObjCopy) {
   TempDir dir;

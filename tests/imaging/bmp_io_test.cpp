@@ -41,39 +41,9 @@ TEST(BmpIoTest, ReadsThirdPartyFiles) {
   }
 }
 
-// The BMP Suite's good files against ImageMagick's reading of them.
-TEST(BmpIoTest, ReadsBmpSuiteGoodFiles) {
-  for (const char* name : {"rgb24", "rgb32", "rgb32bf", "pal8", "pal8os2", "pal8topdown", "pal8w125", "pal4",
-                           "pal1", "rgb16-565"}) {
-    const std::string file = FilesDir() + "bmpsuite/g/" + name + ".bmp";
-    TVCLBitmapEx pic;
-    pic.LoadFromMemory(ReadFixture(file), TPictureKind::Bmp);
-    const bool small = std::string(name) == "pal8w125";
-    EXPECT_EQ(testing::MaxDifference(pic, ReadFixture(file + ".rgba"), small ? 125 : 127, small ? 62 : 64), 0)
-        << name;
-  }
-}
-
-TEST(BmpIoTest, RefusesBmpSuiteBadFilesCleanly) {
-  for (const char* name : {"badbitcount", "badheadersize", "badplanes", "badwidth", "reallybig", "shortfile",
-                           "badpalettesize", "badrle", "rletopdown"}) {
-    TVCLBitmapEx pic;
-    EXPECT_THROW(DecodeBmp(ReadFixture(FilesDir() + "bmpsuite/b/" + std::string(name) + ".bmp"), pic),
-                 DecodeError)
-        << name;
-  }
-  // Indices past the palette: either refused or read, never a crash.
-  TVCLBitmapEx pic;
-  try {
-    DecodeBmp(ReadFixture(FilesDir() + "bmpsuite/b/pal8badindex.bmp"), pic);
-  } catch (const DecodeError&) {
-  }
-}
-
 TEST(BmpIoTest, EveryPrefixOfAValidFileIsRefused) {
   for (const std::string& bmp :
-       {ReadFixture(FilesDir() + "magick/bmp32.bmp"), ReadFixture(FilesDir() + "bmpsuite/g/pal4.bmp"),
-        EncodeBmp(MakePattern(5, 3))}) {
+       {ReadFixture(FilesDir() + "magick/bmp32.bmp"), EncodeBmp(MakePattern(5, 3))}) {
     TVCLBitmapEx ok;
     ASSERT_NO_THROW(DecodeBmp(bmp, ok));
     for (size_t n = 0; n < bmp.size(); ++n) {

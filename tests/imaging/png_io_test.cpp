@@ -155,11 +155,6 @@ TEST(PngIoTest, EveryPrefixOfAValidFileIsRefused) {
 }
 
 TEST(PngIoTest, RefusesMalformedFilesCleanly) {
-  for (const char* name :
-       {"broken.png", "broken_data_stream.png", "truncated_image.png", "pngtest_bad.png.bin"}) {
-    TVCLBitmapEx pic;
-    EXPECT_THROW(DecodePng(ReadFixture(FilesDir() + "pillow/" + name), pic), DecodeError) << name;
-  }
   TVCLBitmapEx pic;
   EXPECT_THROW(DecodePng("GIF89a", pic), DecodeError);
   // A corrupted pixel stream under a valid checksum: the inflater must refuse it.

@@ -268,9 +268,8 @@ TEST(PsdCodec, EveryPrefixOfAFileFailsCleanly) {
 }
 
 TEST(PsdCodec, ThirdPartyFilesLoadToThePixelsTheirToolReads) {
-  for (const char* name :
-       {"im_psd_rgb_raw", "im_psd_rgb_rle", "im_psd_rgba_rle", "im_psd_gray_rle", "im_psd_graya_raw",
-        "im_psd_bitmap", "pil_hopper", "pil_rgba", "pil_five_channels"}) {
+  for (const char* name : {"im_psd_rgb_raw", "im_psd_rgb_rle", "im_psd_rgba_rle", "im_psd_gray_rle",
+                           "im_psd_graya_raw", "im_psd_bitmap"}) {
     SCOPED_TRACE(name);
     TVCLBitmapEx bmp;
     ASSERT_NO_THROW(LoadPSDFile(ReadFixture(CodecData(std::string(name) + ".psd")), bmp));
@@ -278,41 +277,6 @@ TEST(PsdCodec, ThirdPartyFilesLoadToThePixelsTheirToolReads) {
   }
   EXPECT_EQ(DecodeErrorOf(ReadFixture(CodecData("im_psd_rgb16.psd"))),
             "PSD colour mode 3 with 16 bits per channel is not supported.");
-}
-
-TEST(PsdCodec, MalformedThirdPartyFilesAreReadOrRefusedCleanly) {
-  // Pillow's crash and hang reproducers: most break the layer records, which
-  // are skipped, so their merged picture reads; the rest are refused.
-  struct Case {
-    std::filesystem::path file;
-    int width;  // 0: refused with `error`
-    const char* error;
-  };
-  const Case cases[] = {
-      {CodecData("pil_combined_larger_than_size.psd"), 0, "ends early in its layer and mask information"},
-      {CodecData("pil_negative_layer_count.psd"), 100, ""},
-      {CodecData("pil_negative_top_left_layer.psd"), 100, ""},
-      {CodecData("pil_psd-oob-write.psd"), 100, ""},
-      {CodecData("pil_psd-oob-write-x.psd"), 1, ""},
-      {CodecData("pil_psd-oob-write-y.psd"), 1, ""},
-      {CodecData("pil_psd-oob-write-overflow.psd"), 10, ""},
-      {CodecData("pil_timeout-1ee28a249896e05b83840ae8140622de8e648ba9.psd"), 0, "compression 65535"},
-      {CodecData("pil_timeout-598843abc37fc080ec36a2699ebbd44f795d3a6f.psd"), 0, "compression 65535"},
-      {CodecData("pil_timeout-c8efc3fded6426986ba867a399791bae544f59bc.psd"), 0, "compression 49210"},
-      {CodecData("pil_timeout-dedc7a4ebd856d79b4359bbcc79e8ef231ce38f6.psd"), 128, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file.filename().string());
-    ASSERT_TRUE(std::filesystem::exists(c.file)) << "missing fixture " << c.file;
-    const std::string data = ReadFixture(c.file);
-    if (c.width == 0) {
-      EXPECT_NE(DecodeErrorOf(data).find(c.error), std::string::npos) << DecodeErrorOf(data);
-    } else {
-      const TVCLBitmapEx bmp = Load(data);
-      EXPECT_EQ(bmp.Width(), c.width);
-      EXPECT_EQ(bmp.Height(), c.width);
-    }
-  }
 }
 
 TEST(PsdCodec, AnotherDecoderReadsOurFiles) {

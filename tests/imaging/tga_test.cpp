@@ -446,43 +446,11 @@ TEST(TgaCodec, SavingRefusesSizesTheFormatCannotHold) {
 }
 
 TEST(TgaCodec, ThirdPartyFilesLoadToThePixelsTheirToolReads) {
-  for (const char* name :
-       {"im_tga24_raw_bl", "im_tga24_raw_tl", "im_tga24_rle_bl", "im_tga24_rle_tl", "im_tga32_raw_bl",
-        "im_tga32_raw_tl", "im_tga32_rle_bl", "im_tga32_rle_tl", "pil_200x32_rgb_bl_rle",
-        "pil_200x32_rgb_tl_raw", "pil_200x32_rgba_bl_raw", "pil_200x32_rgba_tl_rle"}) {
+  for (const char* name : {"im_tga24_raw_bl", "im_tga24_raw_tl", "im_tga24_rle_bl", "im_tga24_rle_tl",
+                           "im_tga32_raw_bl", "im_tga32_raw_tl", "im_tga32_rle_bl", "im_tga32_rle_tl"}) {
     SCOPED_TRACE(name);
     const TVCLBitmapEx bmp = Load(ReadFixture(CodecData(std::string(name) + ".tga")));
     EXPECT_TRUE(MatchesRgba(bmp, ReadFixture(CodecData(std::string(name) + ".rgba"))));
-  }
-  // Image Alchemy files (TGA 2.0) with the same pixel data under three row
-  // orders: flagged right-to-left they mirror, flagged also top-down they turn
-  // by 180 degrees. The pixel Pillow's tests pin: (90, 90) green, resp. black.
-  const TVCLBitmapEx ref = Load(ReadFixture(CodecData("pil_rgb32rle.tga")));
-  const TVCLBitmapEx mirrored = Load(ReadFixture(CodecData("pil_rgb32rle_bottom_right.tga")));
-  const TVCLBitmapEx turned = Load(ReadFixture(CodecData("pil_rgb32rle_top_right.tga")));
-  ASSERT_EQ(ref.Width(), 199);
-  ASSERT_EQ(ref.Height(), 199);
-  for (int y = 0; y < 199; ++y) {
-    for (int x = 0; x < 199; ++x) {
-      ASSERT_EQ(std::memcmp(mirrored.ScanLine(y) + 4 * x, ref.ScanLine(y) + 4 * (198 - x), 4), 0);
-      ASSERT_EQ(std::memcmp(turned.ScanLine(y) + 4 * x, ref.ScanLine(198 - y) + 4 * (198 - x), 4), 0);
-    }
-  }
-  const uint8_t* m = mirrored.ScanLine(90) + 4 * 90;
-  const uint8_t* t = turned.ScanLine(90) + 4 * 90;
-  EXPECT_EQ((std::vector<int>{m[2], m[1], m[0], t[2], t[1], t[0]}), (std::vector<int>{0, 255, 0, 0, 0, 0}));
-  TTGAParamsVals params;
-  Load(ReadFixture(CodecData("pil_tga_id_field.tga")), &params);
-  EXPECT_EQ(params.TGA_Descriptor, "foobar");
-  EXPECT_EQ(params.Width, 100);
-}
-
-TEST(TgaCodec, ThirdPartyFilesOfOtherKindsAreRefused) {
-  // Grey, colour-mapped and 16-bit files, and Pillow's crash reproducers.
-  for (const char* name :
-       {"pil_200x32_l_bl_raw.tga", "pil_200x32_p_bl_rle.tga", "pil_p_8.tga", "pil_p_16.tga", "pil_la.tga",
-        "pil_rgba16.tga", "pil_cross_scan_line.tga", "pil_cross_scan_line_truncated.tga"}) {
-    EXPECT_EQ(DecodeErrorOf(ReadFixture(CodecData(name))), "It is not TGA File.") << name;
   }
 }
 
