@@ -44,14 +44,16 @@ struct Values {
   std::vector<std::array<float, 2>> t;
 };
 
+std::array<float, 3> Turn(const TDbl3D& a) {
+  return {Fixed5Float(a.x), Fixed5Float(a.z), -Fixed5Float(a.y) + 0.0f};
+}
+
 Values ValuesOf(const ExportMesh& mesh) {
   Values v;
   v.p.resize(mesh.V.size());
   v.n.resize(mesh.N.size());
   v.t.resize(mesh.T.size());
-  auto turn = [](const TDbl3D& a) {
-    return std::array<float, 3>{Fixed5Float(a.x), Fixed5Float(a.z), -Fixed5Float(a.y) + 0.0f};
-  };
+  const auto turn = Turn;
   for (size_t i = 0; i < mesh.V.size(); ++i)
     if (mesh.V[i].isUse) v.p[i] = turn(mesh.V[i].v);
   for (size_t i = 0; i < mesh.N.size(); ++i)
@@ -146,6 +148,14 @@ std::string GltfBytes(const ColladaInfo& info, const ExportMesh& mesh, const Glt
         std::memcpy(c.p, values.p[size_t(f.vp[k])].data(), sizeof c.p);
         std::memcpy(c.n, values.n[size_t(f.np[k])].data(), sizeof c.n);
         std::memcpy(c.t, values.t[size_t(f.tp[k])].data(), sizeof c.t);
+        // A corner whose faces cancel has no normal; glTF needs a unit one (the
+        // uploader would divide by zero): the triangle's own, else straight up.
+        if (c.n[0] == 0 && c.n[1] == 0 && c.n[2] == 0) {
+          const TDbl3D n = Normalise(f.n);
+          const std::array<float, 3> up = {0, 1, 0};
+          const std::array<float, 3> turned = n.x == 0 && n.y == 0 && n.z == 0 ? up : Turn(n);
+          std::memcpy(c.n, turned.data(), sizeof c.n);
+        }
         const auto [it, added] = index.try_emplace(c, uint32_t(vertices.size()));
         if (added) vertices.push_back(c);
         indices.push_back(it->second);
