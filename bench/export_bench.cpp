@@ -77,7 +77,26 @@ void BM_BuildExportMesh(benchmark::State& st) {
   }
 }
 
+// The same export as COLLADA documents (format 0) and as glTF binaries
+// (format 1), side by side in one run: the ratio of the two is the figure.
+void BM_ExportFormat(benchmark::State& st) {
+  auto s = MakeState(int(st.range(0)));
+  Settings set = ExportSettings();
+  set.SaveGLTF = st.range(1) == 1;
+  const auto check = ColladaExportFiles(*s, set, "/m/vase.dae", "");
+  if (check.size() != 5 || !check[3].name.ends_with(set.SaveGLTF ? ".glb" : ".dae"))
+    st.SkipWithError("unexpected export");
+  for (auto _ : st) {
+    auto files = ColladaExportFiles(*s, set, "/m/vase.dae", "");
+    benchmark::DoNotOptimize(files.data());
+  }
+}
+
 BENCHMARK(BM_ExportToMemory)->Arg(0)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportFormat)
+    ->ArgsProduct({{0, 6}, {0, 1}})
+    ->ArgNames({"ar", "gltf"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportToFiles)->Arg(0)->Arg(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildExportMesh)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 

@@ -60,6 +60,13 @@ TColladaDlg::TColladaDlg(QWidget* parent) : QDialog(parent) {
   optimize_->setObjectName("ComboBox1");
   optimize_->addItems({"Not optimize vertices", "Optimize vertices - Keep UVMap", "Optimize vertices"});
   optimize_->setMinimumWidth(187);
+  format_ = new QComboBox(this);
+  format_->setObjectName("ComboBox2");
+  format_->addItems({"COLLADA (.dae)", "glTF (.glb)"});
+  format_->setToolTip(
+      "glTF: for the Second Life uploader of viewer 7.2 and later and for any modern tool\n"
+      "(Blender, game engines, web viewers); each .glb carries its texture inside.\n"
+      "COLLADA: for older viewers and tools. Both land in-world alike, at the same download weight.");
 
   cost_ = new QLabel(this);
   cost_->setObjectName("CostLabel");
@@ -100,14 +107,15 @@ TColladaDlg::TColladaDlg(QWidget* parent) : QDialog(parent) {
   grid->addWidget(saveCube_, 4, 0, 1, 2);
   grid->addWidget(slNames_, 5, 0, 1, 2);
   grid->addWidget(optimize_, 6, 0, 1, 2);
+  grid->addWidget(format_, 7, 0, 1, 2);
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   buttons->addStretch(1);
   buttons->addWidget(defaults);
-  grid->addLayout(buttons, 0, 2, 7, 1, Qt::AlignTop);
-  grid->addWidget(cost_, 7, 0, 1, 3);
-  grid->setRowStretch(8, 1);
+  grid->addLayout(buttons, 0, 2, 8, 1, Qt::AlignTop);
+  grid->addWidget(cost_, 8, 0, 1, 3);
+  grid->setRowStretch(9, 1);
   setFixedSize(sizeHint().expandedTo(QSize(284, 173)));
 }
 
@@ -121,6 +129,7 @@ void TColladaDlg::loadSettings(const Settings& s) {
   saveObj_->setChecked(s.SaveOBJ2);
   saveCube_->setChecked(s.SaveCubePhisics);
   slNames_->setChecked(s.SaveSLNames);
+  format_->setCurrentIndex(s.SaveGLTF ? 1 : 0);
   loading_ = false;
   updateCost();
 }
@@ -135,6 +144,7 @@ void TColladaDlg::storeSettings(Settings& s) {
   s.SaveOBJ2 = saveObj_->isChecked();
   s.SaveCubePhisics = saveCube_->isChecked();
   s.SaveSLNames = slNames_->isChecked();
+  s.SaveGLTF = format_->currentIndex() == 1;
 }
 
 bool TColladaDlg::Execute(Settings& s, const TSPCtrlState* cs, const Stitching& stitch) {
@@ -159,6 +169,7 @@ void TColladaDlg::BitBtn3Click() {
   saveLod_->setChecked(defaults.SaveLOD);
   saveCube_->setChecked(defaults.SaveCubePhisics);
   slNames_->setChecked(defaults.SaveSLNames);
+  format_->setCurrentIndex(defaults.SaveGLTF ? 1 : 0);
   optimize_->setCurrentIndex(defaults.OptimizeMesh);
 }
 

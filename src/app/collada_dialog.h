@@ -59,6 +59,7 @@ class TColladaDlg : public QDialog {
   QCheckBox* saveCube_;
   QCheckBox* slNames_;
   QComboBox* optimize_;
+  QComboBox* format_;  // COLLADA (.dae) or glTF (.glb)
 };
 
 }  // namespace tornex

@@ -35,6 +35,7 @@ const SettingKey kSettingKeys[] = {
     {"Collada", "Save LOD", &Settings::SaveLOD},
     {"Collada", "Save Cube Phisics", &Settings::SaveCubePhisics},
     {"Collada", "SL File Names", &Settings::SaveSLNames},
+    {"Collada", "Save glTF", &Settings::SaveGLTF},
 };
 
 QString PathOf(const SettingKey& k) {

@@ -1,4 +1,5 @@
-// tornex-cli export IN... [-o OUT.dae] [--no-lod] [--obj] [--no-physics] [--optimize 0|1|2|auto]
+// tornex-cli export IN... [-o OUT.dae|OUT.glb] [--format collada|gltf] [--no-lod] [--obj] [--no-physics]
+// [--optimize 0|1|2|auto]
 //                  [--hard-angle DEG] [--scale S] [--texture FILE] [--blender] [--ar AR] [--no-sync]
 //                  [--sl-names] [--json] [--no-cost] [--stitch sphere|torus|plane|cylinder] [--mirror]
 //                  [--invert]
@@ -66,7 +67,8 @@ struct ExportCall {
   bool sync = true;
   bool autoOptimize = false;  // --optimize auto
   bool json = false;
-  bool weigh = true;  // --no-cost: no download weight, for the fastest batches
+  bool weigh = true;   // --no-cost: no download weight, for the fastest batches
+  std::string format;  // --format as given ("collada", "gltf"), empty when not given
 };
 
 double ParseNumber(const std::string& option, const std::string& v) {
@@ -88,6 +90,10 @@ ExportCall ParseExport(const Args& args) {
     };
     if (a == "-o") {
       call.out = value();
+    } else if (a == "--format") {
+      call.format = value();
+      if (call.format != "collada" && call.format != "gltf")
+        throw UsageError("--format must be collada or gltf, not '" + call.format + "'");
     } else if (a == "--no-lod") {
       call.settings.SaveLOD = false;
     } else if (a == "--obj") {
@@ -132,6 +138,11 @@ ExportCall ParseExport(const Args& args) {
     }
   }
   if (call.inputs.empty()) throw UsageError("expects at least one IN");
+  // -o NAME.glb chooses glTF as --format gltf does; a contradiction is refused.
+  const bool glbOut = LowerExtension(call.out) == ".glb";
+  if (glbOut && call.format == "collada")
+    throw UsageError("-o " + call.out + " names glTF files, but --format collada was given");
+  call.settings.SaveGLTF = call.format == "gltf" || (call.format.empty() && glbOut);
   if (!call.out.empty() && call.inputs.size() > 1)
     throw UsageError("-o names the documents of one IN only; without it each IN's documents go beside it");
   bool anyText = false;

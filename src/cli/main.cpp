@@ -43,9 +43,10 @@ constexpr Command kCommands[] = {
      "      the flags",
      RunNew},
     {"export",
-     "IN... [-o OUT.dae] [--no-lod] [--obj] [--no-physics] [--optimize 0|1|2|auto] [--hard-angle DEG]\n"
-     "      [--scale S] [--texture FILE] [--blender] [--ar AR] [--no-sync] [--sl-names] [--json]\n"
-     "      [--no-cost] [--stitch sphere|torus|plane|cylinder] [--mirror] [--invert]",
+     "IN... [-o OUT.dae|OUT.glb] [--format collada|gltf] [--no-lod] [--obj] [--no-physics]\n"
+     "      [--optimize 0|1|2|auto] [--hard-angle DEG] [--scale S] [--texture FILE] [--blender] [--ar AR]\n"
+     "      [--no-sync] [--sl-names] [--json] [--no-cost] [--stitch sphere|torus|plane|cylinder] [--mirror]\n"
+     "      [--invert]",
      "export each IN as COLLADA documents (levels of detail, physics box, optional OBJ/MTL copy), named\n"
      "      after IN beside it unless -o names them; prints each file written. --no-sync skips waiting\n"
      "      for the disk after each file (faster batches; a power cut may lose recent files). --sl-names\n"
@@ -54,7 +55,11 @@ constexpr Command kCommands[] = {
      "      unless --stitch, --mirror or --invert say otherwise. After the files of each IN, its download\n"
      "      weight (the viewer's formula; the grid charges about 15 % less since 2024); --json prints one\n"
      "      JSON object per IN instead. --optimize auto picks the mode with the lowest download weight.\n"
-     "      --no-cost skips weighing (it about doubles the CPU time of an export)",
+     "      --no-cost skips weighing (it about doubles the CPU time of an export).\n"
+     "      --format gltf (or -o OUT.glb) writes glTF 2.0 binaries (.glb) instead, with the same names,\n"
+     "      levels and download weight: choose glTF for the Second Life uploader of viewer 7.2 and later\n"
+     "      and for any modern tool (Blender, game engines, web viewers), since each file carries its\n"
+     "      texture; choose COLLADA (the default) for older viewers and tools",
      RunExport},
 };
 

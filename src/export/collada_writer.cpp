@@ -60,24 +60,35 @@ void WriteSource(std::string& out, const std::string& geometryId, const char* su
 }  // namespace
 
 std::string ColladaFileName(const std::string& base, const std::string& levelWord, bool slNames) {
+  return LevelFileName(base, levelWord, slNames, ".dae");
+}
+
+std::string LevelFileName(const std::string& base, const std::string& levelWord, bool slNames,
+                          const std::string& extension) {
   if (slNames) {
     static constexpr const char* kSuffixes[][2] = {
         {"high", ""}, {"medium", "_LOD2"}, {"low", "_LOD1"}, {"lowest", "_LOD0"}, {"phisics", "_PHYS"}};
     for (const auto& s : kSuffixes)
-      if (levelWord == s[0]) return base + s[1] + ".dae";
+      if (levelWord == s[0]) return base + s[1] + extension;
   }
-  return levelWord.empty() ? base + ".dae" : base + "-" + levelWord + ".dae";
+  return levelWord.empty() ? base + extension : base + "-" + levelWord + extension;
+}
+
+ColladaNames ColladaNamesOf(const std::string& base) {
+  // The base has no extension of its own: a "." in its name stays part of the
+  // name, so every level of an export keeps a file of its own.
+  // Ids are NCNames so that every "#" reference resolves.
+  const std::string name = XmlId(SanitisedName(FileNameOf(base)));
+  return {name, name + "-Mesh", name + "-Material"};
 }
 
 std::string ColladaText(const ColladaInfo& info, ExportMesh& mesh) {
   const std::string file = ColladaFileName(info.base, info.levelWord);
-  // The base has no extension of its own: a "." in its name stays part of the
-  // name, so every level of an export keeps a file of its own.
-  // Ids are NCNames so that every "#" reference resolves. The schema types the
-  // image's name attribute as an NCName too, so it takes the id's form.
-  const std::string name = XmlId(SanitisedName(FileNameOf(info.base)));
-  const std::string geo = name + "-Mesh";
-  const std::string mat = name + "-Material";
+  // The schema types the image's name attribute as an NCName too, so it takes the id's form.
+  const ColladaNames names = ColladaNamesOf(info.base);
+  const std::string& name = names.node;
+  const std::string& geo = names.geometry;
+  const std::string& mat = names.material;
   const std::string img = info.textureFile.empty() ? std::string() : XmlId(SanitisedStem(info.textureFile));
   const bool tex = !img.empty();
   const std::string date = XmlEscape(info.date);

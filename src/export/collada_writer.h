@@ -24,6 +24,20 @@ struct ColladaInfo {
 // base + ".dae", medium, low and lowest base + "_LOD2", "_LOD1", "_LOD0",
 // the physics box base + "_PHYS" (each + ".dae").
 std::string ColladaFileName(const std::string& base, const std::string& levelWord, bool slNames = false);
+// The same names with another extension (".glb"): every mesh format of the
+// export names its files alike.
+std::string LevelFileName(const std::string& base, const std::string& levelWord, bool slNames,
+                          const std::string& extension);
+
+// The names a document of the export base gives its node, geometry and
+// material. The uploader pairs levels by the geometry's name and materials by
+// theirs, so every format writes these.
+struct ColladaNames {
+  std::string node;
+  std::string geometry;
+  std::string material;
+};
+ColladaNames ColladaNamesOf(const std::string& base);
 
 // The document's bytes. Numbers the used V, N and T records (p = 0, 1, ...)
 // while writing their sources.

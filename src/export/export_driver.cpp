@@ -8,6 +8,7 @@
 #include "export/collada_writer.h"
 #include "export/export_mesh.h"
 #include "export/export_text.h"
+#include "export/gltf_writer.h"
 #include "export/lod_bounds.h"
 #include "export/obj_writer.h"
 #include "model/sculpt.h"
@@ -46,6 +47,9 @@ void RunExport(const TSPCtrlState& cs, const Stitching& stitch, const Settings& 
           NothingToExportText(fileName, "its points lie on one line, so the physics box has no face"));
   }
 
+  // Read once, before anything is weighed: every .glb carries the picture.
+  const GltfImage image = settings.SaveGLTF ? LoadGltfImage(textureFile) : GltfImage{};
+
   if (cost) {
     // The workers get copies: the documents below are made from these meshes.
     ExportMesh copies[4];
@@ -55,6 +59,10 @@ void RunExport(const TSPCtrlState& cs, const Stitching& stitch, const Settings& 
 
   auto emitCollada = [&](const char* word, ExportMesh& mesh) {
     info.levelWord = word;
+    if (settings.SaveGLTF) {
+      sink(GltfFileName(info.base, info.levelWord, info.slNames), GltfBytes(info, mesh, image));
+      return;
+    }
     std::string bytes = ColladaText(info, mesh);
     sink(ColladaFileName(info.base, info.levelWord, info.slNames), std::move(bytes));
   };

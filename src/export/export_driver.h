@@ -36,7 +36,9 @@ class NothingToExport : public std::runtime_error {
 
 // The files of an export of cs to fileName (its extension is replaced),
 // in the order they are written. "Save LOD", "Save OBJ2", "Save Cube Phisics",
-// "Scale", "Hard Angle", "Optimize Mesh" and "SL File Names" come from settings.
+// "Scale", "Hard Angle", "Optimize Mesh" and "SL File Names" come from settings;
+// with "Save glTF" the levels and the physics box are .glb files (the same
+// meshes, names and staging; the texture embedded in each).
 // Every level and the physics box share the high level's bounding box, and no
 // level holds more vertices or triangles than the level above it (such a
 // level repeats the one above). Throws NothingToExport when a level or the

@@ -12,6 +12,14 @@ void AppendFixed5(std::string& out, double v) {
   out.append(buf, r.ptr);
 }
 
+float Fixed5Float(double v) {
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 5);
+  float f = 0;
+  std::from_chars(buf, r.ptr, f);
+  return f + 0.0f;
+}
+
 void AppendInt(std::string& out, long long v) {
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);

@@ -10,6 +10,8 @@ namespace tornex {
 
 // Appends v as C's "%.5f" would print it, whatever the locale.
 void AppendFixed5(std::string& out, double v);
+// The float a reader gets from AppendFixed5's text of v, with -0 made +0.
+float Fixed5Float(double v);
 void AppendInt(std::string& out, long long v);
 
 // The path with the extension of its file name (from the last ".") removed.

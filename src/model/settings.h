@@ -30,6 +30,8 @@ struct Settings {
   bool SaveCubePhisics = true;
   // Names the uploader finds on its own: NAME.dae, NAME_LOD2/1/0.dae, NAME_PHYS.dae.
   bool SaveSLNames = false;
+  // The mesh set as glTF binaries (.glb) instead of COLLADA documents (.dae).
+  bool SaveGLTF = false;
 };
 
 // Applies the read checks in their order: out-of-range values are clamped or

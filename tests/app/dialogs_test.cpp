@@ -389,6 +389,7 @@ Settings NonDefaultExport() {
   s.SaveCubePhisics = false;
   s.OptimizeMesh = 2;
   s.SaveSLNames = true;
+  s.SaveGLTF = true;
   return s;
 }
 
@@ -400,6 +401,7 @@ void ExpectSameExport(const Settings& a, const Settings& b) {
   EXPECT_EQ(a.SaveCubePhisics, b.SaveCubePhisics);
   EXPECT_EQ(a.OptimizeMesh, b.OptimizeMesh);
   EXPECT_EQ(a.SaveSLNames, b.SaveSLNames);
+  EXPECT_EQ(a.SaveGLTF, b.SaveGLTF);
 }
 
 TEST(DialogCollada, ShowsTheSettingsAndCancelAfterDefaultChangesNothing) {
@@ -417,6 +419,7 @@ TEST(DialogCollada, ShowsTheSettingsAndCancelAfterDefaultChangesNothing) {
     auto* mode = Child<QComboBox>(&dlg, "ComboBox1");
     EXPECT_EQ(mode->currentText(), "Optimize vertices");
     EXPECT_EQ(mode->count(), 3);
+    EXPECT_EQ(Child<QComboBox>(&dlg, "ComboBox2")->currentText(), "glTF (.glb)");
     Click(&dlg, "BitBtn3");
     // "Default" fills the controls...
     EXPECT_EQ(Child<TBMDSpinEdit>(&dlg, "BMDSpinEdit2")->text(), "1.00");
@@ -424,6 +427,7 @@ TEST(DialogCollada, ShowsTheSettingsAndCancelAfterDefaultChangesNothing) {
     EXPECT_EQ(mode->currentIndex(), 0);
     EXPECT_TRUE(Child<QCheckBox>(&dlg, "CheckBox1")->isChecked());
     EXPECT_FALSE(Child<QCheckBox>(&dlg, "CheckBox4")->isChecked());
+    EXPECT_EQ(Child<QComboBox>(&dlg, "ComboBox2")->currentIndex(), 0);  // COLLADA
     Click(&dlg, "BitBtn2");
   });
   EXPECT_FALSE(dlg.Execute(s));

@@ -34,7 +34,7 @@ TEST_F(SettingsStoreTest, WritesTheKnownKeysInTheirGroups) {
   QStringList collada = st.childKeys();
   collada.sort();
   EXPECT_EQ(collada, QStringList({"Hard Angle", "Optimize Mesh", "SL File Names", "Save Cube Phisics",
-                                  "Save LOD", "Save OBJ2", "Scale"}));
+                                  "Save LOD", "Save OBJ2", "Save glTF", "Scale"}));
 }
 
 TEST_F(SettingsStoreTest, EveryValueComesBackAsWritten) {
@@ -57,6 +57,7 @@ TEST_F(SettingsStoreTest, EveryValueComesBackAsWritten) {
   s.SaveLOD = false;
   s.SaveCubePhisics = false;
   s.SaveSLNames = true;
+  s.SaveGLTF = true;
   {
     QSettings st = store();
     SaveSettings(st, s, false);
@@ -82,6 +83,7 @@ TEST_F(SettingsStoreTest, EveryValueComesBackAsWritten) {
   EXPECT_FALSE(r.SaveLOD);
   EXPECT_FALSE(r.SaveCubePhisics);
   EXPECT_TRUE(r.SaveSLNames);
+  EXPECT_TRUE(r.SaveGLTF);
 }
 
 // Unreadable values keep the defaults, type by type.

@@ -282,3 +282,43 @@ TEST_F(ExportFixture, AnInterruptedBatchLeavesNoTemporaries) {
 
 }  // namespace
 }  // namespace tornex
+
+namespace tornex {
+namespace {
+
+// --format gltf and -o NAME.glb write what the driver makes with "Save glTF"
+// (the same names with .glb, --sl-names and --no-lod as for COLLADA), and
+// --json weighs them as the COLLADA set: the uploader builds the same asset.
+TEST_F(ExportFixture, GltfByFormatOrByTheOutputNameWithTheSameWeight) {
+  Settings st;
+  st.SaveGLTF = true;
+  const testing::CliRun byFormat = Run({"export", "--format", "gltf", Path("vase.tga"), "--no-sync"});
+  EXPECT_EQ(byFormat.status, 0) << byFormat.err;
+  ExpectDriverFiles(byFormat, *vase_, st, Path("vase.dae"));
+  EXPECT_EQ(Lines(byFormat.out).front(), Path("vase-lowest.glb"));
+
+  st.SaveSLNames = true;
+  const testing::CliRun byName = Run({"export", "-o", Path("out.glb"), "--sl-names", Path("vase.tga")});
+  EXPECT_EQ(byName.status, 0) << byName.err;
+  ExpectDriverFiles(byName, *vase_, st, Path("out.glb"));
+  EXPECT_EQ(Lines(byName.out),
+            (std::vector<std::string>{Path("out_LOD0.glb"), Path("out_LOD1.glb"), Path("out_LOD2.glb"),
+                                      Path("out.glb"), Path("out_PHYS.glb")}));
+  const testing::CliRun one =
+      Run({"export", "--no-lod", "--no-physics", "-o", Path("one.glb"), Path("vase.tga")});
+  EXPECT_EQ(Lines(one.out), std::vector<std::string>{Path("one.glb")}) << one.err;
+
+  const testing::CliRun dae = Run({"export", "--json", Path("vase.tga"), "--no-sync"});
+  const testing::CliRun glb = Run({"export", "--json", "--format", "gltf", Path("vase.tga"), "--no-sync"});
+  std::string daeJson = dae.out;
+  for (size_t at; (at = daeJson.find(".dae")) != std::string::npos;) daeJson.replace(at, 4, ".glb");
+  EXPECT_EQ(glb.out, daeJson);
+
+  EXPECT_EQ(Run({"export", "--format", "obj", Path("vase.tga")}).status, 2);
+  const testing::CliRun clash = Run({"export", "--format", "collada", "-o", Path("x.glb"), Path("vase.tga")});
+  EXPECT_EQ(clash.status, 2);
+  EXPECT_NE(clash.err.find("--format collada"), std::string::npos) << clash.err;
+}
+
+}  // namespace
+}  // namespace tornex

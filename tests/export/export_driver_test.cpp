@@ -451,3 +451,41 @@ TEST(ExportColladaTest, AssimpReadsEveryDocumentAndTheObjCopy) {
 
 }  // namespace
 }  // namespace tornex
+
+namespace tornex {
+namespace {
+
+// The glTF set is the COLLADA set with .glb files: the same names (every
+// naming), the same weight, the same refusals, and a failed picture or file
+// writes nothing.
+TEST(ExportGltfTest, SameSetWeightAndRefusalsAsCollada) {
+  TempDir dir;
+  auto s = testing::Cylinder();
+  for (const bool lod : {true, false})
+    for (const bool sl : {false, true}) {
+      Settings st;
+      st.SaveLOD = lod;
+      st.SaveSLNames = sl;
+      st.SaveOBJ2 = true;
+      std::future<UploadCost> daeCost, glbCost;
+      const auto dae = Names(ColladaExportFiles(*s, st, "/m/vase.dae", "", kStamp, &daeCost));
+      st.SaveGLTF = true;
+      auto glb = Names(ColladaExportFiles(*s, st, "/m/vase.dae", "", kStamp, &glbCost));
+      for (std::string& n : glb)
+        if (n.ends_with(".glb")) n.replace(n.size() - 4, 4, ".dae");
+      EXPECT_EQ(glb, dae);
+      EXPECT_EQ(glbCost.get().weight.download, daeCost.get().weight.download);
+    }
+  Settings st;
+  st.SaveGLTF = true;
+  EXPECT_THROW(ExportCollada(*s, st, dir / "vase.dae", dir / "missing.png", kStamp), IoError);
+  fs::create_directory(dir / "vase-medium.glb");
+  EXPECT_THROW(ExportCollada(*s, st, dir / "vase.dae", "", kStamp), IoError);
+  for (int i = 0; i < 33; ++i)
+    for (int j = 0; j < 33; ++j) s->CP[i][j] = {0.25f, -0.5f, 0.125f};
+  EXPECT_THROW(ExportCollada(*s, st, dir / "vase.dae", "", kStamp), NothingToExport);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace tornex

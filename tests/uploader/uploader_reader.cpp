@@ -140,6 +140,8 @@ UploaderModel ReadAsTheUploader(const std::string& file) {
   if (!nodes.empty()) {
     const std::string name = nodes[0]->getAttribute("name");
     m.label = name.empty() ? std::string(nodes[0]->getID() ? nodes[0]->getID() : "") : name;
+    if (auto* node = daeSafeCast<domNode>(nodes[0]); node && node->getScale_array().getCount() == 1)
+      for (size_t a = 0; a < 3; ++a) m.scale[a] = float(node->getScale_array()[0]->getValue()[a]);
   }
   for (daeElement* g : dae.getDatabase()->typeLookup(domMesh::ID())) {
     auto* mesh = daeSafeCast<domMesh>(g);

@@ -22,6 +22,7 @@ struct UploaderModel {
   int triangles = 0;
   int vertices = 0;  // distinct corners, as the uploader counts them
   std::array<float, 3> mn{}, mx{};
+  std::array<float, 3> scale{1, 1, 1};  // the node's <scale>: the instance's transform
   std::vector<UploaderCorner> corners;  // three per triangle
   std::vector<std::string> problems;    // empty when the uploader takes the document as it is
 };

@@ -6,14 +6,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
 
-#include "../export/stitch_shapes.h"
-#include "editors/extrusion_shapes.h"
-#include "editors/lathe.h"
+#include "../export/export_matrix.h"
 #include "export/export_driver.h"
 #include "model/preview_mesh.h"
 #include "model/sculpt.h"
@@ -26,26 +23,9 @@ namespace fs = std::filesystem;
 using testing::ReadAsTheUploader;
 using testing::UploaderModel;
 
-struct Shape {
-  const char* name;
-  std::function<void(TSPCtrlState&)> apply;
-  bool only32x32 = false;
-};
-
-const Shape kShapes[] = {
-    {"cylinder", [](TSPCtrlState&) {}},
-    {"ball", [](TSPCtrlState& s) { LatheBallShape(s, 0); }},
-    {"cap", [](TSPCtrlState& s) { LatheBallShape(s, 1); }},
-    {"cone", [](TSPCtrlState& s) { LatheBallShape(s, 2); }},
-    {"bevel", [](TSPCtrlState& s) { LatheBevel(s); }},
-    {"prism", [](TSPCtrlState& s) { ExtrusionPolygon(s, 3, true); }},
-    {"pillar", [](TSPCtrlState& s) { ExtrusionPolygon(s, 4, true); }},
-    {"pentagon", [](TSPCtrlState& s) { ExtrusionPolygon(s, 5, true); }},
-    {"hexagon", [](TSPCtrlState& s) { ExtrusionPolygon(s, 6, true); }},
-    {"heptagon", [](TSPCtrlState& s) { ExtrusionPolygon(s, 7, true); }},
-    {"octagon", [](TSPCtrlState& s) { ExtrusionPolygon(s, 8, true); }},
-    {"cushion", [](TSPCtrlState& s) { ExtrusionCushion(s); }, true},
-};
+using testing::kShapePresets;
+using testing::kStitchCases;
+using testing::PresetShape;
 
 // A number as the documents print it, read back as the uploader's float.
 float Printed(double v) {
@@ -138,13 +118,9 @@ TEST(UploaderRulesTest, EveryAspectRatioShapeAndMode) {
   TempDir dir;
   int exports = 0;
   for (int ar = 0; ar < kAspectRatioCount; ++ar) {
-    for (const Shape& shape : kShapes) {
+    for (const testing::ShapePreset& shape : kShapePresets) {
       if (shape.only32x32 && ar != 0) continue;
-      auto s = NewSculptState();
-      InitSculpt(*s, ar);
-      CopyCPToDP(*s);
-      shape.apply(*s);
-      CopyCPToDP(*s);
+      auto s = PresetShape(shape, ar);
       for (int mode = 0; mode <= 2; ++mode) {
         Settings st;
         st.OptimizeMesh = mode;
@@ -166,14 +142,7 @@ TEST(UploaderRulesTest, EveryAspectRatioShapeAndMode) {
 // borders and mirrored, turned-round meshes pass the same rules.
 TEST(UploaderRulesTest, EveryStitchingTypeAndFlag) {
   TempDir dir;
-  const Stitching kCases[] = {{StitchType::Sphere},
-                              {StitchType::Torus},
-                              {StitchType::Plane},
-                              {StitchType::Cylinder},
-                              {StitchType::Torus, true},
-                              {StitchType::Plane, false, true},
-                              {StitchType::Cylinder, true, true}};
-  for (const Stitching& st : kCases)
+  for (const Stitching& st : kStitchCases)
     for (int ar = 0; ar < kAspectRatioCount; ++ar) {
       auto s = testing::TypedShape(ar, st.Type);
       for (int mode = 0; mode <= 2; ++mode) {
