@@ -17,7 +17,7 @@ TEST_F(CliInfoTest, DescribesPicturesAndHowTheyReadAsSculptMaps) {
   InitSculpt(*s, 1);
   Settings settings;
   settings.TgaSize = 128;
-  WriteSculptMap(*s, settings, Path("map.png"));
+  WriteSculptMap(*s, settings, Path("map.png"), Stitching{});
   TVCLBitmapEx pic(100, 100);
   pic.AlphaDefined = false;
   pic.SaveToFile(Path("square.bmp"));

@@ -53,10 +53,11 @@ TEST_F(CliStitchingTest, InfoAndConvertKeepTheType) {
       const std::string name = StitchTypeName(type);
       const std::string at = name + " " + AspectRatioName(ar);
       auto s = MakeTypedGrid(ar, type);
-      WriteSculptMap(*s, Settings(), Path("in.tga"));
+      WriteSculptMap(*s, Settings(), Path("in.tga"), {type});
 
       const testing::CliRun info = Run({"info", Path("in.tga")});
-      EXPECT_NE(info.out.find("\nstitching: " + name + "\n"), std::string::npos) << at << info.out;
+      EXPECT_NE(info.out.find("\nstitching: " + name + " (stored in the map)\n"), std::string::npos)
+          << at << info.out;
 
       ASSERT_EQ(Run({"convert", Path("in.tga"), Path("out.obj")}).status, 0) << at;
       const std::string obj = testing::CliTest::Slurp(Path("out.obj"));
@@ -79,7 +80,7 @@ TEST_F(CliStitchingTest, InfoAndConvertKeepTheType) {
 
 TEST_F(CliStitchingTest, OptionsOverrideTheDetection) {
   auto s = MakeTypedGrid(0, StitchType::Plane);
-  WriteSculptMap(*s, Settings(), Path("plane.tga"));
+  WriteSculptMap(*s, Settings(), Path("plane.tga"), {StitchType::Plane});
   ASSERT_EQ(Run({"convert", Path("plane.tga"), Path("sphere.obj"), "--stitch", "sphere", "--mirror"}).status,
             0);
   auto back = NewSculptState();
@@ -117,7 +118,7 @@ std::pair<int, int> TrianglesAndPositions(const std::string& dae) {
 // export reads the type as convert does; the mesh follows it and the options.
 TEST_F(CliStitchingTest, ExportFollowsTheDetectedTypeAndTheOptions) {
   auto s = MakeTypedGrid(0, StitchType::Plane);
-  WriteSculptMap(*s, Settings(), Path("leaf.tga"));
+  WriteSculptMap(*s, Settings(), Path("leaf.tga"), {StitchType::Plane});
   struct Case {
     std::vector<std::string> options;
     int triangles, positions;

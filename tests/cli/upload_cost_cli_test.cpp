@@ -144,12 +144,12 @@ class CliCostTest : public testing::CliTest {
     CliTest::SetUp();
     vase_ = NewSculptState();
     InitSculpt(*vase_, 0);
-    WriteSculptMap(*vase_, Settings(), Path("vase.tga"));
+    WriteSculptMap(*vase_, Settings(), Path("vase.tga"), Stitching{});
     ReadSculptMap(*vase_, Path("vase.tga"), false);
     cone_ = NewSculptState();
     InitSculpt(*cone_, 1);
     LatheBallShape(*cone_, 2);
-    WriteSculptMap(*cone_, Settings(), Path("cone.tga"));
+    WriteSculptMap(*cone_, Settings(), Path("cone.tga"), Stitching{});
     ReadSculptMap(*cone_, Path("cone.tga"), false);
   }
   std::unique_ptr<TSPCtrlState> vase_, cone_;
