@@ -21,9 +21,9 @@ namespace tornex {
 namespace {
 
 // Just enough JSON for the tool's lines: objects, arrays, strings without
-// escapes beyond \" and \\, numbers, null. Fails the test on anything else.
+// escapes beyond \" and \\, numbers, true, false, null. Fails the test on anything else.
 struct Json {
-  std::variant<std::nullptr_t, double, std::string, std::vector<Json>, std::map<std::string, Json>> v;
+  std::variant<std::nullptr_t, bool, double, std::string, std::vector<Json>, std::map<std::string, Json>> v;
   const Json& operator[](const std::string& key) const {
     static const Json missing;
     const auto* m = std::get_if<std::map<std::string, Json>>(&v);
@@ -108,6 +108,14 @@ class JsonReader {
       i_ += 4;
       out.v = nullptr;
       return true;
+    }
+    for (const bool b : {true, false}) {
+      const std::string word = b ? "true" : "false";
+      if (s_.compare(i_, word.size(), word) == 0) {
+        i_ += word.size();
+        out.v = b;
+        return true;
+      }
     }
     size_t used = 0;
     try {
@@ -227,10 +235,20 @@ TEST_F(CliCostTest, InfoGivesTheDefaultExportsFigureAndWritesNothing) {
   const testing::CliRun json = Run({"info", "--json", Path("cone.tga")});
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_FALSE(std::filesystem::exists(Path("cone-high.dae")));
-  // The same object the export prints for the default settings.
+  // The object the export prints for the default settings, with how the map
+  // read after the input, and its files named as what an export would write
+  // (nothing was written).
   const testing::CliRun exported = Run({"export", "--json", Path("cone.tga"), "--no-sync"});
   ASSERT_EQ(exported.status, 0) << exported.err;
-  EXPECT_EQ(json.out, exported.out);
+  std::string expected = exported.out;
+  const size_t files = expected.find(",\"files\":");
+  ASSERT_NE(files, std::string::npos) << expected;
+  expected.replace(
+      files, 9,
+      ",\"stitching\":\"sphere\",\"mirror\":false,\"invert\":false,\"stitching_from\":\"stored\","
+      "\"gamma\":null,\"would_write\":");
+  EXPECT_EQ(json.out, expected);
+  EXPECT_EQ(json.out.find("\"files\""), std::string::npos);
   ASSERT_EQ(Lines(json.out).size(), 1u);
   ParseLine(Lines(json.out)[0]);
 

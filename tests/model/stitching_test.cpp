@@ -21,6 +21,7 @@
 #include "model/sculpt.h"
 #include "model/sculpt_map.h"
 #include "model/undo.h"
+#include "sculpt_fixture.h"
 
 namespace tornex {
 namespace {
@@ -357,26 +358,6 @@ TEST(StitchingTest, UntypedReadsStayTheSphereAndTypedFileReadsDetect) {
   std::remove(file.c_str());
 }
 
-// Maps as baking tools write them: pixel (x, y) holds the surface at
-// u = x / (w - 1), v = y / (h - 1) when the seam is repeated (the last column
-// and row equal the first), or at x / w, y / h when it is not.
-template <typename Surface>
-TVCLBitmapEx Bake(int w, int h, bool repeated, Surface surface) {
-  TVCLBitmapEx pic(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const double u = repeated ? double(x) / (w - 1) : double(x) / w;
-      const double v = repeated ? double(y) / (h - 1) : double(y) / h;
-      const std::array<double, 3> p = surface(u, v);
-      uint8_t* px = pic.ScanLine(y) + 4 * x;
-      px[2] = uint8_t(std::lround(127 - 127 * p[1]));
-      px[1] = uint8_t(std::lround(127 + 127 * p[0]));
-      px[0] = uint8_t(std::lround(127 + 127 * p[2]));
-      px[3] = 255;
-    }
-  return pic;
-}
-
 TEST(StitchingTest, BakedMapsDetectWithOrWithoutARepeatedSeam) {
   const double pi = std::acos(-1.0);
   using Point = std::array<double, 3>;
@@ -415,7 +396,7 @@ TEST(StitchingTest, BakedMapsDetectWithOrWithoutARepeatedSeam) {
   for (const auto& surface : kSurfaces)
     for (const auto& [w, h] : kSizes)
       for (bool repeated : {true, false}) {
-        const TVCLBitmapEx pic = Bake(w, h, repeated, surface.surface);
+        const TVCLBitmapEx pic = testing::Bake(w, h, repeated, surface.surface);
         EXPECT_EQ(DetectStitchType(pic), surface.type)
             << surface.name << " " << w << " x " << h << (repeated ? " repeated" : " not repeated");
       }
