@@ -44,6 +44,11 @@ const char* StitchTypeCaption(StitchType t) {
   return captions[int(t)];
 }
 
+QString StitchingSaid(StitchType t, StitchSource from) {
+  return QString(from == StitchSource::Stored ? "Stitching stored in the map: " : "Stitching detected: ") +
+         StitchTypeCaption(t);
+}
+
 // ---------------------------------------------------------------------------
 // Construction and start
 
@@ -543,11 +548,10 @@ void MainWindow::chooseStitching(const Stitching& st) {
   updateActions();
 }
 
-void MainWindow::applyLoadedStitching(const Stitching& st) {
+void MainWindow::applyLoadedStitching(const Stitching& st, StitchSource from) {
   document().setStitching(st);
   showStitching();
-  if (st.Type != StitchType::Sphere)
-    statusPanels_[1]->setText(QString("Stitching detected: ") + StitchTypeCaption(st.Type));
+  if (st.Type != StitchType::Sphere) statusPanels_[1]->setText(StitchingSaid(st.Type, from));
 }
 
 // ---------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "app/tab.h"
 #include "app/tab_editor.h"
 #include "model/preview_mesh.h"
+#include "model/sculpt_map.h"
 #include "model/settings.h"
 #include "model/stitching.h"
 #include "model/undo.h"
@@ -51,6 +52,9 @@ class RecentFiles;
 
 // The menu caption of a stitching type ("Sphere", "Torus", ...).
 const char* StitchTypeCaption(StitchType t);
+// What a load says of the type it read: "Stitching detected: Torus", or
+// "Stitching stored in the map: Torus".
+QString StitchingSaid(StitchType t, StitchSource from);
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -104,12 +108,12 @@ class MainWindow : public QMainWindow {
   QStringList recentFiles() const;
 
   // Stitching: the document's type and flags. applyLoadedStitching sets what
-  // a load read (SculptLoadResult::Stitch) without an undo step of its own:
+  // a load read (SculptLoadResult::Stitch, from where) without an undo step of its own:
   // call it before the load's snapshot, which then holds it. It refreshes the
   // preview and says in the status bar when the file is not a plain sphere. chooseStitching is the Shape >
   // Stitching menu's step: one undoable change that marks the document unsaved.
   const Stitching& stitching() const;
-  void applyLoadedStitching(const Stitching& st);
+  void applyLoadedStitching(const Stitching& st, StitchSource from = StitchSource::Detected);
   void chooseStitching(const Stitching& st);
 
   // Plug-ins: loaded at start from the program's own folder; tests load others.

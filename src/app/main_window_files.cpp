@@ -167,24 +167,24 @@ bool MainWindow::loadSculpt(const QString& fileName, SculptLoadType type) {
 void MainWindow::applyLoadedSculpt(const TSPCtrlState& loaded, const SculptLoadResult& r,
                                    const QString& fileName) {
   sculpt() = loaded;
-  applyLoadedStitching(r.Stitch);
+  applyLoadedStitching(r.Stitch, r.StitchFrom);
   RefreshPreview();
   ShowAspectRatio();
   ResetTexture();
   ShowTab();
   document().pushSnapshot();
   markSaved(fileName, r.SaveType ? int(*r.SaveType) : 0);
-  // The file name now fills the sculpt panel: the detected type, and a small
-  // map's coarser mesh, are said in passing.
+  // The file name now fills the sculpt panel: the type read, a small map's
+  // coarser mesh, and levels corrected for a file gamma are said in passing.
   QStringList said;
-  if (r.Stitch.Type != StitchType::Sphere)
-    said << QString("Stitching detected: ") + StitchTypeCaption(r.Stitch.Type);
+  if (r.Stitch.Type != StitchType::Sphere) said << StitchingSaid(r.Stitch.Type, r.StitchFrom);
   if (r.Coarseness > 1) {
     const ViewerGrid faces = CoarseFaces(GridOf(loaded), r.Coarseness);
     said << QString("A small map: %1 x %2 faces in-world, the points between interpolated")
                 .arg(faces.Columns)
                 .arg(faces.Rows);
   }
+  if (r.Gamma > 0) said << QString::fromStdString(GammaNote(r.Gamma));
   if (!said.isEmpty()) statusBar()->showMessage(said.join(" \u2014 "), 8000);
 }
 

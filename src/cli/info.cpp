@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <future>
 #include <memory>
 #include <ostream>
@@ -24,13 +25,34 @@
 namespace tornex::cli {
 namespace {
 
+// How a sculpt read, as JSON members after the input: its stitching, where a
+// map's type came from, and the gamma a PNG map's levels were corrected for.
+std::string ReadJsonMembers(const SculptLoadResult& r) {
+  std::string out = ",\"stitching\":\"" + std::string(StitchTypeName(r.Stitch.Type)) + "\"";
+  out += std::string(",\"mirror\":") + (r.Stitch.Mirror ? "true" : "false");
+  out += std::string(",\"invert\":") + (r.Stitch.Invert ? "true" : "false");
+  if (r.Kind == SculptFileKind::SculptMap) {
+    out += ",\"stitching_from\":\"" + std::string(StitchSourceName(r.StitchFrom)) + "\"";
+    out += ",\"gamma\":";
+    if (r.Gamma > 0) {
+      char number[32];
+      std::snprintf(number, sizeof number, "%.5g", r.Gamma);
+      out += number;
+    } else {
+      out += "null";
+    }
+  }
+  return out;
+}
+
 // The files and cost of exporting file with the default settings beside it;
 // nothing is written.
 std::string DefaultExportCost(const std::string& file, bool json) {
   auto s = NewSculptState();
   InitSculpt(*s, 0);
   Stitching stitch;  // the export follows the type the file shows
-  if (!IsSculptInput(file) || !ReadSculptFile(*s, file, ReadOptions{}, &stitch).empty()) return "";
+  SculptLoadResult loaded;
+  if (!IsSculptInput(file) || !ReadSculptFile(*s, file, ReadOptions{}, &stitch, &loaded).empty()) return "";
   const std::string document = RemoveExtension(file) + ".dae";
   std::future<UploadCost> weighing;
   std::vector<std::string> names;
@@ -42,7 +64,8 @@ std::string DefaultExportCost(const std::string& file, bool json) {
     return json ? "" : std::string("download weight: none, ") + e.what() + "\n";
   }
   const UploadCost cost = weighing.get();
-  if (json) return UploadCostJson(file, names, cost) + "\n";
+  // Nothing is written: the names are what an export would write.
+  if (json) return UploadCostJson(file, names, cost, "would_write", ReadJsonMembers(loaded)) + "\n";
   const std::string line = UploadCostLine(FileNameOf(RemoveExtension(file)), cost);
   // "vase: download weight ..." -> "download weight ...": the file is named above.
   return "default export: " + line.substr(line.find(": ") + 2) + "\n";
@@ -72,7 +95,9 @@ int InfoPicture(const std::string& file, TPictureKind kind, std::ostream& out) {
       << "author: " << (pic.Author.empty() ? "(none)" : pic.Author) << "\n";
   auto s = NewSculptState();
   InitSculpt(*s, 0);
-  const SculptMapReadResult r = ReadSculptMapPicture(*s, pic, false, DetectStitchType(pic));
+  const MapStitching st = StitchingOfMap(pic);
+  const SculptMapReadResult r = ReadSculptMapPicture(*s, pic, false, st.Stitch.Type);
+  if (pic.Gamma > 0) out << "levels: " << GammaNote(pic.Gamma) << "\n";
   if (r.FellBack) {
     out << "sculpt map: no, " << r.Reason << "\n";
     return kExitOk;
@@ -84,7 +109,9 @@ int InfoPicture(const std::string& file, TPictureKind kind, std::ostream& out) {
     out << ", " << faces.Columns << " x " << faces.Rows
         << " faces in-world (the points between are interpolated)";
   }
-  out << "\nstitching: " << StitchTypeName(r.Stitch) << "\n";
+  out << "\nstitching: " << StitchTypeName(r.Stitch) << (st.Stitch.Mirror ? ", mirror" : "")
+      << (st.Stitch.Invert ? ", invert" : "")
+      << (st.Source == StitchSource::Stored ? " (stored in the map)" : " (detected from its edges)") << "\n";
   return kExitOk;
 }
 

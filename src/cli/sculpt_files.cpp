@@ -63,7 +63,7 @@ void CheckOutputName(const std::string& out, const WriteOptions& w) {
 // reads only through a fallback is a failure: it never writes a shape the
 // file does not hold.
 std::string ReadSculptFile(TSPCtrlState& s, const std::string& fileName, const ReadOptions& r,
-                           Stitching* stitch) {
+                           Stitching* stitch, SculptLoadResult* loaded) {
   InitSculpt(s, 0);
   SculptLoadOptions o;
   o.BlenderLayout = r.blender;
@@ -73,6 +73,7 @@ std::string ReadSculptFile(TSPCtrlState& s, const std::string& fileName, const R
   o.Invert = r.invert;
   const SculptLoadResult l = LoadSculptFile(s, fileName, o);
   if (stitch) *stitch = l.Stitch;
+  if (loaded) *loaded = l;
   if (l.Read()) return {};
   std::string reason = l.Reason;
   // The usual cause: the file was written for another grid.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "files/sculpt_files.h"
 #include "model/settings.h"
 #include "model/stitching.h"
 #include "tornex/plugin.h"
@@ -44,9 +45,10 @@ void CheckOutputName(const std::string& out, const WriteOptions& w);
 
 // Reads the sculpt into s (AR and CP; the selection cleared). Returns "" when
 // the file was read, otherwise a one-line reason naming the file.
-// stitch (when given) receives how the sculpt is stitched.
+// stitch (when given) receives how the sculpt is stitched, loaded the whole
+// result of the load.
 std::string ReadSculptFile(TSPCtrlState& s, const std::string& fileName, const ReadOptions& r,
-                           Stitching* stitch = nullptr);
+                           Stitching* stitch = nullptr, SculptLoadResult* loaded = nullptr);
 // Consumes args[i] (and its value) when it is --stitch TYPE, --mirror or --invert.
 bool TakeStitchOption(const Args& args, size_t& i, ReadOptions& r);
 

@@ -110,10 +110,13 @@ std::string UploadCostLine(const std::string& name, const UploadCost& cost) {
 }
 
 std::string UploadCostJson(const std::string& input, const std::vector<std::string>& files,
-                           const UploadCost& cost) {
+                           const UploadCost& cost, const char* filesKey, const std::string& members) {
   std::string out = "{\"input\":";
   out += JsonString(input);
-  out += ",\"files\":[";
+  out += members;
+  out += ",\"";
+  out += filesKey;
+  out += "\":[";
   for (size_t i = 0; i < files.size(); ++i) {
     if (i) out += ',';
     out += JsonString(files[i]);

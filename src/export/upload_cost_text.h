@@ -18,9 +18,12 @@ std::string UploadCostLine(const std::string& name, const UploadCost& cost);
 //  "server_weight": 0.5, "physics_weight": null, "land_impact": ...,
 //  "levels": [{"name", "triangles", "vertices", "bytes"}, ...]} on one line,
 // without a line end. The physics weight is null: it is not estimated.
-// Bytes that are not UTF-8 in names become U+FFFD.
+// Bytes that are not UTF-8 in names become U+FFFD. filesKey names the file
+// list ("would_write" where nothing was written); members, when not empty,
+// are more members (",\"key\":value..."), placed after the input.
 std::string UploadCostJson(const std::string& input, const std::vector<std::string>& files,
-                           const UploadCost& cost);
+                           const UploadCost& cost, const char* filesKey = "files",
+                           const std::string& members = "");
 
 // s as a JSON string literal, quotes included.
 std::string JsonString(const std::string& s);

@@ -100,7 +100,9 @@ SculptLoadResult LoadByKind(TSPCtrlState& s, SculptFileKind kind, const std::str
       // Read as the chosen type, or as the type the map looks like.
       const SculptMapReadResult m = ReadSculptMap(s, fileName, o.BlenderLayout, o.Stitch);
       SculptLoadResult r = Outcome(kind, m.FellBack, m.Reason);  // the reason names the file
-      if (!m.FellBack) r.Stitch.Type = m.Stitch;
+      if (!m.FellBack) r.Stitch = {m.Stitch, m.Mirror, m.Invert};
+      r.StitchFrom = m.Source;
+      r.Gamma = m.Gamma;
       r.Coarseness = m.Coarseness;
       const std::string ext = LowerFileExtension(fileName);
       if (r.Read() && !o.BlenderLayout && ext == ".tga") r.SaveType = SculptSaveType::SculptMap;
@@ -177,7 +179,7 @@ std::string SaveSculptFile(const TSPCtrlState& s, const std::string& fileName, S
   switch (type) {
     case SculptSaveType::SculptMap:
     case SculptSaveType::Png:
-      return WriteSculptMap(s, o.settings, target);
+      return WriteSculptMap(s, o.settings, target, o.Stitch);
     case SculptSaveType::GridObj:
       WriteGridObj(s, o.Stitch, target);
       break;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "export/export_driver.h"
+#include "model/sculpt_map.h"
 #include "model/settings.h"
 #include "model/stitching.h"
 #include "tornex/plugin.h"
@@ -56,10 +57,17 @@ struct SculptLoadResult {
   SculptFileKind Kind = SculptFileKind::None;
   std::string Reason;  // empty when Read; otherwise one line for a person, naming the file
   int TextStatus = 0;  // for a text file: the reader's status code (kTemplate...)
-  // How the sculpt is stitched: a map's as detected from its edges, a grid
-  // OBJ's from its stitching line, a text file's sphere; the options override.
+  // How the sculpt is stitched: a map's as it carries it or as detected from
+  // its edges, a grid OBJ's from its stitching line, a text file's sphere; the
+  // options override.
   // Sphere after a fallback or a refusal.
   Stitching Stitch;
+  // For a sculpt map: whether the type was stored in it, detected, or given
+  // in the options.
+  StitchSource StitchFrom = StitchSource::Detected;
+  // A PNG map whose levels were corrected for its gamma, as the viewer reads
+  // it: that gamma (see GammaNote); 0 otherwise.
+  double Gamma = 0;
   // A sculpt map with fewer pixels than the grid has points: how many grid
   // cells one cell of the viewer's coarser mesh spans each way; 1 otherwise.
   int Coarseness = 1;
@@ -86,7 +94,8 @@ struct SculptSaveOptions {
   Settings settings;        // TgaSize and SculptTransparent for sculpt maps; the export settings for COLLADA
   std::string TextureFile;  // COLLADA: the picture the document names as texture ("" for none)
   ExportStamp Stamp;        // COLLADA: author and date
-  Stitching Stitch;         // grid OBJ: the stitching line (none for a plain sphere); COLLADA: the mesh built
+  Stitching Stitch;         // grid OBJ: the stitching line (none for a plain sphere); sculpt map: the
+                            // stitching it carries; COLLADA: the mesh built
 };
 
 // Writes s as type under SculptSaveName(fileName, type), atomically, and

@@ -22,6 +22,8 @@ namespace {
 
 // Picture files larger than this are refused before they are read.
 constexpr size_t kMaxPictureFileBytes = size_t(512) << 20;
+// The image ID of a TGA that carries a stitching text; readers skip the field.
+constexpr std::string_view kTgaStitchingPrefix = "Stitching: ";
 
 char Lower(char c) {
   return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
@@ -164,6 +166,9 @@ void TVCLBitmapEx::LoadFromMemory(std::string_view data, TPictureKind kind) {
     case TPictureKind::Tga: {
       TTGAParamsVals params;
       LoadTGAFile(data, pic, params);
+      std::string_view id = params.TGA_Descriptor;
+      while (!id.empty() && id.back() == '\0') id.remove_suffix(1);
+      if (id.starts_with(kTgaStitchingPrefix)) pic.StitchingText = id.substr(kTgaStitchingPrefix.size());
       break;
     }
     case TPictureKind::None:
@@ -193,6 +198,7 @@ std::string TVCLBitmapEx::SaveToMemory(TPictureKind kind) const {
       params.ResetInfo();
       params.AlphaUsed = AlphaDefined;
       params.TGA_Compressed = false;
+      if (!StitchingText.empty()) params.TGA_Descriptor = std::string(kTgaStitchingPrefix) + StitchingText;
       return SaveTGAFile(*this, params);
     }
     case TPictureKind::None:

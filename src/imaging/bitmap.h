@@ -119,6 +119,13 @@ class TVCLBitmapEx {
   bool AlphaDefined = true;
   int CompressionQuality = 80;  // 1..100, used when saving JPEG
   std::string Author;           // carried through TGA and PNG files (UTF-8)
+  // A sculpt map's stitching, as text this layer does not interpret: carried
+  // in a PNG text chunk "Stitching" and in a TGA's image ID ("Stitching: "
+  // and the text), both of which other readers skip. Empty: none.
+  std::string StitchingText;
+  // The gamma of a PNG's gAMA chunk when its levels were corrected on
+  // reading, as the Second Life viewer corrects them; 0 when they were not.
+  double Gamma = 0.0;
 
  private:
   int width_ = 0;

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cmath>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -14,6 +15,14 @@ namespace {
 // Deflate cannot expand data by more than about 1032 times, so a file whose
 // pixel rows would need more is a decompression bomb, refused before inflating.
 constexpr uint64_t kMaxDeflateRatio = 1040;
+
+// The screen gamma the viewer's PNG reader corrects for, and how far from
+// cancelling it a file gamma must be before libpng changes any level.
+constexpr double kViewerScreenGamma = 2.2;
+constexpr double kGammaThreshold = 0.05;
+
+// The text chunk our sculpt maps carry their stitching in.
+constexpr char kStitchingKey[] = "Stitching";
 
 std::string Latin1ToUtf8Text(const char* text) {
   std::string out;
@@ -67,6 +76,7 @@ struct PngWriteState {
   png_infop info = nullptr;
   std::vector<uint8_t> row;
   std::string authorLatin1;
+  std::string stitchingLatin1;
   ~PngWriteState() { png_destroy_write_struct(&png, &info); }
 };
 
@@ -125,7 +135,15 @@ bool RunDecode(PngReadState& st) {
   }
 
   png_set_expand(st.png);
-  if (depth == 16) png_set_scale_16(st.png);
+  // As the viewer reads a map: 16-bit samples keep their high byte, and a file
+  // gamma is corrected for its screen gamma of 2.2. libpng leaves the levels
+  // alone when the two cancel (gAMA 1/2.2 or none), and so do we.
+  if (depth == 16) png_set_strip_16(st.png);
+  double gamma = 0;
+  if (png_get_gAMA(st.png, st.info, &gamma) && gamma > 0) {
+    png_set_gamma(st.png, kViewerScreenGamma, gamma);
+    if (std::abs(kViewerScreenGamma * gamma - 1) >= kGammaThreshold) st.pic.Gamma = gamma;
+  }
   if (!(colorType & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(st.png);
   const bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(st.png, st.info, PNG_INFO_tRNS);
   if (!hasAlpha) png_set_filler(st.png, 0xFF, PNG_FILLER_AFTER);
@@ -137,7 +155,9 @@ bool RunDecode(PngReadState& st) {
     return false;
   }
 
+  const double fileGamma = st.pic.Gamma;
   st.pic.SetSize(int(width), int(height));
+  st.pic.Gamma = fileGamma;
   st.pic.AlphaDefined = hasAlpha;
   st.rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y) st.rows[y] = st.pic.ScanLine(int(y));
@@ -147,14 +167,32 @@ bool RunDecode(PngReadState& st) {
   png_textp text = nullptr;
   const int count = png_get_text(st.png, st.info, &text, nullptr);
   for (int i = 0; i < count; ++i) {
-    if (std::strcmp(text[i].key, "Author") != 0) continue;
+    std::string* field = std::strcmp(text[i].key, "Author") == 0        ? &st.pic.Author
+                         : std::strcmp(text[i].key, kStitchingKey) == 0 ? &st.pic.StitchingText
+                                                                        : nullptr;
+    if (!field) continue;
     // tEXt and zTXt hold Latin-1, iTXt holds UTF-8.
     if (text[i].compression >= PNG_ITXT_COMPRESSION_NONE)
-      st.pic.Author = text[i].text ? text[i].text : "";
+      *field = text[i].text ? text[i].text : "";
     else
-      st.pic.Author = Latin1ToUtf8Text(text[i].text ? text[i].text : "");
+      *field = Latin1ToUtf8Text(text[i].text ? text[i].text : "");
   }
   return true;
+}
+
+// A tEXt chunk when the text is Latin-1, else an iTXt one; latin1 keeps the
+// converted text alive until the chunk is written.
+void FillText(png_text& t, const char* key, const std::string& utf8, std::string& latin1) {
+  t.key = const_cast<char*>(key);
+  if (Utf8ToLatin1Text(utf8, latin1)) {
+    t.compression = PNG_TEXT_COMPRESSION_NONE;
+    t.text = latin1.data();
+    t.text_length = latin1.size();
+  } else {
+    t.compression = PNG_ITXT_COMPRESSION_NONE;
+    t.text = const_cast<char*>(utf8.c_str());
+    t.itxt_length = utf8.size();
+  }
 }
 
 bool RunEncode(PngWriteState& st, const TVCLBitmapEx& bmp) {
@@ -165,18 +203,12 @@ bool RunEncode(PngWriteState& st, const TVCLBitmapEx& bmp) {
   png_set_IHDR(st.png, st.info, png_uint_32(bmp.Width()), png_uint_32(bmp.Height()), 8,
                alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_text text{};
-  text.key = const_cast<char*>("Author");
-  if (Utf8ToLatin1Text(bmp.Author, st.authorLatin1)) {
-    text.compression = PNG_TEXT_COMPRESSION_NONE;
-    text.text = st.authorLatin1.data();
-    text.text_length = st.authorLatin1.size();
-  } else {
-    text.compression = PNG_ITXT_COMPRESSION_NONE;
-    text.text = const_cast<char*>(bmp.Author.c_str());
-    text.itxt_length = bmp.Author.size();
-  }
-  png_set_text(st.png, st.info, &text, 1);
+  png_text texts[2]{};
+  int count = 0;
+  FillText(texts[count++], "Author", bmp.Author, st.authorLatin1);
+  if (!bmp.StitchingText.empty())
+    FillText(texts[count++], kStitchingKey, bmp.StitchingText, st.stitchingLatin1);
+  png_set_text(st.png, st.info, texts, count);
   png_write_info(st.png, st.info);
 
   const int channels = alpha ? 4 : 3;

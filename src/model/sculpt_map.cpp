@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "base/io_error.h"
@@ -99,6 +100,108 @@ uint32_t PixelRgb(const TVCLBitmapEx& pic, int x, int y) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
 }
 
+// --- Detection by continuity ----------------------------------------------------
+
+// How far a level measured across an edge may stray from the ones beside it:
+// each level is rounded by up to half a level, each step between two of them
+// by up to one.
+constexpr int kContinuityLevels = 2;
+
+int Level(const TVCLBitmapEx& pic, int x, int y, int c) {
+  return pic.ScanLine(y)[4 * size_t(x) + size_t(c)];
+}
+
+// The pixels the viewer's finest level of detail reads, before any edge rule:
+// its vertex columns from the left, and its vertex rows from the bottom up
+// (as pixel rows from the top), each without the closing one, which the type
+// decides (the first column again, the first row again, or the top row).
+struct EdgeSamples {
+  std::vector<int> Columns, Rows;
+  // Three of each are needed to compare a step across an edge with the steps beside it.
+  bool Usable() const { return Columns.size() >= 3 && Rows.size() >= 3; }
+};
+
+EdgeSamples ViewerSamplesOf(const TVCLBitmapEx& pic) {
+  const int w = pic.Width(), h = pic.Height();
+  const ViewerGrid v = ViewerGridOf(w, h);
+  EdgeSamples e;
+  for (int t = 0; t < v.Columns; ++t)
+    e.Columns.push_back(
+        std::min(w - 1, static_cast<int>(static_cast<float>(t) / static_cast<float>(v.Columns) * float(w))));
+  for (int s = 0; s < v.Rows; ++s)
+    e.Rows.push_back(
+        h - 1 -
+        std::min(h - 1, static_cast<int>(static_cast<float>(s) / static_cast<float>(v.Rows) * float(h))));
+  return e;
+}
+
+// A closed edge continues the surface: in every channel, the step across it
+// (from the last sample to the first) lies between the steps beside it, as on
+// any smooth curve sampled evenly. level(k) gives the k-th of n samples.
+template <typename LevelAt>
+bool StepFits(LevelAt level, size_t n) {
+  for (int c = 0; c < 3; ++c) {
+    const int across = level(0, c) - level(n - 1, c);
+    const int first = level(1, c) - level(0, c), last = level(n - 1, c) - level(n - 2, c);
+    if (across < std::min(first, last) - kContinuityLevels ||
+        across > std::max(first, last) + kContinuityLevels)
+      return false;
+  }
+  return true;
+}
+
+// Every row the viewer reads crosses the seam (last vertex column to the
+// first) as it crosses the columns beside it.
+bool SeamCloses(const TVCLBitmapEx& pic, const EdgeSamples& e) {
+  std::vector<int> rows = e.Rows;
+  rows.push_back(0);  // the top row, which every type but the torus reads
+  for (int y : rows)
+    if (!StepFits([&](size_t k, int c) { return Level(pic, e.Columns[k], y, c); }, e.Columns.size()))
+      return false;
+  return true;
+}
+
+// The same down every column the viewer reads, from its top vertex row to its bottom one.
+bool RowsClose(const TVCLBitmapEx& pic, const EdgeSamples& e) {
+  for (int x : e.Columns)
+    if (!StepFits([&](size_t k, int c) { return Level(pic, x, e.Rows[k], c); }, e.Rows.size())) return false;
+  return true;
+}
+
+// The largest step between two pixel rows, column by column, the channels
+// taken as coordinates.
+double RowStep(const TVCLBitmapEx& pic, const std::vector<int>& columns, int y1, int y2) {
+  double step = 0;
+  for (int x : columns) {
+    double sum = 0;
+    for (int c = 0; c < 3; ++c) {
+      const double d = Level(pic, x, y1, c) - Level(pic, x, y2, c);
+      sum += d * d;
+    }
+    step = std::max(step, std::sqrt(sum));
+  }
+  return step;
+}
+
+// A row the viewer pinches to a pole closes there: a ring at most half the
+// size of the next row's in every channel (rings shrink towards a pole, so this
+// one closes within one more step), and no farther from the next row than
+// that row is from the one after.
+bool ClosesToPole(const TVCLBitmapEx& pic, const std::vector<int>& columns, int end, int next, int after) {
+  for (int c = 0; c < 3; ++c) {
+    auto span = [&](int y) {
+      int lo = 255, hi = 0;
+      for (int x : columns) {
+        lo = std::min(lo, Level(pic, x, y, c));
+        hi = std::max(hi, Level(pic, x, y, c));
+      }
+      return hi - lo;
+    };
+    if (2 * span(end) > span(next) + 2 * kContinuityLevels) return false;
+  }
+  return RowStep(pic, columns, end, next) <= RowStep(pic, columns, next, after) + kContinuityLevels;
+}
+
 SculptMapReadResult FallBack(TSPCtrlState& s, std::string reason) {
   MakeInitialShape(s.CP, GridOf(s));
   SculptMapReadResult r;
@@ -114,13 +217,15 @@ bool IsPngName(const std::string& fileName) {
 
 }  // namespace
 
-TVCLBitmapEx MakeSculptMapPicture(const TSPCtrlState& s, const Settings& settings) {
+TVCLBitmapEx MakeSculptMapPicture(const TSPCtrlState& s, const Settings& settings,
+                                  const std::optional<Stitching>& stitch) {
   const GridSize g = GridOf(s);
   const int a = settings.TgaSize >= 128 ? 4 : 2;
   const int half = a / 2;
   TVCLBitmapEx pic(a * (g.GridW - 1), a * (g.GridH - 1));
   pic.AlphaDefined = true;
   pic.Author = kSculptMapAuthor;
+  if (stitch) pic.StitchingText = StitchingText(*stitch);
   const uint8_t alpha = settings.SculptTransparent ? 0 : 255;
   for (int y = 0; y < pic.Height(); ++y) {
     const int j = (y + half) / a;
@@ -138,20 +243,22 @@ TVCLBitmapEx MakeSculptMapPicture(const TSPCtrlState& s, const Settings& setting
   return pic;
 }
 
-std::string WriteSculptMap(const TSPCtrlState& s, const Settings& settings, const std::string& fileName) {
+std::string WriteSculptMap(const TSPCtrlState& s, const Settings& settings, const std::string& fileName,
+                           const Stitching& stitch) {
   // The name keeps everything up to its extension; a dot inside a folder name is no extension.
   const size_t slash = fileName.find_last_of('/');
   const size_t dot = fileName.find_last_of('.');
   const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
   const std::string stem = hasExtension ? fileName.substr(0, dot) : fileName;
   const std::string target = stem + (IsPngName(fileName) ? ".png" : ".tga");
-  MakeSculptMapPicture(s, settings).SaveToFile(target);
+  MakeSculptMapPicture(s, settings, stitch).SaveToFile(target);
   return target;
 }
 
 StitchType DetectStitchType(const TVCLBitmapEx& pic) {
   const int w = pic.Width(), h = pic.Height();
   if (w <= 0 || h <= 0) return StitchType::Sphere;
+  const EdgeSamples e = ViewerSamplesOf(pic);
   // A pole row: one colour give or take the rounding noise other tools leave
   // there (each channel within 2 levels); the viewer pinches it to one point anyway.
   auto oneColour = [&](int y) {
@@ -166,11 +273,20 @@ StitchType DetectStitchType(const TVCLBitmapEx& pic) {
     }
     return true;
   };
-  if (oneColour(0) && oneColour(h - 1)) return StitchType::Sphere;
-  for (int y = 0; y < h; ++y)
-    if (PixelRgb(pic, 0, y) != PixelRgb(pic, w - 1, y)) return StitchType::Plane;
-  for (int x = 0; x < w; ++x)
-    if (PixelRgb(pic, x, 0) != PixelRgb(pic, x, h - 1)) return StitchType::Cylinder;
+  auto pole = [&](bool top) {
+    if (oneColour(top ? 0 : h - 1)) return true;
+    if (!e.Usable()) return false;
+    const size_t n = e.Rows.size();
+    return top ? ClosesToPole(pic, e.Columns, 0, e.Rows[n - 1], e.Rows[n - 2])
+               : ClosesToPole(pic, e.Columns, e.Rows[0], e.Rows[1], e.Rows[2]);
+  };
+  if (pole(true) && pole(false)) return StitchType::Sphere;
+
+  bool equalColumns = true, equalRows = true;
+  for (int y = 0; y < h && equalColumns; ++y) equalColumns = PixelRgb(pic, 0, y) == PixelRgb(pic, w - 1, y);
+  for (int x = 0; x < w && equalRows; ++x) equalRows = PixelRgb(pic, x, 0) == PixelRgb(pic, x, h - 1);
+  if (!equalColumns && !(e.Usable() && SeamCloses(pic, e))) return StitchType::Plane;
+  if (!equalRows && !(e.Usable() && RowsClose(pic, e))) return StitchType::Cylinder;
   return StitchType::Torus;
 }
 
@@ -294,9 +410,54 @@ SculptMapReadResult ReadSculptMap(TSPCtrlState& s, const std::string& fileName, 
   }
   if (pic.Empty() && PictureKindOf(fileName) == TPictureKind::None)
     return FallBack(s, fileName + ": the extension names no picture format");
-  SculptMapReadResult r = ReadSculptMapPicture(s, pic, blenderLayout, type ? *type : DetectStitchType(pic));
-  if (r.FellBack) r.Reason = fileName + ": " + r.Reason;
+  const MapStitching st = StitchingOfMap(pic, type);
+  SculptMapReadResult r = ReadSculptMapPicture(s, pic, blenderLayout, st.Stitch.Type);
+  if (r.FellBack) {
+    r.Reason = fileName + ": " + r.Reason;
+    return r;
+  }
+  r.Source = st.Source;
+  r.Mirror = st.Stitch.Mirror;
+  r.Invert = st.Stitch.Invert;
+  r.Gamma = pic.Gamma;
   return r;
+}
+
+const char* StitchSourceName(StitchSource source) {
+  switch (source) {
+    case StitchSource::Stored:
+      return "stored";
+    case StitchSource::Given:
+      return "given";
+    case StitchSource::Detected:
+      break;
+  }
+  return "detected";
+}
+
+MapStitching StitchingOfMap(const TVCLBitmapEx& pic, std::optional<StitchType> given) {
+  MapStitching m;
+  const std::optional<Stitching> stored = ParseStitchingText(pic.StitchingText);
+  if (stored) {
+    m.Stitch = *stored;
+    m.Source = StitchSource::Stored;
+  }
+  if (given) {
+    m.Stitch.Type = *given;
+    m.Source = StitchSource::Given;
+  } else if (!stored) {
+    m.Stitch.Type = DetectStitchType(pic);
+  }
+  return m;
+}
+
+std::string GammaNote(double gamma) {
+  // gAMA holds 1/100000 steps: five decimals say it exactly, and "1.0" reads as a gamma.
+  char text[32];
+  std::snprintf(text, sizeof text, "%.5f", gamma);
+  std::string number = text;
+  while (number.back() == '0' && number[number.size() - 2] != '.') number.pop_back();
+  return "this map carries gamma " + number + ": in-world its levels change; loaded as the viewer reads it";
 }
 
 }  // namespace tornex

@@ -14,14 +14,18 @@
 
 namespace tornex {
 
-// The picture of the grid, the same for every stitching type: blocks of TgaSize / 32 pixels, alpha 255, or 0
-// when SculptTransparent is on; author "ORVEL PROJECT".
-TVCLBitmapEx MakeSculptMapPicture(const TSPCtrlState& s, const Settings& settings);
+// The picture of the grid, the same pixels for every stitching type: blocks of TgaSize / 32 pixels, alpha
+// 255, or 0 when SculptTransparent is on; author "ORVEL PROJECT". With a stitching given, the picture
+// carries it as its StitchingText (metadata only: the pixels stay the same).
+TVCLBitmapEx MakeSculptMapPicture(const TSPCtrlState& s, const Settings& settings,
+                                  const std::optional<Stitching>& stitch = std::nullopt);
 
-// Writes the picture as PNG when fileName ends in ".png" (any case), else as
-// TGA under the name with its extension replaced by ".tga". Returns the name
-// written. Throws IoError naming the file when writing fails.
-std::string WriteSculptMap(const TSPCtrlState& s, const Settings& settings, const std::string& fileName);
+// Writes the picture, carrying stitch, as PNG when fileName ends in ".png"
+// (any case), else as TGA under the name with its extension replaced by
+// ".tga". Returns the name written. Throws IoError naming the file when
+// writing fails.
+std::string WriteSculptMap(const TSPCtrlState& s, const Settings& settings, const std::string& fileName,
+                           const Stitching& stitch);
 
 // How a picture of a given size reads as a sculpt map.
 struct SculptMapLayout {
@@ -49,19 +53,47 @@ inline ViewerGrid CoarseFaces(const GridSize& g, int coarseness) {
   return {(g.GridW - 1) / coarseness, (g.GridH - 1) / coarseness};
 }
 
+// Where the type a map was read as came from.
+enum class StitchSource { Detected, Stored, Given };
+// "detected", "stored", "given".
+const char* StitchSourceName(StitchSource source);
+
 struct SculptMapReadResult {
   bool FellBack = false;                   // the grid became the initial cylinder
   std::string Reason;                      // why, for a person; empty on success
   int SampleStep = 0;                      // pixels per point read; 0 after a fallback
   int Coarseness = 1;                      // as in SculptMapLayout
   StitchType Stitch = StitchType::Sphere;  // the type the map was read as
+  StitchSource Source = StitchSource::Detected;
+  bool Mirror = false, Invert = false;  // the flags the map carries (none: both off)
+  double Gamma = 0;  // as TVCLBitmapEx::Gamma: the levels were corrected as the viewer does
 };
 
-// The stitching type a map was most likely made for, from its edges: top and
-// bottom rows each of one colour (each channel within 2 levels) -> sphere; else left and right edge columns
-// equal -> cylinder, or torus when the top and bottom rows are equal too;
-// else plane. Alpha is ignored; an empty picture gives sphere.
+// The stitching type a map was most likely made for, from its edges, judged
+// on the pixels the viewer's finest level of detail reads. Top and bottom
+// rows that each pinch to a pole -> sphere; else a closed seam -> cylinder, or
+// torus when the rows close too; else plane. A row pinches when it is of one
+// colour (each channel within 2 levels), or when it is a small ring that
+// closes within one more step: at most half the size of the next row's ring
+// and no farther from it than that row is from the one after. An edge closes
+// when its edge lines are equal, or when in every channel the step across it
+// (last column to the first) lies between the steps beside it, give or take
+// the rounding of the levels: tubes baked over [0, 1) repeat no column, and
+// the viewer closes them all the same. Alpha is ignored; an empty picture
+// gives sphere.
 StitchType DetectStitchType(const TVCLBitmapEx& picture);
+
+// How a map is read: as given, else as the stitching it carries, else as
+// DetectStitchType finds it. The flags are the ones it carries.
+struct MapStitching {
+  Stitching Stitch;
+  StitchSource Source = StitchSource::Detected;
+};
+MapStitching StitchingOfMap(const TVCLBitmapEx& picture, std::optional<StitchType> given = std::nullopt);
+
+// For a map whose levels were corrected on reading (Gamma > 0): "this map
+// carries gamma 1.0: in-world its levels change; loaded as the viewer reads it".
+std::string GammaNote(double gamma);
 
 // Sets AR and fills CP from a sculpt-map picture read as the given type: every
 // grid point takes the pixel the viewer's finest level of detail reads for
@@ -81,7 +113,9 @@ SculptMapReadResult ReadSculptMapPicture(TSPCtrlState& s, const TVCLBitmapEx& pi
                                          StitchType type);
 // Loads the file first; one that cannot be loaded also gives the initial
 // cylinder, and the reason names the file. With no type given, the typed form
-// reads the map as DetectStitchType finds it; the result names the type.
+// reads the map as the type it carries or, for a map without one, as
+// DetectStitchType finds it; the result names the type, where it came from,
+// the flags the map carries and a corrected gamma.
 SculptMapReadResult ReadSculptMap(TSPCtrlState& s, const std::string& fileName, bool blenderLayout);
 SculptMapReadResult ReadSculptMap(TSPCtrlState& s, const std::string& fileName, bool blenderLayout,
                                   std::optional<StitchType> type);

@@ -18,4 +18,29 @@ std::optional<StitchType> ParseStitchType(std::string_view name) {
   return std::nullopt;
 }
 
+std::string StitchingText(const Stitching& st) {
+  std::string text = StitchTypeName(st.Type);
+  if (st.Mirror) text += " mirror";
+  if (st.Invert) text += " invert";
+  return text;
+}
+
+std::optional<Stitching> ParseStitchingText(std::string_view text) {
+  const size_t space = text.find(' ');
+  const std::optional<StitchType> type = ParseStitchType(text.substr(0, space));
+  if (!type) return std::nullopt;
+  Stitching st{*type};
+  std::string_view rest = space == std::string_view::npos ? std::string_view() : text.substr(space);
+  if (rest.starts_with(" mirror")) {
+    st.Mirror = true;
+    rest.remove_prefix(7);
+  }
+  if (rest.starts_with(" invert")) {
+    st.Invert = true;
+    rest.remove_prefix(7);
+  }
+  if (!rest.empty()) return std::nullopt;
+  return st;
+}
+
 }  // namespace tornex

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tornex {
@@ -26,6 +27,12 @@ struct Stitching {
 const char* StitchTypeName(StitchType t);
 // The inverse of StitchTypeName; nothing for any other text.
 std::optional<StitchType> ParseStitchType(std::string_view name);
+
+// The stitching as our sculpt maps carry it: the type's name, then " mirror"
+// and " invert" when set ("torus", "plane mirror invert"). Parsing refuses
+// anything else, so a text another tool left there counts as none.
+std::string StitchingText(const Stitching& st);
+std::optional<Stitching> ParseStitchingText(std::string_view text);
 
 // What the type joins.
 inline bool JoinsSeam(StitchType t) {

@@ -4,6 +4,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 
+#include "files/sculpt_files.h"
 #include "imaging/bitmap.h"
 #include "model/point_grid.h"
 #include "window_fixture.h"
@@ -91,6 +92,48 @@ TEST_F(StitchingWindowTest, ASmallMapOpensAndSaysSo) {
   EXPECT_EQ(w->statusBar()->currentMessage(),
             "Stitching detected: Plane \u2014 A small map: 16 x 16 faces in-world, the points between "
             "interpolated");
+}
+
+// Save as map, open again: every type and flag comes back from the map itself,
+// in PNG and TGA, and the status bar says it was stored, not detected.
+TEST_F(StitchingWindowTest, MapsKeepTheirStitchingThroughSaveAndOpen) {
+  MainWindow* w = start();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const char* const kActions[] = {"StitchSphere", "StitchTorus", "StitchPlane", "StitchCylinder"};
+  for (int t = 0; t < kStitchTypeCount; ++t)
+    for (int flags = 0; flags < 4; ++flags)
+      for (const auto& [name, type] :
+           {std::pair("map.tga", SculptSaveType::SculptMap), std::pair("map.png", SculptSaveType::Png)}) {
+        const Stitching want{StitchType(t), (flags & 1) != 0, (flags & 2) != 0};
+        const std::string at = StitchingText(want) + " " + name;
+        action(kActions[t])->trigger();
+        if (action("StitchMirror")->isChecked() != want.Mirror) action("StitchMirror")->trigger();
+        if (action("StitchInvert")->isChecked() != want.Invert) action("StitchInvert")->trigger();
+        ASSERT_EQ(w->stitching(), want) << at;
+        const QString file = dir.filePath(name);
+        ASSERT_TRUE(w->saveSculpt(file, int(type))) << at;
+        action("FileNew0")->trigger();
+        ASSERT_EQ(w->stitching(), Stitching{}) << at;
+        ASSERT_TRUE(w->openSculptFile(file)) << at;
+        EXPECT_EQ(w->stitching(), want) << at;
+        if (want.Type != StitchType::Sphere) {
+          EXPECT_EQ(w->statusBar()->currentMessage(),
+                    QString("Stitching stored in the map: ") + StitchTypeCaption(want.Type))
+              << at;
+        }
+      }
+}
+
+// A map marked with a gamma the viewer corrects opens as the viewer reads it, and says so.
+TEST_F(StitchingWindowTest, AMapWithAGammaSaysItIsReadAsTheViewerReadsIt) {
+  MainWindow* w = start();
+  ASSERT_TRUE(w->openSculptFile(QString(TORNEX_TEST_DATA) + "/files/viewer_png/linear.png"));
+  EXPECT_TRUE(w->statusBar()->currentMessage().endsWith(
+      "this map carries gamma 1.0: in-world its levels change; loaded as the viewer reads it"))
+      << w->statusBar()->currentMessage().toStdString();
+  ASSERT_TRUE(w->openSculptFile(QString(TORNEX_TEST_DATA) + "/files/viewer_png/srgb.png"));
+  EXPECT_FALSE(w->statusBar()->currentMessage().contains("gamma"));
 }
 
 // On a plane the Bitmap tab shows grid column 0 as a column of its own, and a

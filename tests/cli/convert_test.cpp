@@ -49,7 +49,7 @@ bool SameGrid(const TSPCtrlState& a, const TSPCtrlState& b) {
 
 TEST_F(CliConvertTest, ConvertsBetweenMapsAndGridObjs) {
   auto grid = MakeGrid(4);
-  WriteSculptMap(*grid, Settings(), Path("in.tga"));
+  WriteSculptMap(*grid, Settings(), Path("in.tga"), Stitching{});
 
   ASSERT_EQ(Run({"convert", Path("in.tga"), Path("step.png"), "--tga-size", "128"}).status, 0);
   TVCLBitmapEx pic;
@@ -93,7 +93,7 @@ TEST_F(CliConvertTest, FallbacksAndFailedWritesExitWithOne) {
   TVCLBitmapEx square(100, 100);
   square.SaveToFile(Path("square.png"));
   auto grid = MakeGrid(0);
-  WriteSculptMap(*grid, Settings(), Path("good.tga"));
+  WriteSculptMap(*grid, Settings(), Path("good.tga"), Stitching{});
   const struct {
     std::string in, out;
     const char* reason;
@@ -117,7 +117,7 @@ TEST_F(CliConvertTest, FallbacksAndFailedWritesExitWithOne) {
 TEST_F(CliConvertTest, TextFormatsRoundTripOnTheGridNamedByAr) {
   auto grid = MakeGrid(1);  // 64x16
   LatheBallShape(*grid, 1);
-  WriteSculptMap(*grid, Settings(), Path("cap.tga"));
+  WriteSculptMap(*grid, Settings(), Path("cap.tga"), Stitching{});
   auto map = NewSculptState();
   ASSERT_FALSE(ReadSculptMap(*map, Path("cap.tga"), false).FellBack);
   const GridSize g = GridOf(*map);

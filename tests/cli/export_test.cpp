@@ -38,7 +38,7 @@ class ExportFixture : public testing::CliTest {
     vase_ = NewSculptState();
     InitSculpt(*vase_, 1);
     LatheBallShape(*vase_, 2);
-    WriteSculptMap(*vase_, Settings(), Path("vase.tga"));
+    WriteSculptMap(*vase_, Settings(), Path("vase.tga"), Stitching{});
     ReadSculptMap(*vase_, Path("vase.tga"), false);  // what the tool reads back
   }
 
@@ -227,7 +227,7 @@ TEST_F(ExportFixture, ASculptWithoutTrianglesIsRefusedAndNothingIsWritten) {
   InitSculpt(*dot, 0);
   for (int i = 0; i < 33; ++i)
     for (int j = 0; j < 33; ++j) dot->CP[i][j] = {0.5f, 0.5f, 0.5f};
-  WriteSculptMap(*dot, Settings(), Path("dot.tga"));
+  WriteSculptMap(*dot, Settings(), Path("dot.tga"), Stitching{});
   const testing::CliRun run = Run({"export", Path("dot.tga"), Path("vase.tga")});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("dot.tga"), std::string::npos) << run.err;

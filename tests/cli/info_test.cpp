@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
 #include "imaging/bitmap.h"
 #include "model/grid_obj.h"
 #include "model/sculpt.h"
@@ -17,7 +21,7 @@ TEST_F(CliInfoTest, DescribesPicturesAndHowTheyReadAsSculptMaps) {
   InitSculpt(*s, 1);
   Settings settings;
   settings.TgaSize = 128;
-  WriteSculptMap(*s, settings, Path("map.png"));
+  WriteSculptMap(*s, settings, Path("map.png"), Stitching{});
   TVCLBitmapEx pic(100, 100);
   pic.AlphaDefined = false;
   pic.SaveToFile(Path("square.bmp"));
@@ -46,6 +50,41 @@ TEST_F(CliInfoTest, DescribesPicturesAndHowTheyReadAsSculptMaps) {
     EXPECT_EQ(run.status, 0) << c.file << run.err;
     for (const std::string& line : c.lines) EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
   }
+}
+
+// PNG maps read as the viewer reads them (tests/data/make_viewer_png_fixtures.py):
+// a gamma that changes the levels in-world is said, in text and JSON, and a
+// 16-bit map converts to its samples' high bytes.
+TEST_F(CliInfoTest, SaysWhenAMapsLevelsAreReadAsTheViewerReadsThem) {
+  const std::string dir = std::string(TORNEX_TEST_DATA) + "/files/viewer_png/";
+  const std::string note =
+      "\nlevels: this map carries gamma 1.0: in-world its levels change; loaded as the viewer reads it\n";
+  const testing::CliRun linear = Run({"info", dir + "linear.png"});
+  EXPECT_EQ(linear.status, 0) << linear.err;
+  EXPECT_NE(linear.out.find(note), std::string::npos) << linear.out;
+  EXPECT_NE(Run({"info", "--json", dir + "linear.png"}).out.find(",\"gamma\":1,"), std::string::npos);
+  for (const char* plain : {"srgb.png", "deep16.png"}) {
+    EXPECT_EQ(Run({"info", dir + plain}).out.find("levels:"), std::string::npos) << plain;
+    EXPECT_NE(Run({"info", "--json", dir + plain}).out.find(",\"gamma\":null,"), std::string::npos) << plain;
+  }
+  // The 16-bit map converts as its high bytes, written as an 8-bit map, do.
+  std::ifstream in(dir + "levels.rgb", std::ios::binary);
+  const std::string levels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TVCLBitmapEx bytes(64, 64);
+  ASSERT_EQ(levels.size(), bytes.ByteSize() / 4 * 3);
+  for (size_t k = 0; k < bytes.ByteSize() / 4; ++k) {
+    uint8_t* p = bytes.Bits() + 4 * k;
+    p[0] = uint8_t(levels[3 * k + 2]), p[1] = uint8_t(levels[3 * k + 1]), p[2] = uint8_t(levels[3 * k]);
+    p[3] = 255;
+  }
+  bytes.SaveToFile(Path("bytes.png"));
+  ASSERT_EQ(Run({"convert", dir + "deep16.png", Path("deep.tga")}).status, 0);
+  ASSERT_EQ(Run({"convert", Path("bytes.png"), Path("bytes.tga")}).status, 0);
+  TVCLBitmapEx deep, high;
+  deep.LoadFromFile(Path("deep.tga"));
+  high.LoadFromFile(Path("bytes.tga"));
+  ASSERT_EQ(deep.ByteSize(), high.ByteSize());
+  EXPECT_EQ(std::memcmp(deep.Bits(), high.Bits(), deep.ByteSize()), 0);
 }
 
 TEST_F(CliInfoTest, GivesTheAspectRatioOfAGridObj) {

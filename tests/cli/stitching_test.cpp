@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "model/sculpt.h"
 #include "model/sculpt_map.h"
 #include "run_cli.h"
+#include "sculpt_fixture.h"
 
 namespace tornex {
 namespace {
@@ -53,10 +56,11 @@ TEST_F(CliStitchingTest, InfoAndConvertKeepTheType) {
       const std::string name = StitchTypeName(type);
       const std::string at = name + " " + AspectRatioName(ar);
       auto s = MakeTypedGrid(ar, type);
-      WriteSculptMap(*s, Settings(), Path("in.tga"));
+      WriteSculptMap(*s, Settings(), Path("in.tga"), {type});
 
       const testing::CliRun info = Run({"info", Path("in.tga")});
-      EXPECT_NE(info.out.find("\nstitching: " + name + "\n"), std::string::npos) << at << info.out;
+      EXPECT_NE(info.out.find("\nstitching: " + name + " (stored in the map)\n"), std::string::npos)
+          << at << info.out;
 
       ASSERT_EQ(Run({"convert", Path("in.tga"), Path("out.obj")}).status, 0) << at;
       const std::string obj = testing::CliTest::Slurp(Path("out.obj"));
@@ -79,7 +83,7 @@ TEST_F(CliStitchingTest, InfoAndConvertKeepTheType) {
 
 TEST_F(CliStitchingTest, OptionsOverrideTheDetection) {
   auto s = MakeTypedGrid(0, StitchType::Plane);
-  WriteSculptMap(*s, Settings(), Path("plane.tga"));
+  WriteSculptMap(*s, Settings(), Path("plane.tga"), {StitchType::Plane});
   ASSERT_EQ(Run({"convert", Path("plane.tga"), Path("sphere.obj"), "--stitch", "sphere", "--mirror"}).status,
             0);
   auto back = NewSculptState();
@@ -105,6 +109,65 @@ TEST_F(CliStitchingTest, OptionsOverrideTheDetection) {
   EXPECT_EQ(Run({"convert", Path("plane.tga"), Path("x.obj"), "--stitch"}).status, 2);
 }
 
+// Our maps carry their type and flags: new and convert write them into PNG
+// and TGA at both sizes, info says they were stored (and --blender reads them
+// too), --stitch still overrides the type, and the same pixels without them,
+// as another tool writes a map, read by detection.
+TEST_F(CliStitchingTest, MapsCarryTheirStitchingThroughNewAndConvert) {
+  for (StitchType type : kTypes)
+    for (int flags = 0; flags < 4; ++flags) {
+      const bool mirror = flags & 1, invert = flags & 2;
+      const std::string name = StitchTypeName(type);
+      std::vector<std::string> options = {"--stitch", name};
+      if (mirror) options.push_back("--mirror");
+      if (invert) options.push_back("--invert");
+      const std::string flagText = std::string(mirror ? ", mirror" : "") + (invert ? ", invert" : "");
+      const std::string at = name + flagText;
+      auto run = [&](std::vector<std::string> args, const std::vector<std::string>& more) {
+        args.insert(args.end(), more.begin(), more.end());
+        ASSERT_EQ(Run(args).status, 0) << at << " " << args[1];
+      };
+      run({"new", Path("a.png"), "--tga-size", flags < 2 ? "64" : "128"}, options);
+      run({"new", Path("b.tga"), "--tga-size", flags < 2 ? "128" : "64"}, options);
+      run({"convert", Path("a.png"), Path("c.tga"), "--tga-size", flags < 2 ? "64" : "128"}, {});
+      run({"convert", Path("b.tga"), Path("d.png")}, {});
+      run({"convert", Path("b.tga"), Path("e.png"), "--blender"}, {});
+      for (const char* file : {"a.png", "b.tga", "c.tga", "d.png", "e.png"}) {
+        const testing::CliRun info = Run({"info", Path(file)});
+        EXPECT_NE(info.out.find("\nstitching: " + name + flagText + " (stored in the map)\n"),
+                  std::string::npos)
+            << at << " " << file << "\n"
+            << info.out;
+      }
+      const testing::CliRun json = Run({"info", "--json", Path("c.tga")});
+      EXPECT_NE(
+          json.out.find("\"stitching\":\"" + name + "\",\"mirror\":" + (mirror ? "true" : "false") +
+                        ",\"invert\":" + (invert ? "true" : "false") + ",\"stitching_from\":\"stored\""),
+          std::string::npos)
+          << at << json.out;
+      // (The plain cylinder's last row is no copy of its first: read as a torus it becomes one.)
+      if (type != StitchType::Torus) {
+        EXPECT_TRUE(SamePixels(Path("a.png"), Path("c.tga"))) << at;
+      }
+
+      // --stitch names another type: that one is read, and written, with the flags the map carries.
+      const std::string other = type == StitchType::Plane ? "torus" : "plane";
+      run({"convert", Path("b.tga"), Path("f.png"), "--stitch", other}, {});
+      EXPECT_NE(Run({"info", Path("f.png")})
+                    .out.find("\nstitching: " + other + flagText + " (stored in the map)\n"),
+                std::string::npos)
+          << at;
+
+      // The same pixels as another tool writes them, without a stitching: detected.
+      TVCLBitmapEx pic;
+      pic.LoadFromFile(Path("b.tga"));
+      pic.StitchingText.clear();
+      pic.SaveToFile(Path("other.tga"));
+      const testing::CliRun detected = Run({"info", Path("other.tga")});
+      EXPECT_NE(detected.out.find(" (detected from its edges)\n"), std::string::npos) << at << detected.out;
+    }
+}
+
 // The triangles and positions of a COLLADA document, as its counts say.
 std::pair<int, int> TrianglesAndPositions(const std::string& dae) {
   auto after = [&](const std::string& key) {
@@ -117,7 +180,7 @@ std::pair<int, int> TrianglesAndPositions(const std::string& dae) {
 // export reads the type as convert does; the mesh follows it and the options.
 TEST_F(CliStitchingTest, ExportFollowsTheDetectedTypeAndTheOptions) {
   auto s = MakeTypedGrid(0, StitchType::Plane);
-  WriteSculptMap(*s, Settings(), Path("leaf.tga"));
+  WriteSculptMap(*s, Settings(), Path("leaf.tga"), {StitchType::Plane});
   struct Case {
     std::vector<std::string> options;
     int triangles, positions;
@@ -141,6 +204,47 @@ TEST_F(CliStitchingTest, ExportFollowsTheDetectedTypeAndTheOptions) {
   EXPECT_EQ(Run({"export", Path("leaf.tga"), "--stitch", "cone"}).status, 2);
 }
 
+// Maps baked over [0, 1) repeat no seam column (or row, or pole), and the
+// viewer closes them all the same: they read as the tube, ring or globe they
+// are, and a tube exports without a slit (its seam welded); a tube slit along
+// one side, whose edges only come close, stays a plane.
+TEST_F(CliStitchingTest, BakedMapsWithoutARepeatedSeamReadAsTheirType) {
+  const double pi = std::acos(-1.0);
+  using Point = std::array<double, 3>;
+  auto tube = [&](double u, double v) {
+    const double a = 2 * pi * u, r = 0.5 + 0.3 * std::sin(pi * v);
+    return Point{r * std::cos(a), r * std::sin(a), 1.8 * v - 0.9};
+  };
+  auto ring = [&](double u, double v) {
+    const double a = 2 * pi * u, b = 2 * pi * v, r = 0.6 + 0.35 * std::cos(b);
+    return Point{r * std::cos(a), r * std::sin(a), 0.35 * std::sin(b)};
+  };
+  auto globe = [&](double u, double v) {
+    const double a = 2 * pi * u, b = pi * v;
+    return Point{std::sin(b) * std::cos(a), std::sin(b) * std::sin(a), -std::cos(b)};
+  };
+  auto slit = [&](double u, double v) {
+    const double a = 2 * pi * (0.02 + 0.96 * u);
+    return Point{0.8 * std::cos(a), 0.8 * std::sin(a), 1.8 * v - 0.9};
+  };
+  testing::Bake(128, 128, false, tube).SaveToFile(Path("tube.png"));
+  testing::Bake(64, 64, false, ring).SaveToFile(Path("ring.tga"));
+  testing::Bake(128, 32, false, globe).SaveToFile(Path("globe.png"));
+  testing::Bake(128, 128, false, slit).SaveToFile(Path("slit.png"));
+  const std::pair<const char*, const char*> kCases[] = {
+      {"tube.png", "cylinder"}, {"ring.tga", "torus"}, {"globe.png", "sphere"}, {"slit.png", "plane"}};
+  for (const auto& [file, type] : kCases) {
+    const testing::CliRun info = Run({"info", Path(file)});
+    EXPECT_NE(info.out.find("\nstitching: " + std::string(type) + " (detected from its edges)\n"),
+              std::string::npos)
+        << file << "\n"
+        << info.out;
+  }
+  ASSERT_EQ(Run({"export", Path("tube.png"), "--no-lod", "--no-physics", "-o", Path("tube.dae")}).status, 0);
+  EXPECT_EQ(TrianglesAndPositions(testing::CliTest::Slurp(Path("tube.dae"))),
+            std::make_pair(2 * 32 * 32, 32 * 33));
+}
+
 uint64_t Fnv1a(const std::string& bytes) {
   uint64_t h = 0xcbf29ce484222325ull;
   for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
@@ -148,7 +252,8 @@ uint64_t Fnv1a(const std::string& bytes) {
 }
 
 // Digests of the files the sphere-only tool wrote for every preset and grid
-// (tests/data/sculpt/sphere_reference.txt): new, then convert between the formats.
+// (tests/data/sculpt/sphere_reference.txt), the maps with the stitching they
+// now carry: new, then convert between the formats.
 TEST_F(CliStitchingTest, SphereFilesAreByteForByteAsBefore) {
   std::ifstream ref(std::string(TORNEX_TEST_DATA) + "/sculpt/sphere_reference.txt");
   ASSERT_TRUE(ref.good());

@@ -21,9 +21,9 @@ namespace tornex {
 namespace {
 
 // Just enough JSON for the tool's lines: objects, arrays, strings without
-// escapes beyond \" and \\, numbers, null. Fails the test on anything else.
+// escapes beyond \" and \\, numbers, true, false, null. Fails the test on anything else.
 struct Json {
-  std::variant<std::nullptr_t, double, std::string, std::vector<Json>, std::map<std::string, Json>> v;
+  std::variant<std::nullptr_t, bool, double, std::string, std::vector<Json>, std::map<std::string, Json>> v;
   const Json& operator[](const std::string& key) const {
     static const Json missing;
     const auto* m = std::get_if<std::map<std::string, Json>>(&v);
@@ -109,6 +109,14 @@ class JsonReader {
       out.v = nullptr;
       return true;
     }
+    for (const bool b : {true, false}) {
+      const std::string word = b ? "true" : "false";
+      if (s_.compare(i_, word.size(), word) == 0) {
+        i_ += word.size();
+        out.v = b;
+        return true;
+      }
+    }
     size_t used = 0;
     try {
       out.v = std::stod(s_.substr(i_), &used);
@@ -144,12 +152,12 @@ class CliCostTest : public testing::CliTest {
     CliTest::SetUp();
     vase_ = NewSculptState();
     InitSculpt(*vase_, 0);
-    WriteSculptMap(*vase_, Settings(), Path("vase.tga"));
+    WriteSculptMap(*vase_, Settings(), Path("vase.tga"), Stitching{});
     ReadSculptMap(*vase_, Path("vase.tga"), false);
     cone_ = NewSculptState();
     InitSculpt(*cone_, 1);
     LatheBallShape(*cone_, 2);
-    WriteSculptMap(*cone_, Settings(), Path("cone.tga"));
+    WriteSculptMap(*cone_, Settings(), Path("cone.tga"), Stitching{});
     ReadSculptMap(*cone_, Path("cone.tga"), false);
   }
   std::unique_ptr<TSPCtrlState> vase_, cone_;
@@ -227,10 +235,20 @@ TEST_F(CliCostTest, InfoGivesTheDefaultExportsFigureAndWritesNothing) {
   const testing::CliRun json = Run({"info", "--json", Path("cone.tga")});
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_FALSE(std::filesystem::exists(Path("cone-high.dae")));
-  // The same object the export prints for the default settings.
+  // The object the export prints for the default settings, with how the map
+  // read after the input, and its files named as what an export would write
+  // (nothing was written).
   const testing::CliRun exported = Run({"export", "--json", Path("cone.tga"), "--no-sync"});
   ASSERT_EQ(exported.status, 0) << exported.err;
-  EXPECT_EQ(json.out, exported.out);
+  std::string expected = exported.out;
+  const size_t files = expected.find(",\"files\":");
+  ASSERT_NE(files, std::string::npos) << expected;
+  expected.replace(
+      files, 9,
+      ",\"stitching\":\"sphere\",\"mirror\":false,\"invert\":false,\"stitching_from\":\"stored\","
+      "\"gamma\":null,\"would_write\":");
+  EXPECT_EQ(json.out, expected);
+  EXPECT_EQ(json.out.find("\"files\""), std::string::npos);
   ASSERT_EQ(Lines(json.out).size(), 1u);
   ParseLine(Lines(json.out)[0]);
 

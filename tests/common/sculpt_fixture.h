@@ -2,8 +2,10 @@
 // The sculpts that tests and benchmarks start from.
 
 #include <array>
+#include <cmath>
 #include <memory>
 
+#include "imaging/bitmap.h"
 #include "model/sculpt.h"
 
 namespace tornex::testing {
@@ -38,6 +40,26 @@ std::unique_ptr<TSPCtrlState> LevelGrid(int ar, Levels levels) {
     }
   SyncSeams(*s);
   return s;
+}
+
+// A map as baking tools write one: pixel (x, y) holds surface(u, v), a point
+// in [-1, 1]^3, at u = x / (w - 1), v = y / (h - 1) when the seam is repeated
+// (the last column and row equal the first), or at x / w, y / h when not.
+template <typename Surface>
+TVCLBitmapEx Bake(int w, int h, bool repeated, Surface surface) {
+  TVCLBitmapEx pic(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double u = repeated ? double(x) / (w - 1) : double(x) / w;
+      const double v = repeated ? double(y) / (h - 1) : double(y) / h;
+      const std::array<double, 3> p = surface(u, v);
+      uint8_t* px = pic.ScanLine(y) + 4 * x;
+      px[2] = uint8_t(std::lround(127 - 127 * p[1]));
+      px[1] = uint8_t(std::lround(127 + 127 * p[0]));
+      px[0] = uint8_t(std::lround(127 + 127 * p[2]));
+      px[3] = 255;
+    }
+  return pic;
 }
 
 }  // namespace tornex::testing

@@ -97,7 +97,9 @@ TEST_F(SculptFilesTest, LoadsAndSavesCarryTheStitching) {
   for (int i = 0; i < g.GridW; ++i)
     for (int j = 0; j < g.GridH; ++j)
       plane->CP[i][j] = {(i - 16) / 20.0f, (j - 16) / 20.0f, ((i * j) % 7) / 10.0f};
-  SaveSculptFile(*plane, Path("leaf.tga"), SculptSaveType::SculptMap, {});
+  SculptSaveOptions asPlane;
+  asPlane.Stitch = {StitchType::Plane};
+  SaveSculptFile(*plane, Path("leaf.tga"), SculptSaveType::SculptMap, asPlane);
 
   auto s = NewSculptState();
   SculptLoadResult r = LoadSculptFile(*s, Path("leaf.tga"));

@@ -70,6 +70,7 @@ TEST(BitmapTest, LoadAndSaveChooseTheCodecByExtension) {
   TempDir dir;
   TVCLBitmapEx pic = MakePattern(6, 4);
   pic.Author = "Someone";
+  pic.StitchingText = "plane invert";
   for (const char* name : {"p.PNG", "p.Bmp", "p.tga", "p.JPG", "p.Jpeg", "p.psd"}) {
     ASSERT_TRUE(pic.SaveToFile(dir / name)) << name;
     TVCLBitmapEx back;
@@ -83,9 +84,28 @@ TEST(BitmapTest, LoadAndSaveChooseTheCodecByExtension) {
       EXPECT_TRUE(testing::SamePixels(pic, back)) << name;
     }
     EXPECT_EQ(back.Author, kind == TPictureKind::Png || kind == TPictureKind::Tga ? "Someone" : "") << name;
+    EXPECT_EQ(back.StitchingText,
+              kind == TPictureKind::Png || kind == TPictureKind::Tga ? "plane invert" : "")
+        << name;
   }
   // A TGA holds alpha only when the picture says its alpha means something.
   EXPECT_EQ(ReadFixture(dir / "p.tga")[16], 32);
+  // It carries the stitching in its image ID, which readers skip: the pixels
+  // follow it unchanged. An ID another tool wrote there is no stitching.
+  const std::string typed = ReadFixture(dir / "p.tga");
+  const std::string id = "Stitching: plane invert";
+  ASSERT_EQ(uint8_t(typed[0]), id.size() + 1);
+  EXPECT_EQ(typed.substr(18, id.size() + 1), id + '\0');
+  pic.StitchingText.clear();
+  const std::string plain = pic.SaveToMemory(TPictureKind::Tga);
+  ASSERT_EQ(uint8_t(plain[0]), 1);
+  EXPECT_EQ(typed.substr(18 + id.size() + 1, 6 * 4 * 4), plain.substr(19, 6 * 4 * 4));
+  std::string other = typed;
+  other.replace(18, 9, "Made with");
+  TVCLBitmapEx fromOther;
+  fromOther.LoadFromMemory(other, TPictureKind::Tga);
+  EXPECT_EQ(fromOther.StitchingText, "");
+  EXPECT_TRUE(testing::SamePixels(pic, fromOther));
   pic.AlphaDefined = false;
   ASSERT_TRUE(pic.SaveToFile(dir / "q.tga"));
   EXPECT_EQ(ReadFixture(dir / "q.tga")[16], 24);

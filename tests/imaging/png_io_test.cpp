@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "base/io_error.h"
 #include "test_pictures.h"
 
@@ -115,6 +117,64 @@ TEST(PngIoTest, ReadsThirdPartyFilesOfEveryColourType) {
     DecodePng(ReadFixture(file), pic);
     EXPECT_LE(testing::MaxDifference(pic, ReadFixture(file + ".rgba"), 13, 7), c.tolerance) << c.name;
   }
+}
+
+// The levels the Second Life viewer reads from a map (tests/data/make_viewer_png_fixtures.py):
+// a 16-bit sample by its high byte, not rounded; a gAMA chunk of 1.0 corrects
+// every colour level for the viewer's screen gamma of 2.2, while gAMA 1/2.2
+// (and no gAMA, as in the PNGs we write) leaves them as they are.
+TEST(PngIoTest, ReadsLevelsAsTheViewerDoes) {
+  const std::string dir = FilesDir() + "viewer_png/";
+  const std::string levels = ReadFixture(dir + "levels.rgb");
+  ASSERT_EQ(levels.size(), 64u * 64 * 3);
+  auto level = [&](size_t k) { return int(uint8_t(levels[k])); };
+  // The viewer's libpng corrects by its 8-bit table at 1 / (2.2 x gamma), in steps of 1/100000.
+  auto corrected = [](int l) {
+    return l == 0 || l == 255 ? l : int(std::floor(255 * std::pow(l / 255.0, 0.45455) + 0.5));
+  };
+  const struct {
+    const char* file;
+    double gamma;
+  } cases[] = {{"deep16.png", 0}, {"srgb.png", 0}, {"linear.png", 1.0}};
+  for (const auto& c : cases) {
+    TVCLBitmapEx pic;
+    DecodePng(ReadFixture(dir + c.file), pic);
+    ASSERT_EQ(pic.Width(), 64) << c.file;
+    EXPECT_EQ(pic.Gamma, c.gamma) << c.file;
+    int wrong = 0, moved = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x)
+        for (int ch = 0; ch < 3; ++ch) {
+          const int want = level(size_t(y * 64 + x) * 3 + size_t(ch));
+          const int got = pic.ScanLine(y)[4 * x + 2 - ch];
+          wrong += got != (c.gamma > 0 ? corrected(want) : want);
+          moved = std::max(moved, got - want);
+        }
+    EXPECT_EQ(wrong, 0) << c.file;
+    if (c.gamma > 0) {
+      EXPECT_GE(moved, 60) << c.file;
+    }
+  }
+  // Our own PNGs carry no gAMA chunk: every reader takes their levels as written.
+  EXPECT_EQ(FindChunk(EncodePng(MakePattern(4, 4)), "gAMA"), std::string::npos);
+}
+
+// A map's stitching text travels in a chunk of its own, beside the author.
+TEST(PngIoTest, CarriesTheStitchingText) {
+  TVCLBitmapEx pic = MakePattern(6, 6);
+  pic.Author = "ORVEL PROJECT";
+  pic.StitchingText = "torus mirror";
+  const std::string png = EncodePng(pic);
+  const size_t text = png.find(std::string("Stitching\0torus mirror", 22));
+  ASSERT_NE(text, std::string::npos);
+  EXPECT_EQ(png.compare(text - 4, 4, "tEXt"), 0);
+  TVCLBitmapEx back;
+  DecodePng(png, back);
+  EXPECT_EQ(back.StitchingText, "torus mirror");
+  EXPECT_EQ(back.Author, "ORVEL PROJECT");
+  EXPECT_TRUE(testing::SamePixels(pic, back));
+  pic.StitchingText.clear();
+  EXPECT_EQ(EncodePng(pic).find("Stitching"), std::string::npos);
 }
 
 TEST(PngIoTest, RefusesBombsBeforeAllocating) {

@@ -258,7 +258,7 @@ TEST_F(SculptMapFileTest, WritesPngOrTgaByNameAndReadsBack) {
   };
   auto s = MakeLevelGrid(4);
   for (const auto& c : cases) {
-    const std::string written = WriteSculptMap(*s, WithTgaSize(64), Path(c.given));
+    const std::string written = WriteSculptMap(*s, WithTgaSize(64), Path(c.given), Stitching{});
     EXPECT_EQ(written, Path(c.written));
     ASSERT_TRUE(std::filesystem::exists(written)) << written;
     TVCLBitmapEx pic;
@@ -278,7 +278,7 @@ TEST_F(SculptMapFileTest, WritesPngOrTgaByNameAndReadsBack) {
 
 TEST_F(SculptMapFileTest, WriteErrorsAreReported) {
   auto s = MakeLevelGrid(0);
-  EXPECT_THROW(WriteSculptMap(*s, WithTgaSize(64), Path("missing/a.tga")), IoError);
+  EXPECT_THROW(WriteSculptMap(*s, WithTgaSize(64), Path("missing/a.tga"), Stitching{}), IoError);
 }
 
 TEST_F(SculptMapFileTest, UnreadableFilesFallBackAndSayWhy) {

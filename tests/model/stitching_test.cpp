@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include "model/sculpt.h"
 #include "model/sculpt_map.h"
 #include "model/undo.h"
+#include "sculpt_fixture.h"
 #include "viewer_sampling.h"
 
 namespace tornex {
@@ -300,7 +302,7 @@ TEST(StitchingTest, DetectionLooksAtTheEdges) {
 TEST(StitchingTest, UntypedReadsStayTheSphereAndTypedFileReadsDetect) {
   auto s = MakeTypedGrid(0, StitchType::Plane);
   const std::string file = ::testing::TempDir() + "stitching_plane.tga";
-  WriteSculptMap(*s, Settings{}, file);
+  WriteSculptMap(*s, Settings{}, file, {StitchType::Plane});
   auto a = NewSculptState(), b = NewSculptState();
   InitSculpt(*a, 0);
   InitSculpt(*b, 0);
@@ -316,6 +318,96 @@ TEST(StitchingTest, UntypedReadsStayTheSphereAndTypedFileReadsDetect) {
   EXPECT_EQ(forced.Stitch, StitchType::Cylinder);
   EXPECT_TRUE(SamePoint(b->CP[0][7], b->CP[32][7]));
   std::remove(file.c_str());
+}
+
+TEST(StitchingTest, BakedMapsDetectWithOrWithoutARepeatedSeam) {
+  const double pi = std::acos(-1.0);
+  using Point = std::array<double, 3>;
+  const struct {
+    const char* name;
+    StitchType type;
+    std::function<Point(double, double)> surface;
+  } kSurfaces[] = {
+      {"globe", StitchType::Sphere,
+       [&](double u, double v) {
+         const double a = 2 * pi * u, b = pi * v;
+         return Point{std::sin(b) * std::cos(a), std::sin(b) * std::sin(a), -std::cos(b)};
+       }},
+      {"ring", StitchType::Torus,
+       [&](double u, double v) {
+         const double a = 2 * pi * u, b = 2 * pi * v, r = 0.6 + 0.35 * std::cos(b);
+         return Point{r * std::cos(a), r * std::sin(a), 0.35 * std::sin(b)};
+       }},
+      {"vase", StitchType::Cylinder,
+       [&](double u, double v) {
+         const double a = 2 * pi * u, r = 0.5 + 0.3 * std::sin(pi * v);
+         return Point{r * std::cos(a), r * std::sin(a), 1.8 * v - 0.9};
+       }},
+      {"sheet", StitchType::Plane,
+       [&](double u, double v) {
+         return Point{1.8 * u - 0.9, 1.8 * v - 0.9, 0.3 * std::sin(2 * pi * u) * std::cos(pi * v)};
+       }},
+      // A tube slit along one side: its edges come close, a few columns apart.
+      {"slit tube", StitchType::Plane,
+       [&](double u, double v) {
+         const double a = 2 * pi * (0.02 + 0.96 * u);
+         return Point{0.8 * std::cos(a), 0.8 * std::sin(a), 1.8 * v - 0.9};
+       }},
+  };
+  const std::pair<int, int> kSizes[] = {{64, 64}, {128, 128}, {256, 256}, {32, 32}, {128, 32}, {32, 128}};
+  for (const auto& surface : kSurfaces)
+    for (const auto& [w, h] : kSizes)
+      for (bool repeated : {true, false}) {
+        const TVCLBitmapEx pic = testing::Bake(w, h, repeated, surface.surface);
+        EXPECT_EQ(DetectStitchType(pic), surface.type)
+            << surface.name << " " << w << " x " << h << (repeated ? " repeated" : " not repeated");
+      }
+}
+
+// Our maps carry their stitching as metadata: the pixels stay those of a map
+// without it, and a stored type wins over what the edges show (a plane read
+// back as a plane although its picture looks like a sphere's), through PNG and
+// TGA, at both sizes and in both reading variants; a type given wins over both.
+TEST(StitchingTest, StoredStitchingWinsOverDetection) {
+  for (StitchType type : kTypes)
+    for (int flags = 0; flags < 4; ++flags)
+      for (int size : {64, 128}) {
+        const Stitching st{type, (flags & 1) != 0, (flags & 2) != 0};
+        const std::string at = StitchingText(st) + " " + std::to_string(size);
+        auto s = MakeTypedGrid(0, StitchType::Sphere);  // every map looks like a sphere's
+        Settings settings;
+        settings.TgaSize = size;
+        const TVCLBitmapEx plain = MakeSculptMapPicture(*s, settings);
+        const TVCLBitmapEx typed = MakeSculptMapPicture(*s, settings, st);
+        ASSERT_EQ(typed.ByteSize(), plain.ByteSize());
+        EXPECT_EQ(std::memcmp(typed.Bits(), plain.Bits(), plain.ByteSize()), 0) << at;
+        EXPECT_EQ(StitchingOfMap(plain).Source, StitchSource::Detected);
+        for (const char* ext : {".png", ".tga"}) {
+          const std::string file = ::testing::TempDir() + "stored" + ext;
+          WriteSculptMap(*s, settings, file, st);
+          for (bool blender : {false, true}) {
+            auto back = NewSculptState();
+            const SculptMapReadResult r = ReadSculptMap(*back, file, blender, std::nullopt);
+            ASSERT_FALSE(r.FellBack) << at << ext;
+            EXPECT_EQ(r.Stitch, type) << at << ext;
+            EXPECT_EQ(r.Source, StitchSource::Stored) << at << ext;
+            EXPECT_EQ(r.Mirror, st.Mirror) << at << ext;
+            EXPECT_EQ(r.Invert, st.Invert) << at << ext;
+          }
+          auto back = NewSculptState();
+          const SculptMapReadResult given = ReadSculptMap(*back, file, false, StitchType::Torus);
+          EXPECT_EQ(given.Stitch, StitchType::Torus) << at << ext;
+          EXPECT_EQ(given.Source, StitchSource::Given) << at << ext;
+          EXPECT_EQ(given.Mirror, st.Mirror) << at << ext;
+          TVCLBitmapEx pixels;
+          pixels.LoadFromFile(file);
+          EXPECT_EQ(std::memcmp(pixels.Bits(), plain.Bits(), plain.ByteSize()), 0) << at << ext;
+          std::remove(file.c_str());
+        }
+      }
+  // Texts another tool may have left there are no stitching.
+  for (const char* text : {"", "Sphere", "torus mirrored", "plane invert mirror", "cylinder ", "cone"})
+    EXPECT_EQ(ParseStitchingText(text), std::nullopt) << text;
 }
 
 // --- Grid OBJ -------------------------------------------------------------------------
