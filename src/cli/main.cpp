@@ -54,7 +54,8 @@ constexpr Command kCommands[] = {
      "      unless --stitch, --mirror or --invert say otherwise. After the files of each IN, its download\n"
      "      weight (the viewer's formula; the grid charges about 15 % less since 2024); --json prints one\n"
      "      JSON object per IN instead. --optimize auto picks the mode with the lowest download weight.\n"
-     "      --no-cost skips weighing (it about doubles the CPU time of an export)",
+     "      --no-cost skips weighing (it about doubles the CPU time of an export). --scale S: 0.01 to 64,\n"
+     "      at most two decimals (default 1)",
      RunExport},
 };
 
