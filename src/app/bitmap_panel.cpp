@@ -1,6 +1,6 @@
 #include "app/bitmap_panel.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -27,12 +27,22 @@ struct NudgeButton {
 const NudgeButton kNudgeButtons[6] = {{"BitBtnXup", "X Up", -1, 0, 0}, {"BitBtnXDn", "X Dn", 1, 0, 0},
                                       {"BitBtnYUp", "Y Up", 0, 1, 0},  {"BitBtnYDn", "Y Dn", 0, -1, 0},
                                       {"BitBtnZUp", "Z Up", 0, 0, -1}, {"BitBtnZDn", "Z Dn", 0, 0, 1}};
-const char* const kNudgeTips[6] = {"Step the selected points' X up by the step size (key: Left)",
-                                   "Step the selected points' X down by the step size (key: Right)",
-                                   "Step the selected points' Y up by the step size (key: Up)",
-                                   "Step the selected points' Y down by the step size (key: Down)",
-                                   "Step the selected points' Z up by the step size (key: Page Up)",
-                                   "Step the selected points' Z down by the step size (key: Page Down)"};
+// What each button does to what the user sees: the level in the cells and the
+// readout, and where the points go in the preview as it first shows the sculpt
+// (X towards the viewer, Y to the right, Z up). The captions are the form's own.
+const char* const kNudgeTips[6] = {
+    "Lower the red level (X) of the selected points by the step size: in the preview's start view "
+    "they move away from you (key: Left)",
+    "Raise the red level (X) of the selected points by the step size: in the preview's start view "
+    "they move towards you (key: Right)",
+    "Raise the green level (Y) of the selected points by the step size: in the preview's start view "
+    "they move to the right (key: Up)",
+    "Lower the green level (Y) of the selected points by the step size: in the preview's start view "
+    "they move to the left (key: Down)",
+    "Lower the blue level (Z) of the selected points by the step size: in the preview they move "
+    "down (key: Page Up)",
+    "Raise the blue level (Z) of the selected points by the step size: in the preview they move "
+    "up (key: Page Down)"};
 // The keys that press the buttons above, in the same order.
 const int kNudgeKeys[6] = {Qt::Key_Left, Qt::Key_Right,  Qt::Key_Up,
                            Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
@@ -41,8 +51,12 @@ const int kNudgeKeys[6] = {Qt::Key_Left, Qt::Key_Right,  Qt::Key_Up,
 
 BitmapPanel::BitmapPanel(TSPCtrlState& state, QWidget* parent) : QWidget(parent), state_(state) {
   setObjectName("BitmapPanel");
-  auto* layout = new QHBoxLayout(this);
+  // Two rows, so the whole panel fits the right half at the window's first
+  // width: the step size over its label; each axis's two buttons one above
+  // the other with the axis's level beside them.
+  auto* layout = new QGridLayout(this);
   layout->setContentsMargins(4, 2, 4, 2);
+  layout->setVerticalSpacing(2);
   stepLabel_ = new QLabel("Step size", this);
   stepLabel_->setObjectName("LBS");
   stepLabel_->setMinimumWidth(stepLabel_->sizeHint().width());
@@ -53,16 +67,19 @@ BitmapPanel::BitmapPanel(TSPCtrlState& state, QWidget* parent) : QWidget(parent)
   stepSize_->setMaximumWidth(64);
   stepSize_->setToolTip("How many levels one step of the buttons or the keys moves the points");
   connect(stepSize_, &QSpinBox::editingFinished, this, &BitmapPanel::focusBackToView);
-  layout->addWidget(stepLabel_);
-  layout->addWidget(stepSize_);
+  layout->addWidget(stepLabel_, 0, 0);
+  layout->addWidget(stepSize_, 1, 0);
 
   static const char* const labelNames[3] = {"LBX", "LBY", "LBZ"};
   for (int a = 0; a < 3; ++a) {
     auto* l = pointerLevels_[a] = new QLabel("000", this);
     l->setObjectName(labelNames[a]);
     l->setMinimumWidth(28);
+    l->setToolTip(
+        "The level of the point under the pointer, or of the one selected point once the "
+        "pointer has left the grid");
     SetTextColour(l, QPalette::WindowText, kAxisColours[a]);
-    layout->addWidget(l);
+    layout->addWidget(l, 0, 2 * a + 2, 2, 1);
   }
   for (int k = 0; k < 6; ++k) {
     const NudgeButton b = kNudgeButtons[k];
@@ -71,7 +88,7 @@ BitmapPanel::BitmapPanel(TSPCtrlState& state, QWidget* parent) : QWidget(parent)
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolTip(kNudgeTips[k]);
     connect(button, &QPushButton::clicked, this, [this, b] { nudge(b.dx, b.dy, b.dz); });
-    layout->addWidget(button);
+    layout->addWidget(button, k % 2, k / 2 * 2 + 1);
   }
   static const char* const fieldNames[3] = {"NEX", "NEY", "NEZ"};
   for (int a = 0; a < 3; ++a) {
@@ -82,13 +99,13 @@ BitmapPanel::BitmapPanel(TSPCtrlState& state, QWidget* parent) : QWidget(parent)
     f->setText("000");
     f->setMaximumWidth(40);
     SetTextColour(f, QPalette::Text, kAxisColours[a]);
-    layout->addWidget(f);
+    layout->addWidget(f, 0, 8 + a);
   }
   updateButton_ = new QPushButton("Update", this);
   updateButton_->setObjectName("BitBtnXYZUpdate");
   connect(updateButton_, &QPushButton::clicked, this, &BitmapPanel::setTypedLevels);
-  layout->addWidget(updateButton_);
-  layout->addStretch(1);
+  layout->addWidget(updateButton_, 1, 8, 1, 3);
+  layout->setColumnStretch(11, 1);
   // The level fields and their button stay hidden on every tab.
   for (QWidget* w : {static_cast<QWidget*>(levelFields_[0]), static_cast<QWidget*>(levelFields_[1]),
                      static_cast<QWidget*>(levelFields_[2]), static_cast<QWidget*>(updateButton_)})
@@ -128,11 +145,28 @@ void BitmapPanel::refreshFields() {
 }
 
 void BitmapPanel::showLevelsAt(QPoint viewPixel) {
-  const std::optional<Levels> at = PointLevelsAtPixel(state_, viewPixel.x(), viewPixel.y());
-  if (!at) return;
-  pointerLevels_[0]->setText(QString::number(at->X));
-  pointerLevels_[1]->setText(QString::number(at->Y));
-  pointerLevels_[2]->setText(QString::number(at->Z));
+  readoutPixel_ = viewPixel;
+  readoutFollowsSelection_ = false;
+  refreshReadout();
+}
+
+void BitmapPanel::pointerLeftView() {
+  readoutFollowsSelection_ = true;
+  refreshReadout();
+}
+
+void BitmapPanel::refreshReadout() {
+  std::optional<Levels> shown;
+  if (readoutFollowsSelection_) {
+    PointFields single;
+    ShowPointFields(state_, single);
+    if (single.Enabled) shown = single.Values;
+  }
+  if (!shown && readoutPixel_) shown = PointLevelsAtPixel(state_, readoutPixel_->x(), readoutPixel_->y());
+  if (!shown) return;
+  pointerLevels_[0]->setText(QString::number(shown->X));
+  pointerLevels_[1]->setText(QString::number(shown->Y));
+  pointerLevels_[2]->setText(QString::number(shown->Z));
 }
 
 bool BitmapPanel::IsPanelKey(int key, Qt::KeyboardModifiers) {

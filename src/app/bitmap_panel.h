@@ -5,7 +5,9 @@
 // form). The panel edits the selected points of the state it is given; the
 // window redraws and rebuilds the preview when it says pointsChanged().
 
+#include <QPoint>
 #include <QWidget>
+#include <optional>
 
 #include "model/point_grid.h"
 
@@ -25,8 +27,13 @@ class BitmapPanel : public QWidget {
 
   // The level fields follow the selection: enabled while one point is selected.
   void refreshFields();
-  // The readout of the levels of the point under a view pixel.
+  // The readout (LBX, LBY, LBZ): the levels of the point under a view pixel
+  // while the pointer is over the view; once it has left, those of the one
+  // selected point (or still of the point it was over). refreshReadout reads
+  // them again after the points changed.
   void showLevelsAt(QPoint viewPixel);
+  void pointerLeftView();
+  void refreshReadout();
 
   // A key released over the view: the arrows and Page Up/Down step the
   // selected points as the buttons do (Stepped: the window takes a snapshot).
@@ -54,6 +61,8 @@ class BitmapPanel : public QWidget {
   TSPCtrlState& state_;
   PointFields fields_;
   LevelClip clip_;
+  std::optional<QPoint> readoutPixel_;
+  bool readoutFollowsSelection_ = false;
 
   QSpinBox* stepSize_ = nullptr;
   QLabel* stepLabel_ = nullptr;

@@ -34,9 +34,11 @@ TColladaDlg::TColladaDlg(QWidget* parent) : QDialog(parent) {
   scale_ = new TBMDSpinEdit(this);
   scale_->setObjectName("BMDSpinEdit2");
   scale_->setIncrement(0.1);
-  scale_->setMinValue(0);
-  scale_->setMaxValue(64);
+  // The range every scale keeps: a scale of 0 would export an object of no size.
+  scale_->setMinValue(kMinExportScale);
+  scale_->setMaxValue(kMaxExportScale);
   scale_->setPrecision(2);
+  scale_->setToolTip("The size of the exported object, 1 for the sculpt as it is: 0.01 to 64");
   hardAngle_ = new TBMDSpinEdit(this);
   hardAngle_->setObjectName("BMDSpinEdit1");
   hardAngle_->setIncrement(1);
@@ -138,7 +140,7 @@ void TColladaDlg::loadSettings(const Settings& s) {
 // its range all the same, as leaving the field would have done.
 void TColladaDlg::storeSettings(Settings& s) {
   s.HardAngle = hardAngle_->clampedValue();
-  s.ExportScale = scale_->clampedValue();
+  s.ExportScale = CheckedExportScale(scale_->clampedValue());
   s.OptimizeMesh = optimize_->currentIndex();
   s.SaveLOD = saveLod_->isChecked();
   s.SaveOBJ2 = saveObj_->isChecked();

@@ -204,6 +204,8 @@ void MainWindow::createLayout() {
   scrollBox_->setMinimumSize(64, 64);
   scrollBox_->setFocusPolicy(Qt::StrongFocus);
   scrollBox_->setWidgetResizable(false);
+  // A picture smaller than the view (a wide window) sits in its middle.
+  scrollBox_->setAlignment(Qt::AlignCenter);
   editView_ = new EditView;
   editView_->setObjectName("Image");
   editView_->onPress = [this](QMouseEvent* e) { viewMousePress(e); };
@@ -231,7 +233,8 @@ void MainWindow::createLayout() {
 
   splitter_->addWidget(left);
   splitter_->addWidget(right);
-  splitter_->setStretchFactor(0, 0);
+  // Equal factors: a wider or narrower window keeps each half's share.
+  splitter_->setStretchFactor(0, 1);
   splitter_->setStretchFactor(1, 1);
   splitter_->setSizes({441, 972 - 441});
   setCentralWidget(splitter_);
@@ -243,6 +246,9 @@ void MainWindow::createLayout() {
   connect(tabBar_, &QTabBar::currentChanged, this, [this] { ShowTab(); });
   connect(scrollBox_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { rememberScroll(); });
   connect(scrollBox_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { rememberScroll(); });
+  keepScrollOnNewRange(scrollBox_->horizontalScrollBar(), false);
+  keepScrollOnNewRange(scrollBox_->verticalScrollBar(), true);
+  scrollMemory_[TabIndex(Tab::Bitmap)] = {0, 0};
 }
 
 QAction* MainWindow::newAction(const char* name, const QString& caption, int tag) {
@@ -399,6 +405,10 @@ void MainWindow::createMenus() {
   recent->setObjectName("FileRecent");
   recentFiles_ = new RecentFiles(recent, this);
   connect(recentFiles_, &RecentFiles::openRequested, this, &MainWindow::openSculptFile);
+  connect(recentFiles_, &RecentFiles::missingChosen, this, [this](const QString& path) {
+    showMessage(QString("%1 no longer exists (%2); it is taken off Open Recent.")
+                    .arg(QFileInfo(path).fileName(), path));
+  });
   file->addActions({save, saveAs});
   QMainWindow::addActions({fileNewSame_, load, save, saveAs});
   QAction* setup = newAction("FileSetup", "Setup(&E)...");
@@ -571,7 +581,10 @@ void MainWindow::saveSettingsOnce() {
   if (settingsSaved_) return;
   settingsSaved_ = true;
   QSettings store = OpenSettingsStore();
-  SaveSettings(store, settings_, isMaximized());
+  // The zoom the user chose, not the one a maximised window grew to.
+  Settings kept = settings_;
+  if (zoomBeforeMaximised_ && settings_.Zoom == grownZoom_) kept.Zoom = *zoomBeforeMaximised_;
+  SaveSettings(store, kept, isMaximized());
   recentFiles_->save(store);
   if (!isMaximized()) store.setValue("Window/Size", size());
   store.setValue("Window/Splitter", QVariant::fromValue(splitter_->sizes()));

@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/plugins.h"
 #include "app/tab.h"
@@ -34,6 +35,7 @@ class QMenu;
 class QMenuBar;
 class QMouseEvent;
 class QScrollArea;
+class QScrollBar;
 class QSplitter;
 class QTabBar;
 
@@ -90,7 +92,9 @@ class MainWindow : public QMainWindow {
   // what went wrong in a message naming the file and returns false on failure.
   bool loadSculpt(const QString& fileName, bool blenderLayout);
   bool loadSculpt(const QString& fileName, SculptLoadType type);
-  bool saveSculpt(const QString& fileName, int fileType);
+  // Save As asks before replacing a file (askBeforeReplacing); Save and the
+  // tests write the name given.
+  bool saveSculpt(const QString& fileName, int fileType, bool askBeforeReplacing = false);
   // A file from Open Recent, a drop or the command line: asks about unsaved
   // changes first, as every command that replaces the sculpt does.
   bool openSculptFile(const QString& fileName);
@@ -131,9 +135,13 @@ class MainWindow : public QMainWindow {
   std::function<bool(Settings&)> colladaOptions;
   // Asked when unsaved changes would be lost: QMessageBox::Save, Discard or Cancel.
   std::function<int()> askSaveChanges;
+  // Asked before Save As replaces existing files (their names): true to replace them.
+  std::function<bool(const QStringList& existing)> confirmReplace;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dropEvent(QDropEvent* e) override;
@@ -188,6 +196,7 @@ class MainWindow : public QMainWindow {
                      const QString& start);
   void applyLoadedSculpt(const TSPCtrlState& loaded, const SculptLoadResult& r, const QString& fileName);
   bool saveAllowed();
+  bool mayReplace(const QStringList& fileNames);
   void openSculpt();
   bool saveSculptAs();
   void openTexture();
@@ -203,6 +212,8 @@ class MainWindow : public QMainWindow {
   void wheelOverView(int delta, QPoint at);
   void rememberScroll();
   void restoreScroll();
+  void keepScrollOnNewRange(QScrollBar* bar, bool vertical);
+  void growZoomWhenMaximised();
   void returnFocusToView();
   const QImage* shownBackground() const;
 
@@ -266,12 +277,17 @@ class MainWindow : public QMainWindow {
   QPoint gestureStart_;   // where the button went down, in view pixels
   QPoint gestureCorner_;  // the rubber band's moving corner
   QImage viewPicture_;
-  // Per tab, the scroll bars' positions as fractions of their ranges.
+  // Per tab, the scroll bars' positions as fractions of their ranges. The
+  // profile tabs open at the middle of their picture, where the sculpt's axis
+  // is; the Bitmap tab's table at its first cell.
   struct ScrollFractions {
-    double vertical = 0;
-    double horizontal = 0;
+    double vertical = 0.5;
+    double horizontal = 0.5;
   };
   std::array<ScrollFractions, kTabCount> scrollMemory_;
+  // The user's zoom while a maximised window shows the profile views larger.
+  std::optional<int> zoomBeforeMaximised_;
+  int grownZoom_ = 0;
   int symmetryMode_ = 0;  // 0 none, 1 mirror, 2 rotation, 3 four-fold; not stored
   bool restoringScroll_ = false;
 

@@ -31,6 +31,9 @@ int PixelsToLevels(int pixels, int zoom) {
   return static_cast<int>(std::nearbyint(static_cast<float>(double(pixels) / double(zoom))));
 }
 
+// A profile view is this many levels square, "Zoom" pixels each.
+constexpr int kProfileViewLevels = 255;
+
 bool IsArrowKey(int key) {
   return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
@@ -51,6 +54,8 @@ const QImage* MainWindow::shownBackground() const {
 void MainWindow::redrawView() {
   editor().draw(viewPicture_, shownBackground(), palette().color(QPalette::Button));
   editView_->setPicture(viewPicture_);
+  // Whatever redrew the grid (a step, a paste, an undo) may have moved the point read out.
+  if (features().pointPanel) bitmapPanel_->refreshReadout();
 }
 
 void MainWindow::returnFocusToView() {
@@ -64,6 +69,7 @@ void MainWindow::viewMousePress(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
   const bool shift = e->modifiers() & Qt::ShiftModifier;
   gestureStart_ = gestureCorner_ = pos;
+  if (features().pointPanel) bitmapPanel_->showLevelsAt(pos);
   const Gesture g = editor().press(e->button(), pos, shift);
   switch (g) {
     case Gesture::ContextMenu:
@@ -142,6 +148,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
       if (released) arrowKeyReleased(key, k->modifiers());
       return true;
     }
+  } else if (e->type() == QEvent::Leave && watched == editView_) {
+    if (features().pointPanel) bitmapPanel_->pointerLeftView();
   } else if (e->type() == QEvent::Wheel && (watched == scrollBox_->viewport() || watched == editView_)) {
     auto* wheel = static_cast<QWheelEvent*>(e);
     const QPoint at =
@@ -224,6 +232,50 @@ void MainWindow::rememberScroll() {
   ScrollFractions& f = scrollMemory_[TabIndex(tab_)];
   f.vertical = v->maximum() > 0 ? double(v->value()) / v->maximum() : 0.0;
   f.horizontal = h->maximum() > 0 ? double(h->value()) / h->maximum() : 0.0;
+}
+
+// A new range (the window or the picture resized) keeps the remembered
+// position instead of the scroll bar's clamped pixel value.
+void MainWindow::keepScrollOnNewRange(QScrollBar* bar, bool vertical) {
+  connect(bar, &QScrollBar::rangeChanged, this, [this, bar, vertical](int, int max) {
+    if (restoringScroll_) return;
+    restoringScroll_ = true;
+    const ScrollFractions& f = scrollMemory_[TabIndex(tab_)];
+    bar->setValue(max > 0 ? int(std::nearbyint(max * (vertical ? f.vertical : f.horizontal))) : 0);
+    restoringScroll_ = false;
+  });
+}
+
+// Maximised, the profile views grow to the largest zoom whose picture fits
+// (never smaller than the user's); the window's normal size gives the user's
+// zoom back unless it was changed meanwhile.
+void MainWindow::growZoomWhenMaximised() {
+  if (!isMaximized() || !scrollBox_) return;
+  const QSize room = scrollBox_->maximumViewportSize();
+  const int side = std::min(room.width(), room.height());
+  int z = settings_.Zoom;
+  while (z < 8 && kProfileViewLevels * (z + 1) <= side) ++z;
+  if (z <= settings_.Zoom) return;
+  if (!zoomBeforeMaximised_) zoomBeforeMaximised_ = settings_.Zoom;
+  grownZoom_ = z;
+  setZoom(z);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  growZoomWhenMaximised();
+}
+
+// A window manager may resize the window before or after it says the window is maximised.
+void MainWindow::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  if (e->type() != QEvent::WindowStateChange) return;
+  if (isMaximized()) {
+    growZoomWhenMaximised();
+  } else if (zoomBeforeMaximised_) {
+    if (settings_.Zoom == grownZoom_) setZoom(*zoomBeforeMaximised_);
+    zoomBeforeMaximised_.reset();
+  }
 }
 
 void MainWindow::restoreScroll() {

@@ -2,13 +2,16 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <cstring>
 
 #include "app/collada_dialog.h"
 #include "app/main_window.h"
 #include "app/preview_widget.h"
+#include "app/save_target.h"
 #include "app/sculpt_document.h"
+#include "base/atomic_file.h"
 #include "export/export_driver.h"
 #include "files/sculpt_files.h"
 #include "imaging/bitmap.h"
@@ -93,6 +96,9 @@ QString RunFileDialog(QWidget* parent, bool save, const QString& title, const QS
   QFileDialog dialog(parent, title);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // The dialog would ask about the name as typed, which need not be the file
+  // written (the type adds its extension): the window asks about that one.
+  if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilters(filters);
   if (fileType && *fileType >= 1 && *fileType <= filters.size())
@@ -201,8 +207,24 @@ bool MainWindow::saveSculptAs() {
   if (!saveAllowed()) return false;
   int type = fileType_ > 0 ? fileType_ : int(SculptSaveType::SculptMap);
   const QString name = chooseFile(true, "Save Sclpted Prim", kSaveFilters, &type, dialogStart());
-  if (name.isEmpty()) return false;
-  return saveSculpt(name, type);
+  if (name.isEmpty() || type < 1 || type > kSculptSaveTypeCount) return false;
+  const SaveTarget target = ResolveSaveTarget(name, SculptSaveType(type));
+  return saveSculpt(target.fileName, int(target.type), true);
+}
+
+// Asked before a save replaces files other than the current one: true to go on.
+bool MainWindow::mayReplace(const QStringList& fileNames) {
+  QStringList existing;
+  for (const QString& f : fileNames)
+    if (QFileInfo::exists(f)) existing << QFileInfo(f).fileName();
+  if (existing.isEmpty()) return true;
+  if (confirmReplace) return confirmReplace(existing);
+  const QString text =
+      existing.size() == 1
+          ? QString("%1 already exists.\nDo you want to replace it?").arg(existing.first())
+          : QString("These files already exist:\n%1\nDo you want to replace them?").arg(existing.join("\n"));
+  return QMessageBox::question(this, "Save Sclpted Prim", text, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool MainWindow::saveCurrent() {
@@ -211,7 +233,7 @@ bool MainWindow::saveCurrent() {
   return saveSculpt(currentFile(), fileType_);
 }
 
-bool MainWindow::saveSculpt(const QString& fileName, int fileType) {
+bool MainWindow::saveSculpt(const QString& fileName, int fileType, bool askBeforeReplacing) {
   if (fileType < 1 || fileType > kSculptSaveTypeCount) return false;
   const auto type = SculptSaveType(fileType);
   SculptSaveOptions o;
@@ -230,13 +252,22 @@ bool MainWindow::saveSculpt(const QString& fileName, int fileType) {
   QString target;
   try {
     if (type == SculptSaveType::Collada) {
-      // An export of the sculpt as stitched, weighed while its documents are written.
-      UploadCost cost;
-      const std::vector<std::string> written =
-          ExportCollada(state(), stitching(), settings_, SculptSaveName(fileName.toStdString(), type),
-                        o.TextureFile, o.Stamp, &cost);
-      QStringList names;
-      for (const std::string& w : written) names << QFileInfo(QString::fromStdString(w)).fileName();
+      // An export of the sculpt as stitched, weighed while its documents are
+      // written; the names are known (and asked about) before anything is.
+      std::future<UploadCost> weighing;
+      std::vector<ExportedFile> files =
+          ColladaExportFiles(state(), stitching(), settings_, SculptSaveName(fileName.toStdString(), type),
+                             o.TextureFile, o.Stamp, &weighing);
+      QStringList paths, names;
+      for (const ExportedFile& f : files) {
+        paths << QString::fromStdString(f.name);
+        names << QFileInfo(paths.last()).fileName();
+      }
+      if (askBeforeReplacing && !mayReplace(paths)) return false;
+      StagedFiles set;
+      for (const ExportedFile& f : files) set.Add(f.name, f.bytes);
+      set.Commit();
+      const UploadCost cost = weighing.get();
       statusBar()->showMessage(QString("Exported %1 \u2014 download weight %2")
                                    .arg(names.join(", "))
                                    .arg(cost.weight.download, 0, 'f', 2),
@@ -244,14 +275,15 @@ bool MainWindow::saveSculpt(const QString& fileName, int fileType) {
       return true;
     }
     o.Stitch = stitching();
+    const QString name = QString::fromStdString(SculptSaveName(fileName.toStdString(), type));
+    if (askBeforeReplacing && !mayReplace({name})) return false;
     target = QString::fromStdString(SaveSculptFile(state(), fileName.toStdString(), type, o));
   } catch (const std::exception& e) {
     showMessage(QString("Saving failed: %1").arg(QString::fromStdString(e.what())));
     return false;
   }
-  // An export, not a save of the sculpt: the file name and the unsaved mark stay.
-  if (type == SculptSaveType::Collada) return true;
   markSaved(target, fileType);
+  statusBar()->showMessage("Saved " + QFileInfo(target).fileName(), 10000);
   return true;
 }
 

@@ -9,6 +9,7 @@ namespace tornex {
 
 RecentFiles::RecentFiles(QMenu* menu, QObject* parent) : QObject(parent), menu_(menu) {
   rebuildMenu();
+  connect(menu_, &QMenu::aboutToShow, this, &RecentFiles::rebuildMenu);
 }
 
 void RecentFiles::load(QSettings& store) {
@@ -33,11 +34,26 @@ void RecentFiles::rebuildMenu() {
   menu_->clear();
   for (int k = 0; k < files_.size(); ++k) {
     const QString path = files_[k];
-    QAction* a = menu_->addAction(QString("&%1 %2").arg(k + 1).arg(QFileInfo(path).fileName()));
-    a->setToolTip(path);
-    connect(a, &QAction::triggered, this, [this, path] { emit openRequested(path); });
+    const bool exists = QFileInfo::exists(path);
+    QAction* a = menu_->addAction(
+        QString("&%1 %2%3").arg(k + 1).arg(QFileInfo(path).fileName(), exists ? "" : " (not found)"));
+    a->setToolTip(exists ? path : path + " no longer exists");
+    a->setEnabled(exists);
+    connect(a, &QAction::triggered, this, [this, path] { choose(path); });
   }
+  menu_->setToolTipsVisible(true);
   menu_->setEnabled(!files_.isEmpty());
+}
+
+// A file may go between the menu opening and the choice.
+void RecentFiles::choose(const QString& path) {
+  if (QFileInfo::exists(path)) {
+    emit openRequested(path);
+    return;
+  }
+  files_.removeAll(path);
+  rebuildMenu();
+  emit missingChosen(path);
 }
 
 }  // namespace tornex

@@ -1,6 +1,8 @@
 #pragma once
 // File - Open Recent: the last sculpt files loaded or saved, newest first,
 // kept beside the settings ("Recent/Files") and shown as numbered menu items.
+// Each time the menu opens, files that no longer exist are greyed out; one
+// chosen that has gone since is taken off the list (missingChosen says so).
 
 #include <QObject>
 #include <QStringList>
@@ -27,9 +29,11 @@ class RecentFiles : public QObject {
 
  signals:
   void openRequested(const QString& path);
+  void missingChosen(const QString& path);
 
  private:
   void rebuildMenu();
+  void choose(const QString& path);
 
   QMenu* menu_;
   QStringList files_;

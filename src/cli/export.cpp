@@ -117,7 +117,11 @@ ExportCall ParseExport(const Args& args) {
     } else if (a == "--hard-angle") {
       call.settings.HardAngle = ParseNumber(a, value());
     } else if (a == "--scale") {
-      call.settings.ExportScale = ParseNumber(a, value());
+      const std::string& v = value();
+      const double scale = ParseNumber(a, v);
+      if (!IsExportScale(scale))
+        throw UsageError("--scale must be from 0.01 to 64 with at most two decimals, not '" + v + "'");
+      call.settings.ExportScale = CheckedExportScale(scale);
     } else if (a == "--texture") {
       call.texture = value();
     } else if (a == "--blender") {
@@ -172,16 +176,14 @@ void RefuseSharedDocuments(const std::vector<std::string>& documents) {
   }
 }
 
-// Clamps as when the settings are read, and says which values were changed.
+// Clamps as when the settings are read, and says which values were changed
+// (the scale was refused already if it was out of its range).
 void CheckExportSettings(Settings& settings, std::ostream& err) {
   const Settings asked = settings;
   CheckSettings(settings);
   if (settings.HardAngle != asked.HardAngle)
     err << "tornex-cli export: --hard-angle " << asked.HardAngle << " is out of range (0 to 180); "
         << settings.HardAngle << " is used\n";
-  if (settings.ExportScale != asked.ExportScale)
-    err << "tornex-cli export: --scale " << asked.ExportScale << " is out of range (1 to 64); "
-        << settings.ExportScale << " is used\n";
 }
 
 struct InputResult {

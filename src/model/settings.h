@@ -34,6 +34,16 @@ struct Settings {
   bool SaveGLTF = false;
 };
 
+// The export scale's one range, wherever a scale comes from (the dialog, the
+// stored setting, the command line): 0.01 (the smallest prim in-world) to 64,
+// in hundredths.
+inline constexpr double kMinExportScale = 0.01;
+inline constexpr double kMaxExportScale = 64.0;
+// A scale given in hundredths within the range.
+bool IsExportScale(double scale);
+// The nearest scale in the range, in hundredths (NaN: the default 1).
+double CheckedExportScale(double scale);
+
 // Applies the read checks in their order: out-of-range values are clamped or
 // replaced by their default, as each setting's rule says.
 void CheckSettings(Settings& s);

@@ -449,7 +449,7 @@ TEST(DialogCollada, OkStoresEditedControlsAndTheEndsOfTheRanges) {
   TColladaDlg dlg;
   Settings s;
   WhenShown(&dlg, [&] {
-    TypeOver(Child<TBMDSpinEdit>(&dlg, "BMDSpinEdit2"), "0.5");  // below 1 is accepted here
+    TypeOver(Child<TBMDSpinEdit>(&dlg, "BMDSpinEdit2"), "0.5");  // half size
     TypeOver(Child<TBMDSpinEdit>(&dlg, "BMDSpinEdit1"), "180");
     QTest::mouseClick(Child<QCheckBox>(&dlg, "CheckBox2"), Qt::LeftButton);
     QTest::mouseClick(Child<QCheckBox>(&dlg, "CheckBox1"), Qt::LeftButton);

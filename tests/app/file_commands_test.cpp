@@ -4,6 +4,7 @@
 // save, a selection that is no unsaved work, and the menus' Alt keys.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -244,7 +246,7 @@ TEST_F(FileCommandsTest, SaveAndSaveAsWithTheirKeys) {
 
   // No file yet: Ctrl+S asks for a name and type.
   action("FileNew2")->trigger();
-  chosen_ = path("lathe.dat");
+  chosen_ = path("lathe");
   chosenType_ = int(SculptSaveType::TornexText);
   key(Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(dialogs_, 1);
@@ -265,13 +267,13 @@ TEST_F(FileCommandsTest, SaveAndSaveAsWithTheirKeys) {
             path("expected.txt").toStdString());
   EXPECT_EQ(after, ReadAll(path("expected.txt")));
 
-  // Ctrl+Shift+S asks even with a file; the PNG type writes a PNG whatever the typed name.
-  chosen_ = path("copy.tga");
+  // Ctrl+Shift+S asks even with a file; a name without an extension gets the chosen type's.
+  chosen_ = path("copy");
   chosenType_ = int(SculptSaveType::Png);
   key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(dialogs_, 2);
   EXPECT_TRUE(ReadAll(path("copy.png")).startsWith("\x89PNG"));
-  EXPECT_FALSE(QFileInfo::exists(path("copy.tga")));
+  EXPECT_FALSE(QFileInfo::exists(path("copy")));
   EXPECT_EQ(w_->statusText(1), "Sculped Prim:copy.png");
   EXPECT_TRUE(w_->windowTitle().contains("copy.png"));
 
@@ -422,6 +424,135 @@ TEST_F(FileCommandsTest, TextureAndToolsHaveTheirOwnAltKeys) {
   EXPECT_EQ(openedBy(Qt::Key_T), (QVector<QMenu*>{texture, nullptr}));
   EXPECT_EQ(openedBy(Qt::Key_O), (QVector<QMenu*>{nullptr, w_->toolsMenu()}));
   EXPECT_EQ(w_->toolsMenu()->title(), "Tools(&O)");
+}
+
+// Save As through Qt's own dialog, typed as a user types: the file finally
+// written is the one asked about, whatever name was typed, and a typed
+// extension of a type we save chooses that type. The save says so in the
+// status bar; the export asks about its documents alike.
+TEST_F(FileCommandsTest, SaveAsAsksAboutTheFileItWritesWhateverWasTyped) {
+  w_->saveFileChooser = nullptr;
+  w_->colladaOptions = [](Settings&) { return true; };
+  // vase.png holds the cylinder; the sculpt becomes a cone, so a replaced vase.png would differ.
+  ASSERT_TRUE(w_->saveSculpt(path("vase.png"), int(SculptSaveType::Png)));
+  const QByteArray cylinder = ReadAll(path("vase.png"));
+  action("ShapeCone")->trigger();
+
+  struct Outcome {
+    QString question;  // empty: none was asked
+    QString status;
+  };
+  // Ctrl+Shift+S (the list on the current file's type): types `typed`, Enter, and
+  // answers the question about replacing, if one comes, with `answer`.
+  auto saveAs = [&](const QString& typed, QMessageBox::StandardButton answer) {
+    Outcome o;
+    // The keys go to the window, active again after the last question.
+    w_->activateWindow();
+    QApplication::setActiveWindow(w_.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w_.get()));
+    answeringDialogs([&] { key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
+                     [&](QWidget* modal) {
+                       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                         o.question = box->text();
+                         box->button(answer)->setFocus();
+                         QTest::keyClick(box->button(answer), Qt::Key_Space);
+                       } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                         auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+                         edit->setFocus();
+                         edit->selectAll();
+                         QTest::keyClicks(edit, typed);
+                         QTest::keyClick(edit, Qt::Key_Return);
+                       }
+                     });
+    o.status = w_->statusBar()->currentMessage();
+    return o;
+  };
+
+  // vase.obj names a type we save: a grid OBJ, and vase.png is left alone.
+  Outcome o = saveAs("vase.obj", QMessageBox::No);
+  EXPECT_TRUE(o.question.isEmpty()) << o.question.toStdString();
+  EXPECT_EQ(ReadAll(path("vase.png")), cylinder);
+  EXPECT_TRUE(ReadAll(path("vase.obj")).startsWith("#")) << "not a grid OBJ";
+  EXPECT_EQ(w_->currentFile(), path("vase.obj"));
+  EXPECT_EQ(o.status, "Saved vase.obj");
+
+  // Typed again, the OBJ exists: asked about by its name; No keeps it, Yes replaces it.
+  action("ShapeBall")->trigger();
+  const QByteArray cone = ReadAll(path("vase.obj"));
+  o = saveAs("vase.obj", QMessageBox::No);
+  EXPECT_TRUE(o.question.contains("vase.obj already exists")) << o.question.toStdString();
+  EXPECT_EQ(ReadAll(path("vase.obj")), cone);
+  EXPECT_TRUE(w_->isModified());
+  o = saveAs("vase.obj", QMessageBox::Yes);
+  EXPECT_NE(ReadAll(path("vase.obj")), cone);
+  EXPECT_FALSE(w_->isModified());
+
+  // Back to PNG: without an extension the name written is vase.png, which is asked about.
+  ASSERT_TRUE(w_->saveSculpt(path("ball.png"), int(SculptSaveType::Png)));
+  o = saveAs("vase", QMessageBox::No);
+  EXPECT_TRUE(o.question.contains("vase.png already exists")) << o.question.toStdString();
+  EXPECT_EQ(ReadAll(path("vase.png")), cylinder);
+  // Any other extension keeps what was typed and gets the type's.
+  o = saveAs("vase.v2", QMessageBox::No);
+  EXPECT_TRUE(o.question.isEmpty()) << o.question.toStdString();
+  EXPECT_TRUE(ReadAll(path("vase.v2.png")).startsWith("\x89PNG"));
+  EXPECT_FALSE(QFileInfo::exists(path("vase.v2")));
+  EXPECT_EQ(o.status, "Saved vase.v2.png");
+
+  // The export: asked about the documents it writes, not about the name typed.
+  QFile old(path("jar-high.dae"));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("an older export");
+  old.close();
+  o = saveAs("jar.dae", QMessageBox::No);
+  EXPECT_TRUE(o.question.contains("jar-high.dae")) << o.question.toStdString();
+  EXPECT_EQ(ReadAll(path("jar-high.dae")), "an older export");
+  EXPECT_FALSE(QFileInfo::exists(path("jar-low.dae")));
+  o = saveAs("jar.dae", QMessageBox::Yes);
+  EXPECT_TRUE(ReadAll(path("jar-high.dae")).contains("<COLLADA"));
+  EXPECT_TRUE(o.status.startsWith("Exported jar-lowest.dae")) << o.status.toStdString();
+  EXPECT_EQ(w_->currentFile(), path("vase.v2.png"));  // an export is no save of the sculpt
+
+  // File - Save rewrites the current file without a question and says so too.
+  action("ShapeCap")->trigger();
+  answeringDialogs([&] { key(Qt::Key_S, Qt::ControlModifier); },
+                   [&](QWidget* modal) { ADD_FAILURE() << modal->metaObject()->className(); });
+  EXPECT_EQ(w_->statusBar()->currentMessage(), "Saved vase.v2.png");
+  EXPECT_FALSE(w_->isModified());
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
+}
+
+// Open Recent: a file gone since greys out when the menu opens; one that goes
+// between opening the menu and choosing it is said and taken off the list.
+TEST_F(FileCommandsTest, OpenRecentGreysOutAndDropsFilesThatAreGone) {
+  for (const char* name : {"a.png", "b.png", "c.png"})
+    ASSERT_TRUE(w_->saveSculpt(path(name), int(SculptSaveType::Png)));
+  ASSERT_TRUE(QFile::remove(path("a.png")));
+  auto* recent = w_->findChild<QMenu*>("FileRecent");
+  ASSERT_NE(recent, nullptr);
+  recent->popup(w_->mapToGlobal(QPoint(40, 40)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(recent));
+  auto entry = [&](const QString& name) -> QAction* {
+    for (QAction* a : recent->actions())
+      if (a->text().contains(name)) return a;
+    ADD_FAILURE() << name.toStdString();
+    return nullptr;
+  };
+  QAction* a = entry("a.png");
+  QAction* b = entry("b.png");
+  ASSERT_TRUE(a && b);
+  EXPECT_FALSE(a->isEnabled());
+  EXPECT_TRUE(a->text().contains("not found")) << a->text().toStdString();
+  EXPECT_TRUE(b->isEnabled());
+
+  // b.png goes while the menu is open; choosing it says so and drops it.
+  ASSERT_TRUE(QFile::remove(path("b.png")));
+  QTest::mouseClick(recent, Qt::LeftButton, {}, recent->actionGeometry(b).center());
+  ASSERT_EQ(messages_.size(), 1);
+  EXPECT_TRUE(messages_[0].contains("b.png no longer exists")) << messages_[0].toStdString();
+  EXPECT_FALSE(w_->recentFiles().contains(path("b.png")));
+  EXPECT_TRUE(w_->recentFiles().contains(path("c.png")));
+  EXPECT_EQ(w_->currentFile(), path("c.png"));
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ TEST_F(LatheTabTest, BackgroundsAndTextFiles) {
   // The lathe text format round trip through Save and Load.
   w_->saveFileChooser = [&](const QString&, const QStringList&, int* type) {
     *type = 3;
-    return dir.filePath("vase.dat");
+    return dir.filePath("vase");
   };
   action("ShapeCone")->trigger();
   const float apex = w_->state().CP[0][32].Z;

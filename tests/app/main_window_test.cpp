@@ -130,14 +130,14 @@ TEST_F(MainWindowTest, StoredValuesAreCheckedOnReading) {
     QSettings store = OpenSettingsStore();
     store.setValue("Setup/View Level", 3);
     store.setValue("Setup/TgaSize", 256);
-    store.setValue("Collada/Scale", 0.5);
+    store.setValue("Collada/Scale", 0);
     store.setValue("Collada/Hard Angle", -5);
     store.setValue("Setup/Zoom", "not a number");
   }
   auto w = StartWindow();
   EXPECT_TRUE(Action(w.get(), "ViewLevel01")->isChecked());
   EXPECT_EQ(w->settings().TgaSize, 64);
-  EXPECT_EQ(w->settings().ExportScale, 1.0);
+  EXPECT_EQ(w->settings().ExportScale, 0.01);  // an object of no size is not kept
   EXPECT_EQ(w->settings().HardAngle, 0.0);
   EXPECT_EQ(w->settings().Zoom, 2);
 }
@@ -212,9 +212,9 @@ TEST_F(MainWindowTest, LoadAndSaveThroughTheFileCommands) {
   w->openFileChooser = chooser;
   w->saveFileChooser = chooser;
 
-  // Save a 64x16 sculpt as "TGA File": the typed extension becomes ".tga".
+  // Save a 64x16 sculpt as "TGA File": a name without an extension gets ".tga".
   Action(w.get(), "FileNew1")->trigger();
-  chosen = dir.filePath("vase.sculpt");
+  chosen = dir.filePath("vase");
   Action(w.get(), "FileSTSave")->trigger();
   EXPECT_TRUE(QFileInfo::exists(dir.filePath("vase.tga")));
   EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
@@ -256,7 +256,7 @@ TEST_F(MainWindowTest, LoadAndSaveThroughTheFileCommands) {
 
   // OBJ files through the second type.
   chosenType = 2;
-  chosen = dir.filePath("grid.txt");
+  chosen = dir.filePath("grid");
   Action(w.get(), "FileSTSave")->trigger();
   EXPECT_TRUE(QFileInfo::exists(dir.filePath("grid.obj")));
 

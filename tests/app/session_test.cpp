@@ -391,9 +391,9 @@ TEST_F(SessionTest, EditEveryTabUndoSaveLoadPluginAndRestart) {
     EXPECT_EQ(png.width(), 4 * png.height());
   }
   save("session.obj", 2);
-  save("lathe.dat", 3);
-  save("section.dat", 4);
-  save("curves.dat", 5);
+  save("lathe", 3);
+  save("section", 4);
+  save("curves", 5);
   for (const char* name : {"session.obj", "lathe.txt", "section.txt", "curves.txt"})
     EXPECT_TRUE(QFileInfo::exists(files_.filePath(name))) << name;
   {

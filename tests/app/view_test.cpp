@@ -13,9 +13,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
@@ -25,6 +28,8 @@
 #include "app/collada_dialog.h"
 #include "app/settings_store.h"
 #include "app/spin_edit.h"
+#include "export/upload_cost.h"
+#include "files/sculpt_files.h"
 #include "model/point_grid.h"
 #include "window_fixture.h"
 
@@ -506,6 +511,200 @@ TEST_F(ViewTest, ToolTipsOnTheStepButtonsTheArrowsAndTheMenuCommands) {
     EXPECT_NE(a->toolTip(), caption) << name;
   }
   EXPECT_TRUE(w_->findChild<QMenu*>("MenuEdit")->toolTipsVisible());
+}
+
+// ---------------------------------------------------------------------------
+// The export scale: the options dialog of a real export, driven by the pointer and the keys
+
+TEST_F(ViewTest, ExportScaleStopsAtAHundredthAndTheExportHasThatSize) {
+  start();
+  QTemporaryDir dir;
+  const QString document = dir.filePath("jar.dae");
+  QString shown;
+  // The far left of the Scale slider, then the down arrow: the smallest scale, never 0.
+  answeringDialogs([&] { ASSERT_TRUE(w_->saveSculpt(document, int(SculptSaveType::Collada))); },
+                   [&](QWidget* modal) {
+                     auto* dlg = qobject_cast<TColladaDlg*>(modal);
+                     ASSERT_NE(dlg, nullptr);
+                     auto* scale = dlg->findChild<TBMDSpinEdit*>("BMDSpinEdit2");
+                     QToolButton* drop = scale->dropButton();
+                     const QPoint at = drop->mapTo(dlg, drop->rect().center());
+                     QTest::mousePress(dlg->windowHandle(), Qt::LeftButton, {}, at);
+                     TPopupForm* popup = scale->popup();
+                     ASSERT_NE(popup, nullptr);
+                     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+                     QSlider* track = popup->trackBar();
+                     const QPoint left = track->mapTo(popup, QPoint(0, track->height() / 2));
+                     QTest::mouseMove(popup->windowHandle(), left);
+                     QTest::mouseRelease(popup->windowHandle(), Qt::LeftButton, {}, left);
+                     QTest::mouseRelease(dlg->windowHandle(), Qt::LeftButton, {}, at);
+                     shown = scale->text();
+                     scale->setFocus();
+                     QTest::keyClick(scale, Qt::Key_Down);
+                     EXPECT_EQ(scale->text(), "0.01");
+                     QTest::mouseClick(dlg->findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+                   });
+  EXPECT_EQ(shown, "0.01");
+  EXPECT_DOUBLE_EQ(w_->settings().ExportScale, 0.01);
+  QFile high(dir.filePath("jar-high.dae"));
+  ASSERT_TRUE(high.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(high.readAll().contains("<scale>0.00500 0.00500 0.00500</scale>"));
+  // The weight said is the one of the object exported, not of one of no size.
+  Settings hundredth;
+  hundredth.ExportScale = 0.01;
+  const double weight = EstimateUploadCost(w_->state(), w_->stitching(), hundredth).weight.download;
+  EXPECT_TRUE(
+      w_->statusBar()->currentMessage().endsWith(QString("download weight %1").arg(weight, 0, 'f', 2)))
+      << w_->statusBar()->currentMessage().toStdString();
+
+  // The next export's dialog shows it again, and so does the next run.
+  answeringDialogs([&] { w_->saveSculpt(document, int(SculptSaveType::Collada)); },
+                   [&](QWidget* modal) {
+                     shown = modal->findChild<TBMDSpinEdit*>("BMDSpinEdit2")->text();
+                     QTest::mouseClick(modal->findChild<QPushButton*>("BitBtn2"), Qt::LeftButton);
+                   });
+  EXPECT_EQ(shown, "0.01");
+  w_->close();
+  start();
+  EXPECT_DOUBLE_EQ(w_->settings().ExportScale, 0.01);
+}
+
+// ---------------------------------------------------------------------------
+// The Bitmap tab's readout and its row of step buttons
+
+// The readout's three levels.
+Levels Readout(QWidget* w) {
+  auto level = [&](const char* name) { return w->findChild<QLabel*>(name)->text().toInt(); };
+  return {level("LBX"), level("LBY"), level("LBZ")};
+}
+
+TEST_F(ViewTest, BitmapReadoutFollowsStepsKeysAndPaste) {
+  start();
+  showTab(TabIndex(Tab::Bitmap));
+  const TSPCtrlState& s = w_->state();
+  const GridSize g = GridOf(s);
+  auto cell = [](int c, int o) { return QPoint(PointCellX(c) + 8, PointCellY(o) + 8); };
+  const int a = GridColumnOfViewColumn(4, g), b = GridColumnOfViewColumn(8, g);
+  QTest::mouseMove(view_, cell(4, 3));
+  QTest::mouseClick(view_, Qt::LeftButton, {}, cell(4, 3));
+  ASSERT_EQ(s.Count, 1);
+  EXPECT_EQ(Readout(w_.get()), PointLevels(s, a, 3));
+  w_->findChild<QSpinBox*>("SE1")->setValue(9);
+
+  // Each button does what its tip says to the level shown, and the readout shows it at once.
+  static const char* const kColours[3] = {"red level", "green level", "blue level"};
+  int axis = 0;
+  for (const char* name : {"BitBtnXup", "BitBtnXDn", "BitBtnYUp", "BitBtnYDn", "BitBtnZUp", "BitBtnZDn"}) {
+    auto* button = w_->findChild<QPushButton*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    const QString tip = button->toolTip();
+    EXPECT_TRUE(tip.contains(kColours[axis / 2])) << name << ": " << tip.toStdString();
+    const int sign = tip.startsWith("Raise") ? 1 : tip.startsWith("Lower") ? -1 : 0;
+    EXPECT_NE(sign, 0) << name << ": " << tip.toStdString();
+    const Levels before = PointLevels(s, a, 3);
+    QTest::mouseMove(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    const Levels after = PointLevels(s, a, 3);
+    const int moved[3] = {after.X - before.X, after.Y - before.Y, after.Z - before.Z};
+    EXPECT_EQ(moved[axis / 2], 9 * sign) << name;
+    EXPECT_EQ(Readout(w_.get()), after) << name;
+    ++axis;
+  }
+
+  // The keys, with the pointer away from the grid: the readout shows the selected point.
+  for (Qt::Key k : {Qt::Key_Left, Qt::Key_Up, Qt::Key_PageDown}) {
+    const Levels before = PointLevels(s, a, 3);
+    QTest::keyClick(w_->windowHandle(), k);
+    ASSERT_NE(PointLevels(s, a, 3), before) << k;
+    EXPECT_EQ(Readout(w_.get()), PointLevels(s, a, 3)) << k;
+  }
+
+  // Paste onto the point under the pointer: its new levels show.
+  QTest::keyClick(w_->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+  QTest::mouseMove(view_, cell(8, 6));
+  QTest::mouseClick(view_, Qt::LeftButton, {}, cell(8, 6));
+  ASSERT_NE(Readout(w_.get()), PointLevels(s, a, 3));
+  box_->setFocus();
+  QTest::keyClick(w_->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(PointLevels(s, b, 6), PointLevels(s, a, 3));
+  EXPECT_EQ(Readout(w_.get()), PointLevels(s, a, 3));
+}
+
+TEST_F(ViewTest, BitmapStepRowFitsTheDefaultWidth) {
+  start();
+  showTab(TabIndex(Tab::Bitmap));
+  QApplication::processEvents();
+  screenshot("bitmap-tab-default-width");
+  auto* scroll = w_->findChild<QScrollArea*>("BitmapPanelScroll");
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible() && scroll->horizontalScrollBar()->maximum() > 0)
+      << "the row scrolls: " << scroll->widget()->minimumSizeHint().width() << " in "
+      << scroll->viewport()->width();
+  const QRect room = scroll->viewport()->rect();
+  for (const char* name : {"LBS", "SE1", "LBX", "LBY", "LBZ", "BitBtnXup", "BitBtnXDn", "BitBtnYUp",
+                           "BitBtnYDn", "BitBtnZUp", "BitBtnZDn"}) {
+    auto* part = w_->findChild<QWidget*>(name);
+    ASSERT_NE(part, nullptr) << name;
+    const QRect at(part->mapTo(scroll->viewport(), QPoint(0, 0)), part->size());
+    EXPECT_TRUE(room.contains(at)) << name << " lies outside what shows";
+    EXPECT_GE(part->width(), part->minimumSizeHint().width()) << name;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// A maximised window
+
+TEST_F(ViewTest, MaximisedTheHalvesKeepTheirSharesAndTheViewsGrow) {
+  start();
+  // A narrower preview than at first leaves the 2-D view room to grow into when maximised.
+  splitter()->setSizes({300, splitter()->width() - 300});
+  QTest::qWait(50);
+  const double share = double(w_->preview()->width()) / splitter()->width();
+  const int previewWidth = w_->preview()->width(), pictureWidth = view_->width();
+  const QSize normal = w_->size();
+  // Without a window manager (the test's X server) nobody resizes a maximised window: do as one would.
+  const QRect screen = w_->screen()->availableGeometry();
+  auto maximise = [&] {
+    w_->showMaximized();
+    QTest::qWait(50);
+    if (w_->size() == normal) {
+      w_->setGeometry(screen);
+      w_->setWindowState(w_->windowState() | Qt::WindowMaximized);
+    }
+    QTest::qWait(100);
+  };
+  maximise();
+  ASSERT_TRUE(w_->isMaximized());
+  ASSERT_GT(w_->width(), normal.width());
+  screenshot("maximised");
+  EXPECT_NEAR(double(w_->preview()->width()) / splitter()->width(), share, 0.02);
+  EXPECT_GT(w_->preview()->width(), previewWidth);
+  EXPECT_LT(largestProjectedExtent(), 1.0);  // the whole sculpt in the preview
+  // The 2-D picture grows to what the view holds, still whole.
+  EXPECT_GT(view_->width(), pictureWidth);
+  EXPECT_LE(view_->width(), box_->viewport()->width());
+  EXPECT_LE(view_->height(), box_->viewport()->height());
+
+  // Back to the normal size: the user's zoom again, and it is the one stored.
+  w_->showNormal();
+  if (w_->size() != normal) w_->resize(normal);
+  QTest::qWait(100);
+  EXPECT_EQ(view_->width(), pictureWidth);
+  maximise();
+  w_->close();
+  EXPECT_EQ(OpenSettingsStore().value("Setup/Zoom").toInt(), 2);
+
+  // A stored zoom whose picture is larger than the view opens on the middle of the sculpt.
+  {
+    QSettings store = OpenSettingsStore();
+    store.setValue("Setup/Zoom", 8);
+    store.setValue("Setup/Maximized Window", false);
+  }
+  start();
+  ASSERT_GT(view_->width(), box_->viewport()->width());
+  const QPoint middle = view_->mapFrom(box_->viewport(), box_->viewport()->rect().center());
+  EXPECT_NEAR(middle.x(), view_->width() / 2, 8);
+  EXPECT_NEAR(middle.y(), view_->height() / 2, 8);
 }
 
 }  // namespace

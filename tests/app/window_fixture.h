@@ -6,14 +6,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -71,8 +76,53 @@ class WindowTest : public ::testing::Test {
     const auto* p = reinterpret_cast<const uint8_t*>(&w_->state());
     return std::vector<uint8_t>(p, p + sizeof(TSPCtrlState));
   }
-  void screenshot(const QString& name) const {
-    w_->grab().save(QDir(TORNEX_BUILD_DIR).filePath("screenshot-" + name + ".png"));
+  // Into $TORNEX_SCREENSHOT_DIR when set, else the build folder.
+  static QString screenshotPath(const QString& name) {
+    const QString dir = qEnvironmentVariable("TORNEX_SCREENSHOT_DIR", TORNEX_BUILD_DIR);
+    QDir().mkpath(dir);
+    return QDir(dir).filePath("screenshot-" + name + ".png");
+  }
+  void screenshot(const QString& name) const { w_->grab().save(screenshotPath(name)); }
+
+  // Runs command while a timer hands each modal dialog it opens (a file
+  // dialog, a question, the COLLADA options) to answer, once, in that
+  // dialog's own event loop. A dialog left open is rejected after a while, so
+  // a broken test fails instead of hanging.
+  static void answeringDialogs(const std::function<void()>& command,
+                               const std::function<void(QWidget*)>& answer) {
+    QTimer poll;
+    poll.setInterval(10);
+    QList<QPointer<QWidget>> answered;  // a dialog kept for the run counts afresh when shown again
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (auto it = answered.begin(); it != answered.end();) {
+        if (*it && (*it)->isVisible()) {
+          ++it;
+          continue;
+        }
+        if (*it) (*it)->setProperty("answeredByTest", false);
+        it = answered.erase(it);
+      }
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || !modal->isVisible()) return;
+      if (modal->property("answeredByTest").toBool()) {
+        if (modal->property("answeredAt").toLongLong() + 10000 < QDateTime::currentMSecsSinceEpoch()) {
+          ADD_FAILURE() << "dialog left open: " << modal->metaObject()->className();
+          if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+        }
+        return;
+      }
+      modal->setProperty("answeredByTest", true);
+      modal->setProperty("answeredAt", QDateTime::currentMSecsSinceEpoch());
+      answered << modal;
+      modal->activateWindow();
+      QApplication::setActiveWindow(modal);
+      (void)QTest::qWaitForWindowActive(modal);
+      answer(modal);
+    });
+    poll.start();
+    command();
+    for (const QPointer<QWidget>& w : answered)
+      if (w) w->setProperty("answeredByTest", false);
   }
 
   QTemporaryDir settingsDir_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -298,6 +299,43 @@ TEST_F(CliCostTest, OptimizeAutoWritesTheLightestModeTheUploaderAccepts) {
   const testing::CliRun bad = Run({"export", "--optimize", "best", Path("vase.tga")});
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("--optimize must be 0, 1, 2 or auto"), std::string::npos) << bad.err;
+}
+
+// One scale range, 0.01 to 64 in hundredths: a smaller scale makes a smaller
+// object (the documents' node scale and the radius the weight is charged for),
+// and anything else is refused before a file is written.
+TEST_F(CliCostTest, ScaleFromAHundredthTo64MakesTheObjectThatSize) {
+  auto nodeScale = [&](const std::string& document) {
+    const std::string text = Slurp(document);
+    const size_t at = text.find("<scale>");
+    return at == std::string::npos ? std::string() : text.substr(at, text.find("</scale>", at) + 8 - at);
+  };
+  double unitRadius = 0;
+  for (const auto& [scale, node] : {std::pair{"1", "<scale>0.50000 0.50000 0.50000</scale>"},
+                                    {"0.5", "<scale>0.25000 0.25000 0.25000</scale>"},
+                                    {"0.01", "<scale>0.00500 0.00500 0.00500</scale>"},
+                                    {"64", "<scale>32.00000 32.00000 32.00000</scale>"}}) {
+    const testing::CliRun run = Run({"export", "--json", Path("vase.tga"), "--scale", scale, "--no-sync"});
+    ASSERT_EQ(run.status, 0) << scale << run.err;
+    EXPECT_TRUE(run.err.empty()) << run.err;
+    EXPECT_EQ(nodeScale(Path("vase-high.dae")), node) << scale;
+    const double radius = ParseLine(Lines(run.out).at(0))["radius"].Number();
+    if (unitRadius == 0) unitRadius = radius;
+    EXPECT_NEAR(radius / unitRadius / std::stod(scale), 1.0, 1e-6) << scale;
+  }
+
+  for (const char* bad : {"0", "0.005", "-1", "64.01", "100", "0.125", "1e-3", "inf"}) {
+    std::filesystem::remove(Path("vase-high.dae"));
+    const testing::CliRun run = Run({"export", Path("vase.tga"), "--scale", bad});
+    EXPECT_EQ(run.status, 2) << bad;
+    const std::string word = std::string(bad) == "inf" ? "--scale needs a number"
+                                                       : "--scale must be from 0.01 to 64 with at most two "
+                                                         "decimals, not '" +
+                                                             std::string(bad) + "'";
+    EXPECT_NE(run.err.find(word), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(Path("vase-high.dae"))) << bad;
+  }
 }
 
 }  // namespace

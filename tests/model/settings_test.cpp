@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace tornex {
 namespace {
@@ -17,7 +18,7 @@ TEST(SettingsTest, ReadChecksClampOrReplace) {
   s.TwistDegree = 500;
   s.TgaSize = 256;
   s.HardAngle = -5;
-  s.ExportScale = 0.5;
+  s.ExportScale = 0;
   s.OptimizeMesh = 7;
   CheckSettings(s);
   EXPECT_EQ(s.LodStep, 1);
@@ -28,7 +29,7 @@ TEST(SettingsTest, ReadChecksClampOrReplace) {
   EXPECT_EQ(s.TwistDegree, 180);
   EXPECT_EQ(s.TgaSize, 64);
   EXPECT_EQ(s.HardAngle, 0.0);
-  EXPECT_EQ(s.ExportScale, 1.0);
+  EXPECT_EQ(s.ExportScale, 0.01);
   EXPECT_EQ(s.OptimizeMesh, 2);
 
   Settings ok;
@@ -39,6 +40,20 @@ TEST(SettingsTest, ReadChecksClampOrReplace) {
   EXPECT_EQ(ok.LodStep, 4);
   EXPECT_EQ(ok.Grid, 3);
   EXPECT_EQ(ok.TgaSize, 128);
+
+  // The scale keeps hundredths: 0.5 stays, a third of a hundredth goes.
+  for (const auto& [stored, read] : {std::pair{0.5, 0.5},
+                                     {0.333, 0.33},
+                                     {64.004, 64.0},
+                                     {100.0, 64.0},
+                                     {-2.0, 0.01},
+                                     {0.004, 0.01},
+                                     {double(NAN), 1.0}}) {
+    Settings scaled;
+    scaled.ExportScale = stored;
+    CheckSettings(scaled);
+    EXPECT_DOUBLE_EQ(scaled.ExportScale, read) << stored;
+  }
 
   Settings nan;
   nan.PreViewZoom = NAN;
