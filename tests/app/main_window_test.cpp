@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, StartNewUndoRedoAndLevelOfDetailAcrossRuns) {
     const int setupKeys = int(store.allKeys().size());
     store.endGroup();
     store.beginGroup("Collada");
-    EXPECT_EQ(setupKeys + store.allKeys().size(), 18);  // the seventeen settings and Shaded Preview
+    EXPECT_EQ(setupKeys + store.allKeys().size(), 19);  // the eighteen settings and Shaded Preview
     store.endGroup();
   }
   auto again = StartWindow();
