@@ -1,4 +1,4 @@
-// tornex-cli export IN... [-o OUT.dae] [--no-lod] [--obj] [--no-physics] [--optimize 0|1|2|auto]
+// tornex-cli export IN... [-o OUT.dae] [--no-lod] [--obj] [--no-physics] [--optimize 0|1|2|lightest|auto]
 //                  [--hard-angle DEG] [--scale S] [--texture FILE] [--blender] [--ar AR] [--no-sync]
 //                  [--sl-names] [--json] [--no-cost] [--stitch sphere|torus|plane|cylinder] [--mirror]
 //                  [--invert]
@@ -98,9 +98,12 @@ ExportCall ParseExport(const Args& args) {
       const std::string& v = value();
       if (v == "auto") {
         call.autoOptimize = true;
+      } else if (v == "lightest") {
+        call.settings.OptimizeMesh = kOptimizeLightest;
+        call.autoOptimize = false;
       } else {
         if (v != "0" && v != "1" && v != "2")
-          throw UsageError("--optimize must be 0, 1, 2 or auto, not '" + v + "'");
+          throw UsageError("--optimize must be 0, 1, 2, lightest or auto, not '" + v + "'");
         call.settings.OptimizeMesh = v[0] - '0';
         call.autoOptimize = false;
       }
@@ -173,6 +176,11 @@ void CheckExportSettings(Settings& settings, std::ostream& err) {
         << settings.ExportScale << " is used\n";
 }
 
+// The --optimize value that selects an "Optimize Mesh" mode.
+std::string OptimizeWord(int mode) {
+  return mode == kOptimizeLightest ? "lightest" : std::to_string(mode);
+}
+
 struct InputResult {
   std::vector<std::string> written;
   std::string error;  // empty when every document was written
@@ -188,12 +196,12 @@ std::vector<ExportedFile> LightestExport(const TSPCtrlState& s, const Stitching&
                                          const ExportCall& call, const std::string& document,
                                          InputResult& r) {
   std::vector<ExportedFile> best;
-  for (int mode = 0; mode <= 2; ++mode) {
+  for (int mode = 0; mode <= kOptimizeLightest; ++mode) {
     Settings settings = call.settings;
     settings.OptimizeMesh = mode;
     std::future<UploadCost> weighing;
-    std::vector<ExportedFile> files =
-        ColladaExportFiles(s, stitch, settings, document, call.texture, ExportStamp{kAuthor, ""}, &weighing);
+    std::vector<ExportedFile> files = ColladaExportFiles(s, stitch, settings, document, call.texture,
+                                                         ExportStamp{kAuthor, ""}, &weighing, call.json);
     const UploadCost cost = weighing.get();
     if (!PassesUploaderChecks(cost)) continue;
     if (r.optimize < 0 || cost.weight.download < r.cost.weight.download) {
@@ -216,9 +224,10 @@ InputResult ExportOne(TSPCtrlState& s, const ExportCall& call, const std::string
     if (!r.error.empty()) return r;
     std::future<UploadCost> weighing;
     std::vector<ExportedFile> files =
-        call.autoOptimize ? LightestExport(s, stitch, call, document, r)
-                          : ColladaExportFiles(s, stitch, call.settings, document, call.texture,
-                                               ExportStamp{kAuthor, ""}, call.weigh ? &weighing : nullptr);
+        call.autoOptimize
+            ? LightestExport(s, stitch, call, document, r)
+            : ColladaExportFiles(s, stitch, call.settings, document, call.texture, ExportStamp{kAuthor, ""},
+                                 call.weigh ? &weighing : nullptr, call.json);
     // The documents of one input change together or not at all.
     StagedFiles set(call.sync);
     for (ExportedFile& f : files) {
@@ -308,7 +317,7 @@ int RunExport(const Args& args, std::ostream& out, std::ostream& err) {
         for (const std::string& written : r.written) out << written << "\n";
         if (call.weigh) {
           out << UploadCostLine(name, r.cost);
-          if (r.optimize >= 0) out << " [optimize " << r.optimize << "]";
+          if (r.optimize >= 0) out << " [optimize " << OptimizeWord(r.optimize) << "]";
           out << "\n";
         }
       }

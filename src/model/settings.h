@@ -24,13 +24,17 @@ struct Settings {
   // "Collada"
   double HardAngle = 75.0;
   double ExportScale = 1.0;
-  int OptimizeMesh = 0;
+  int OptimizeMesh = 0;  // 0, 1 "Keep UVMap", 2, or kOptimizeLightest
   bool SaveOBJ2 = false;
   bool SaveLOD = true;
   bool SaveCubePhisics = true;
   // Names the uploader finds on its own: NAME.dae, NAME_LOD2/1/0.dae, NAME_PHYS.dae.
   bool SaveSLNames = false;
 };
+
+// "Optimize Mesh" value of the mode whose lower levels are the lightest
+// within a stated error (export/lightest_levels.h).
+inline constexpr int kOptimizeLightest = 3;
 
 // Applies the read checks in their order: out-of-range values are clamped or
 // replaced by their default, as each setting's rule says.

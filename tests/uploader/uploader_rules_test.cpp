@@ -145,7 +145,7 @@ TEST(UploaderRulesTest, EveryAspectRatioShapeAndMode) {
       CopyCPToDP(*s);
       shape.apply(*s);
       CopyCPToDP(*s);
-      for (int mode = 0; mode <= 2; ++mode) {
+      for (int mode = 0; mode <= kOptimizeLightest; ++mode) {
         Settings st;
         st.OptimizeMesh = mode;
         st.SaveSLNames = mode == 1;  // both namings resolve alike
@@ -159,7 +159,7 @@ TEST(UploaderRulesTest, EveryAspectRatioShapeAndMode) {
       }
     }
   }
-  EXPECT_EQ(exports, (kAspectRatioCount * 11 + 1) * 3);
+  EXPECT_EQ(exports, (kAspectRatioCount * 11 + 1) * 4);
 }
 
 // Every stitching type, and each flag, on every aspect ratio and mode: open
@@ -176,7 +176,7 @@ TEST(UploaderRulesTest, EveryStitchingTypeAndFlag) {
   for (const Stitching& st : kCases)
     for (int ar = 0; ar < kAspectRatioCount; ++ar) {
       auto s = testing::TypedShape(ar, st.Type);
-      for (int mode = 0; mode <= 2; ++mode) {
+      for (int mode = 0; mode <= kOptimizeLightest; ++mode) {
         Settings set;
         set.OptimizeMesh = mode;
         const std::string name = std::string(StitchTypeName(st.Type)) + (st.Mirror ? "M" : "") +
