@@ -62,6 +62,7 @@ struct Candidate {
   ExportMesh mesh;
   int bytes = 0;
   int triangles = 0;
+  bool sampled = false;  // the grid as the other modes sample it
 };
 
 }  // namespace
@@ -102,7 +103,7 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
       const int triangles = UsedTriangleCount(mesh);
       if (triangles == 0 || triangles > aboveTriangles || UploaderVertexCount(mesh) > aboveVertices) return;
       const int bytes = EncodeAssetLevel(mesh).Bytes();
-      candidates.push_back({std::move(mesh), bytes, triangles});
+      candidates.push_back({std::move(mesh), bytes, triangles, candidates.empty()});
     };
     const double angles[2] = {settings.HardAngle, 180.0};
     const int angleCount = settings.HardAngle < 180.0 ? 2 : 1;
@@ -133,7 +134,10 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
       return a.bytes != b.bytes ? a.bytes < b.bytes : a.triangles < b.triangles;
     });
-    levels[level] = above;  // the last resort: as close as the level above
+    // The last resort: the level as the other modes sample it, else the level above.
+    levels[level] = above;
+    for (Candidate& c : candidates)
+      if (c.sampled) levels[level] = c.mesh;
     for (Candidate& c : candidates) {
       if (MeasureDeviation(highSurface, highPoints, c.mesh, spacing, budget, TextureBudget(level)).within) {
         levels[level] = std::move(c.mesh);
