@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "export/export_driver.h"
 #include "export/export_mesh.h"
 #include "export/llsd_asset.h"
 #include "export/lod_bounds.h"
@@ -62,7 +63,6 @@ struct Candidate {
   ExportMesh mesh;
   int bytes = 0;
   int triangles = 0;
-  bool sampled = false;  // the grid as the other modes sample it
 };
 
 }  // namespace
@@ -92,18 +92,51 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
   const GridSize g = GridOf(cs);
   TLodGrid grid;
 
+  // The default export's levels are the floor: a level is replaced only by a
+  // candidate with fewer bytes, so the mode never weighs more than the default.
+  ExportMesh usual[4];
+  Settings usualSettings = settings;
+  usualSettings.OptimizeMesh = 0;
+  bool haveUsual = true;
+  try {
+    BuildExportLevels(cs, stitch, usualSettings, "", usual);
+  } catch (const NothingToExport&) {
+    haveUsual = false;
+  }
+  int aboveBytes = EncodeAssetLevel(high).Bytes();
+
   for (int level = 1; level < 4; ++level) {
     const double budget = kErrorBudgetPixels[level - 1] * radius / (kFocalPixels * SwitchFactor(level));
     const ExportMesh& above = levels[level - 1];
     const int aboveTriangles = UsedTriangleCount(above);
     const int aboveVertices = UploaderVertexCount(above);
+    auto fits = [&](const ExportMesh& m, int triangles) {
+      return triangles > 0 && triangles <= aboveTriangles && UploaderVertexCount(m) <= aboveVertices;
+    };
+    // The default's level when it fits under the level above, else the level
+    // above (as the default repeats its own level above when one grows).
+    ExportMesh floor = above;
+    int floorBytes = aboveBytes;
+    if (haveUsual) {
+      ReachBox(usual[level], high, box);
+      if (fits(usual[level], UsedTriangleCount(usual[level]))) {
+        const int bytes = EncodeAssetLevel(usual[level]).Bytes();
+        if (bytes <= floorBytes) floor = std::move(usual[level]), floorBytes = bytes;
+      }
+    }
+    const int floorTriangles = UsedTriangleCount(floor);
+    const int floorVertices = UploaderVertexCount(floor);
+
     std::vector<Candidate> candidates;
     auto add = [&](ExportMesh&& mesh) {
       ReachBox(mesh, high, box);
       const int triangles = UsedTriangleCount(mesh);
-      if (triangles == 0 || triangles > aboveTriangles || UploaderVertexCount(mesh) > aboveVertices) return;
+      if (!fits(mesh, triangles)) return;
+      // Screened before encoding: no fewer triangles nor vertices than the floor
+      // never packs into fewer bytes.
+      if (triangles >= floorTriangles && UploaderVertexCount(mesh) >= floorVertices) return;
       const int bytes = EncodeAssetLevel(mesh).Bytes();
-      candidates.push_back({std::move(mesh), bytes, triangles, candidates.empty()});
+      if (bytes < floorBytes) candidates.push_back({std::move(mesh), bytes, triangles});
     };
     const double angles[2] = {settings.HardAngle, 180.0};
     const int angleCount = settings.HardAngle < 180.0 ? 2 : 1;
@@ -134,13 +167,12 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
       return a.bytes != b.bytes ? a.bytes < b.bytes : a.triangles < b.triangles;
     });
-    // The last resort: the level as the other modes sample it, else the level above.
-    levels[level] = above;
-    for (Candidate& c : candidates)
-      if (c.sampled) levels[level] = c.mesh;
+    levels[level] = std::move(floor);
+    aboveBytes = floorBytes;
     for (Candidate& c : candidates) {
       if (MeasureDeviation(highSurface, highPoints, c.mesh, spacing, budget, TextureBudget(level)).within) {
         levels[level] = std::move(c.mesh);
+        aboveBytes = c.bytes;
         break;
       }
     }

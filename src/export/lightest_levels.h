@@ -21,9 +21,12 @@
 // of the high level within the budget, with texture seams kept and with or
 // without hard edges kept; each with normals at the "Hard Angle" and smoothed
 // (180 degrees: shading detail is invisible at the distance a level is
-// shown, and smooth corners merge into fewer vertices). The level above is
-// the last resort. No level gets more triangles or vertices than the one
-// above, and every level gets the high level's box (ReachBox).
+// shown, and smooth corners merge into fewer vertices). The default export's
+// own level is the floor: a candidate replaces it only with fewer bytes, so
+// the mode never weighs more than the default export (the level above stands
+// in only where the default's level would be larger than it). No level gets
+// more triangles or vertices than the one above, and every level gets the
+// high level's box (ReachBox).
 
 #include <array>
 

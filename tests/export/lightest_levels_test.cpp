@@ -5,7 +5,10 @@
 #include <array>
 #include <cmath>
 
+#include "editors/extrusion_shapes.h"
+#include "editors/lathe.h"
 #include "export/export_driver.h"
+#include "export/llsd_asset.h"
 #include "export/lod_bounds.h"
 #include "export/surface_distance.h"
 #include "export/upload_cost.h"
@@ -54,8 +57,9 @@ TEST(SurfaceDistanceTest, HausdorffBothWaysAndLimits) {
   EXPECT_FALSE(flatSurface.Nearest({3, 0.5, 4}, 1.0, h));
 }
 
-// The lightest levels stay within their budgets, keep the invariants and
-// weigh no more than the default export at the exported size.
+// The lightest levels stay within their budgets (or are the default export's
+// own level, the floor), keep the invariants and weigh no more than the
+// default export at the exported size.
 TEST(LightestLevelsTest, WithinBudgetLighterThanDefaultAndInvariantsKept) {
   for (StitchType type : {StitchType::Sphere, StitchType::Cylinder, StitchType::Plane}) {
     auto s = testing::TypedShape(0, type);
@@ -64,10 +68,15 @@ TEST(LightestLevelsTest, WithinBudgetLighterThanDefaultAndInvariantsKept) {
     light.OptimizeMesh = kOptimizeLightest;
     ExportMesh levels[4];
     ASSERT_EQ(BuildExportLevels(*s, Stitching{type}, light, "x", levels), 4);
+    ExportMesh usual[4];
+    BuildExportLevels(*s, Stitching{type}, def, "x", usual);
     const std::array<double, 4> px = LevelErrorPixels(levels, 4);
     const MeshBox box = BoundsOf(levels[0]);
     for (int l = 1; l < 4; ++l) {
-      EXPECT_LE(px[size_t(l)], kErrorBudgetPixels[l - 1] * 1.05) << int(type) << " level " << l;
+      if (px[size_t(l)] > kErrorBudgetPixels[l - 1] * 1.05) {
+        EXPECT_EQ(EncodeAssetLevel(levels[l]).Bytes(), EncodeAssetLevel(usual[l]).Bytes())
+            << int(type) << " level " << l << ": over its budget, yet not the default's level";
+      }
       EXPECT_LE(UsedTriangleCount(levels[l]), UsedTriangleCount(levels[l - 1]));
       const MeshBox b = BoundsOf(levels[l]);
       EXPECT_TRUE(Near(b.mn, box.mn, 1e-12) && Near(b.mx, box.mx, 1e-12)) << int(type) << " level " << l;
@@ -77,6 +86,58 @@ TEST(LightestLevelsTest, WithinBudgetLighterThanDefaultAndInvariantsKept) {
     EXPECT_TRUE(PassesUploaderChecks(lc));
     EXPECT_LE(lc.weight.download, dc.weight.download) << int(type);
     for (size_t l = 1; l < lc.levels.size(); ++l) EXPECT_GE(lc.levels[l].errorPixels, 0.0);
+  }
+}
+
+// The shapes the comparison in bench/ runs (ball, cone, cylinder, prism and
+// bevel on the 32x32, 64x16 and 16x64 grids; the cushion on 32x32): the
+// default export's levels are the floor, so at the exported size and at 8
+// times it the mode never weighs more than the default.
+TEST(LightestLevelsTest, NeverHeavierThanTheDefaultOnTheShapeSets) {
+  enum class Shape { Cylinder, Ball, Cone, Prism, Bevel, Cushion };
+  struct Set {
+    Shape shape;
+    int ar;  // 0 32x32, 1 64x16, 4 16x64
+  };
+  std::vector<Set> sets;
+  for (Shape shape : {Shape::Cylinder, Shape::Ball, Shape::Cone, Shape::Prism, Shape::Bevel})
+    for (int ar : {0, 1, 4}) sets.push_back({shape, ar});
+  sets.push_back({Shape::Cushion, 0});
+  for (const Set& set : sets) {
+    auto s = NewSculptState();
+    InitSculpt(*s, set.ar);
+    CopyCPToDP(*s);
+    switch (set.shape) {
+      case Shape::Cylinder:
+        break;
+      case Shape::Ball:
+        LatheBallShape(*s, 0);
+        break;
+      case Shape::Cone:
+        LatheBallShape(*s, 2);
+        break;
+      case Shape::Prism:
+        ExtrusionPolygon(*s, 3, true);
+        break;
+      case Shape::Bevel:
+        LatheBevel(*s);
+        break;
+      case Shape::Cushion:
+        ExtrusionCushion(*s);
+        break;
+    }
+    CopyCPToDP(*s);
+    for (const double scale : {1.0, 8.0}) {
+      Settings def;
+      def.ExportScale = scale;
+      Settings light = def;
+      light.OptimizeMesh = kOptimizeLightest;
+      const UploadCost lc = EstimateUploadCost(*s, Stitching{}, light);
+      const UploadCost dc = EstimateUploadCost(*s, Stitching{}, def);
+      EXPECT_LE(lc.weight.download, dc.weight.download)
+          << "shape " << int(set.shape) << " grid " << set.ar << " at " << scale << "x";
+      EXPECT_TRUE(PassesUploaderChecks(lc)) << "shape " << int(set.shape) << " grid " << set.ar;
+    }
   }
 }
 
