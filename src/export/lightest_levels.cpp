@@ -124,6 +124,16 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
         if (bytes <= floorBytes) floor = std::move(usual[level]), floorBytes = bytes;
       }
     }
+    // The floor's own surface with smooth normals: no further from the high
+    // level than the floor, and corners merge into fewer vertices.
+    if (settings.HardAngle < 180.0) {
+      ExportMesh smooth = floor;
+      BuildCornerNormals(smooth, 180.0);
+      if (fits(smooth, UsedTriangleCount(smooth))) {
+        const int bytes = EncodeAssetLevel(smooth).Bytes();
+        if (bytes < floorBytes) floor = std::move(smooth), floorBytes = bytes;
+      }
+    }
     const int floorTriangles = UsedTriangleCount(floor);
     const int floorVertices = UploaderVertexCount(floor);
 
