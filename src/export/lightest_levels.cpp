@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "export/export_driver.h"
 #include "export/export_mesh.h"
@@ -18,6 +19,8 @@ namespace {
 // diagonal: a few thousand points on a sculpt, where a level's triangles are
 // no smaller than a fiftieth of it.
 constexpr double kCheckSpacing = 1.0 / 48;
+// Steps of the search for meshoptimizer's target error, per level and variant.
+constexpr int kBisectSteps = 4;
 
 double HalfDiagonal(const MeshBox& box) {
   return Length(Sub(box.mx, box.mn)) / 2;
@@ -89,6 +92,12 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
   const double spacing = 2 * radius * kCheckSpacing;
   const SurfaceLocator highSurface(high);
   const std::vector<SurfacePoint> highPoints = HighPoints(high);
+  std::vector<SurfacePoint> highCorners;  // its vertices alone
+  std::vector<char> seen(high.V.size(), 0);
+  for (const TFRec& f : high.F)
+    for (int k = 0; k < 3 && f.isUse; ++k)
+      if (!seen[size_t(f.vp[k])]++)
+        highCorners.push_back({high.V[size_t(f.vp[k])].v, high.T[size_t(f.tp[k])].t});
   const GridSize g = GridOf(cs);
   TLodGrid grid;
 
@@ -137,19 +146,36 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     const int floorTriangles = UsedTriangleCount(floor);
     const int floorVertices = UploaderVertexCount(floor);
 
-    std::vector<Candidate> candidates;
-    auto add = [&](ExportMesh&& mesh) {
+    // The best so far: the floor, until a candidate with fewer bytes passes.
+    levels[level] = std::move(floor);
+    int bestBytes = floorBytes, bestTriangles = floorTriangles, bestVertices = floorVertices;
+    const double textureBudget = TextureBudget(level);
+    auto passes = [&](const ExportMesh& mesh) {
+      // A coarse look first (the high level's vertices, the level's corners)
+      // rejects most failing candidates for a fraction of the full check.
+      return MeasureDeviation(highSurface, highCorners, mesh, 2 * radius, budget, textureBudget).within &&
+             MeasureDeviation(highSurface, highPoints, mesh, spacing, budget, textureBudget).within;
+    };
+    auto take = [&](Candidate& c) {
+      bestBytes = c.bytes, bestTriangles = c.triangles, bestVertices = UploaderVertexCount(c.mesh);
+      levels[level] = std::move(c.mesh);
+    };
+    // A candidate worth measuring: it fits under the level above and packs into
+    // fewer bytes than the best. Screened before encoding: no fewer triangles
+    // nor vertices than the best never packs into fewer bytes.
+    auto encode = [&](ExportMesh&& mesh, std::optional<Candidate>& out) {
       ReachBox(mesh, high, box);
       const int triangles = UsedTriangleCount(mesh);
       if (!fits(mesh, triangles)) return;
-      // Screened before encoding: no fewer triangles nor vertices than the floor
-      // never packs into fewer bytes.
-      if (triangles >= floorTriangles && UploaderVertexCount(mesh) >= floorVertices) return;
+      if (triangles >= bestTriangles && UploaderVertexCount(mesh) >= bestVertices) return;
       const int bytes = EncodeAssetLevel(mesh).Bytes();
-      if (bytes < floorBytes) candidates.push_back({std::move(mesh), bytes, triangles});
+      if (bytes < bestBytes) out = Candidate{std::move(mesh), bytes, triangles};
     };
     const double angles[2] = {settings.HardAngle, 180.0};
     const int angleCount = settings.HardAngle < 180.0 ? 2 : 1;
+
+    // Grid candidates, measured cheapest first until one passes.
+    std::vector<Candidate> candidates;
     std::vector<LodSize> sizes{LodGridSize(level, g.GridW, g.GridH)};
     for (const LodSize& s : ThinnedSizes(level, g.GridW, g.GridH)) sizes.push_back(s);
     for (const LodSize& s : sizes) {
@@ -158,34 +184,51 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
         at.HardAngle = angles[a];
         ExportMesh mesh;
         BuildGridMesh(cs, stitch, at, grid, s, mesh);
-        add(std::move(mesh));
-      }
-    }
-    // meshoptimizer's error is its own estimate, so half the budget is tried as well.
-    for (const double share : {1.0, 0.5}) {
-      for (const bool creases : {false, true}) {
-        ExportMesh mesh;
-        SimplifyExportMesh(high, budget * share, 1, creases, angles[0], mesh);
-        if (angleCount > 1) {
-          ExportMesh smooth = mesh;  // the same triangles; BuildCornerNormals rebuilds the normals
-          BuildCornerNormals(smooth, angles[1]);
-          add(std::move(smooth));
-        }
-        add(std::move(mesh));
+        std::optional<Candidate> c;
+        encode(std::move(mesh), c);
+        if (c) candidates.push_back(std::move(*c));
       }
     }
     std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
       return a.bytes != b.bytes ? a.bytes < b.bytes : a.triangles < b.triangles;
     });
-    levels[level] = std::move(floor);
-    aboveBytes = floorBytes;
     for (Candidate& c : candidates) {
-      if (MeasureDeviation(highSurface, highPoints, c.mesh, spacing, budget, TextureBudget(level)).within) {
-        levels[level] = std::move(c.mesh);
-        aboveBytes = c.bytes;
+      if (c.bytes < bestBytes && passes(c.mesh)) {
+        take(c);
         break;
       }
     }
+
+    // meshoptimizer's simplification, its target error bisected against the
+    // measured distance: its own estimate runs below it on curved surfaces. A
+    // smaller target only adds triangles, so the search stops once a failing
+    // result no longer packs into fewer bytes than the best.
+    for (const bool creases : {false, true}) {
+      double pass = 0, fail = 2 * budget;
+      double target = budget;
+      for (int step = 0; step < kBisectSteps; ++step) {
+        ExportMesh simplified;
+        SimplifyExportMesh(high, target, 1, creases, angles[0], simplified);
+        bool anyPassed = false, anyCheaper = false;
+        for (int a = angleCount - 1; a >= 0; --a) {
+          ExportMesh mesh = a == 0 ? std::move(simplified) : simplified;
+          if (a == 1) BuildCornerNormals(mesh, angles[1]);  // the same triangles, smooth normals
+          std::optional<Candidate> c;
+          encode(std::move(mesh), c);
+          if (!c) continue;
+          anyCheaper = true;
+          if (passes(c->mesh)) take(*c), anyPassed = true;
+        }
+        if (anyPassed) {
+          pass = target;
+        } else {
+          if (!anyCheaper) break;
+          fail = target;
+        }
+        target = (pass + fail) / 2;
+      }
+    }
+    aboveBytes = bestBytes;
   }
 }
 

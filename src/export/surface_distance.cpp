@@ -119,14 +119,23 @@ std::vector<SurfacePoint> SampleSurface(const ExportMesh& mesh, double spacing) 
     const double edge =
         std::max({Length(Sub(q[1].p, q[0].p)), Length(Sub(q[2].p, q[1].p)), Length(Sub(q[0].p, q[2].p))});
     const int n = std::clamp(int(std::ceil(edge / spacing)), 1, 256);
-    for (int i = 0; i <= n; ++i) {
-      for (int j = 0; i + j <= n; ++j) {
-        const double b = double(i) / n, c = double(j) / n, a = 1 - b - c;
-        out.push_back(
-            {Add(Add(Scale(q[0].p, a), Scale(q[1].p, b)), Scale(q[2].p, c)),
-             {q[0].t.x * a + q[1].t.x * b + q[2].t.x * c, q[0].t.y * a + q[1].t.y * b + q[2].t.y * c}});
+    auto at = [&](double b, double c) {
+      const double a = 1 - b - c;
+      out.push_back(
+          {Add(Add(Scale(q[0].p, a), Scale(q[1].p, b)), Scale(q[2].p, c)),
+           {q[0].t.x * a + q[1].t.x * b + q[2].t.x * c, q[0].t.y * a + q[1].t.y * b + q[2].t.y * c}});
+    };
+    // A sliver's inside lies within its small height of its edges: the edges
+    // at full density, the inside on a lattice as fine as its area needs.
+    const double area = Length(Cross(Sub(q[1].p, q[0].p), Sub(q[2].p, q[0].p))) / 2;
+    const int m = std::clamp(int(std::ceil(2 * std::sqrt(area) / spacing)), 1, n);
+    for (int i = 0; i <= m; ++i)
+      for (int j = 0; i + j <= m; ++j) at(double(i) / m, double(j) / m);
+    if (m < n)
+      for (int i = 1; i < n; ++i) {
+        const double u = double(i) / n;
+        at(u, 0), at(0, u), at(u, 1 - u);
       }
-    }
   });
   return out;
 }
