@@ -16,9 +16,10 @@ namespace tornex {
 namespace {
 
 // Points spread over a level for the budget check, as a share of the box
-// diagonal: a few thousand points on a sculpt, where a level's triangles are
-// no smaller than a fiftieth of it.
-constexpr double kCheckSpacing = 1.0 / 48;
+// diagonal. The high level's detail is checked at its own vertices and
+// triangle centres; a level's triangles are flat, so a lattice this coarse
+// finds where they sag from the high surface (a finer one only costs time).
+constexpr double kCheckSpacing = 1.0 / 24;
 // Steps of the search for meshoptimizer's target error, per level and variant.
 constexpr int kBisectSteps = 4;
 

@@ -103,6 +103,39 @@ std::vector<char> TexturePoles(const ExportMesh& mesh) {
   return pole;
 }
 
+// Calls fn on the points SampleSurface gives, until it returns false; returns
+// whether every point was visited.
+template <class Fn>
+bool ForEachSurfacePoint(const ExportMesh& mesh, double spacing, Fn fn) {
+  for (const TFRec& f : mesh.F) {
+    if (!f.isUse) continue;
+    SurfacePoint q[3];
+    for (int k = 0; k < 3; ++k) q[k] = {mesh.V[size_t(f.vp[k])].v, mesh.T[size_t(f.tp[k])].t};
+    const double edge =
+        std::max({Length(Sub(q[1].p, q[0].p)), Length(Sub(q[2].p, q[1].p)), Length(Sub(q[0].p, q[2].p))});
+    const int n = std::clamp(int(std::ceil(edge / spacing)), 1, 256);
+    auto at = [&](double b, double c) {
+      const double a = 1 - b - c;
+      return fn(SurfacePoint{
+          Add(Add(Scale(q[0].p, a), Scale(q[1].p, b)), Scale(q[2].p, c)),
+          {q[0].t.x * a + q[1].t.x * b + q[2].t.x * c, q[0].t.y * a + q[1].t.y * b + q[2].t.y * c}});
+    };
+    // A sliver's inside lies within its small height of its edges: the edges
+    // at full density, the inside on a lattice as fine as its area needs.
+    const double area = Length(Cross(Sub(q[1].p, q[0].p), Sub(q[2].p, q[0].p))) / 2;
+    const int m = std::clamp(int(std::ceil(2 * std::sqrt(area) / spacing)), 1, n);
+    for (int i = 0; i <= m; ++i)
+      for (int j = 0; i + j <= m; ++j)
+        if (!at(double(i) / m, double(j) / m)) return false;
+    if (m < n)
+      for (int i = 1; i < n; ++i) {
+        const double u = double(i) / n;
+        if (!at(u, 0) || !at(0, u) || !at(u, 1 - u)) return false;
+      }
+  }
+  return true;
+}
+
 }  // namespace
 
 double SurfaceArea(const ExportMesh& mesh) {
@@ -115,27 +148,9 @@ double SurfaceArea(const ExportMesh& mesh) {
 
 std::vector<SurfacePoint> SampleSurface(const ExportMesh& mesh, double spacing) {
   std::vector<SurfacePoint> out;
-  ForEachTriangle(mesh, [&](const SurfacePoint* q) {
-    const double edge =
-        std::max({Length(Sub(q[1].p, q[0].p)), Length(Sub(q[2].p, q[1].p)), Length(Sub(q[0].p, q[2].p))});
-    const int n = std::clamp(int(std::ceil(edge / spacing)), 1, 256);
-    auto at = [&](double b, double c) {
-      const double a = 1 - b - c;
-      out.push_back(
-          {Add(Add(Scale(q[0].p, a), Scale(q[1].p, b)), Scale(q[2].p, c)),
-           {q[0].t.x * a + q[1].t.x * b + q[2].t.x * c, q[0].t.y * a + q[1].t.y * b + q[2].t.y * c}});
-    };
-    // A sliver's inside lies within its small height of its edges: the edges
-    // at full density, the inside on a lattice as fine as its area needs.
-    const double area = Length(Cross(Sub(q[1].p, q[0].p), Sub(q[2].p, q[0].p))) / 2;
-    const int m = std::clamp(int(std::ceil(2 * std::sqrt(area) / spacing)), 1, n);
-    for (int i = 0; i <= m; ++i)
-      for (int j = 0; i + j <= m; ++j) at(double(i) / m, double(j) / m);
-    if (m < n)
-      for (int i = 1; i < n; ++i) {
-        const double u = double(i) / n;
-        at(u, 0), at(0, u), at(u, 1 - u);
-      }
+  ForEachSurfacePoint(mesh, spacing, [&](const SurfacePoint& p) {
+    out.push_back(p);
+    return true;
   });
   return out;
 }
@@ -287,24 +302,28 @@ Deviation MeasureDeviation(const SurfaceLocator& high, const std::vector<Surface
   };
   const SurfaceLocator levelSurface(level);
   const double scale = high.TextureScale();
-  for (const SurfacePoint& s : SampleSurface(level, spacing)) {
-    SurfaceLocator::Hit h;
-    const bool found = high.Nearest(s.p, distLimit, h);
-    if (!note(found, h.dist)) return dev;
-    if (h.atPole || !(scale > 0)) continue;
-    const TDbl3D moved =
-        Add(Scale(h.dPdu, SignedWrappedShift(s.t.x, h.t.x)), Scale(h.dPdv, SignedWrappedShift(s.t.y, h.t.y)));
-    dev.texture = std::max(dev.texture, Length(moved) / scale);
-    if (dev.texture > textureLimit) {
-      dev.within = false;
-      return dev;
-    }
-  }
+  // The high level's points first: they are fewer, and where a coarse level
+  // cuts a corner off they fail first.
   for (const SurfacePoint& s : highPoints) {
     SurfaceLocator::Hit h;
     const bool found = levelSurface.Nearest(s.p, distLimit, h);
     if (!note(found, h.dist)) return dev;
   }
+  const bool visited = ForEachSurfacePoint(level, spacing, [&](const SurfacePoint& s) {
+    SurfaceLocator::Hit h;
+    const bool found = high.Nearest(s.p, distLimit, h);
+    if (!note(found, h.dist)) return false;
+    if (h.atPole || !(scale > 0)) return true;
+    const TDbl3D moved =
+        Add(Scale(h.dPdu, SignedWrappedShift(s.t.x, h.t.x)), Scale(h.dPdv, SignedWrappedShift(s.t.y, h.t.y)));
+    dev.texture = std::max(dev.texture, Length(moved) / scale);
+    if (dev.texture > textureLimit) {
+      dev.within = false;
+      return false;
+    }
+    return true;
+  });
+  if (!visited) return dev;
   dev.rms = n ? std::sqrt(sum / double(n)) : 0;
   return dev;
 }
