@@ -101,6 +101,7 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
         highCorners.push_back({high.V[size_t(f.vp[k])].v, high.T[size_t(f.tp[k])].t});
   const GridSize g = GridOf(cs);
   TLodGrid grid;
+  const MeshSimplifier simplifiers[2] = {MeshSimplifier(high, false), MeshSimplifier(high, true)};
 
   // The default export's levels are the floor: a level is replaced only by a
   // candidate with fewer bytes, so the mode never weighs more than the default.
@@ -113,7 +114,7 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
   } catch (const NothingToExport&) {
     haveUsual = false;
   }
-  int aboveBytes = EncodeAssetLevel(high).Bytes();
+  int aboveBytes = -1;  // the high level's, encoded only when needed
 
   for (int level = 1; level < 4; ++level) {
     const double budget = kErrorBudgetPixels[level - 1] * radius / (kFocalPixels * SwitchFactor(level));
@@ -125,14 +126,18 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     };
     // The default's level when it fits under the level above, else the level
     // above (as the default repeats its own level above when one grows).
-    ExportMesh floor = above;
-    int floorBytes = aboveBytes;
+    ExportMesh floor;
+    int floorBytes = -1;
     if (haveUsual) {
       ReachBox(usual[level], high, box);
       if (fits(usual[level], UsedTriangleCount(usual[level]))) {
-        const int bytes = EncodeAssetLevel(usual[level]).Bytes();
-        if (bytes <= floorBytes) floor = std::move(usual[level]), floorBytes = bytes;
+        floorBytes = EncodeAssetLevel(usual[level]).Bytes();
+        floor = std::move(usual[level]);
       }
+    }
+    if (floorBytes < 0) {
+      if (aboveBytes < 0) aboveBytes = EncodeAssetLevel(above).Bytes();
+      floor = above, floorBytes = aboveBytes;
     }
     // The floor's own surface with smooth normals: no further from the high
     // level than the floor, and corners merge into fewer vertices.
@@ -209,7 +214,7 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
       double target = budget;
       for (int step = 0; step < kBisectSteps; ++step) {
         ExportMesh simplified;
-        SimplifyExportMesh(high, target, 1, creases, angles[0], simplified);
+        simplifiers[creases].Simplify(target, 1, angles[0], simplified);
         bool anyPassed = false, anyCheaper = false;
         for (int a = angleCount - 1; a >= 0; --a) {
           ExportMesh mesh = a == 0 ? std::move(simplified) : simplified;
