@@ -61,7 +61,7 @@ TColladaDlg::TColladaDlg(QWidget* parent) : QDialog(parent) {
   optimize_->addItems(
       {"Not optimize vertices", "Optimize vertices - Keep UVMap", "Optimize vertices", "Lightest"});
   optimize_->setItemData(kOptimizeLightest,
-                         "Lower levels with the fewest bytes whose shape stays within 1, 3 and 6 pixels\n"
+                         "Lower levels with the fewest bytes whose shape stays within 1, 2.5 and 4.5 pixels\n"
                          "of the high level where the viewer starts to show them",
                          Qt::ToolTipRole);
   optimize_->setMinimumWidth(187);

@@ -176,11 +176,6 @@ void CheckExportSettings(Settings& settings, std::ostream& err) {
         << settings.ExportScale << " is used\n";
 }
 
-// The --optimize value that selects an "Optimize Mesh" mode.
-std::string OptimizeWord(int mode) {
-  return mode == kOptimizeLightest ? "lightest" : std::to_string(mode);
-}
-
 struct InputResult {
   std::vector<std::string> written;
   std::string error;  // empty when every document was written
@@ -191,12 +186,14 @@ struct InputResult {
 
 // --optimize auto: the mode whose export has the lowest download weight among
 // those the uploader accepts (the lowest mode on a tie). Every mode is
-// exported in memory; the chosen set is returned with its cost.
+// exported in memory; the chosen set is returned with its cost. Lightest is
+// not among them: its search takes some 20 to 40 ms a sculpt (bench_lightest)
+// against under 1 ms for the others, too slow to try for every sculpt of a batch.
 std::vector<ExportedFile> LightestExport(const TSPCtrlState& s, const Stitching& stitch,
                                          const ExportCall& call, const std::string& document,
                                          InputResult& r) {
   std::vector<ExportedFile> best;
-  for (int mode = 0; mode <= kOptimizeLightest; ++mode) {
+  for (int mode = 0; mode <= 2; ++mode) {
     Settings settings = call.settings;
     settings.OptimizeMesh = mode;
     std::future<UploadCost> weighing;
@@ -317,7 +314,7 @@ int RunExport(const Args& args, std::ostream& out, std::ostream& err) {
         for (const std::string& written : r.written) out << written << "\n";
         if (call.weigh) {
           out << UploadCostLine(name, r.cost);
-          if (r.optimize >= 0) out << " [optimize " << OptimizeWord(r.optimize) << "]";
+          if (r.optimize >= 0) out << " [optimize " << r.optimize << "]";
           out << "\n";
         }
       }
