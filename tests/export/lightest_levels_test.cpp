@@ -71,11 +71,16 @@ TEST(LightestLevelsTest, WithinBudgetLighterThanDefaultAndInvariantsKept) {
     ExportMesh usual[4];
     BuildExportLevels(*s, Stitching{type}, def, "x", usual);
     const std::array<double, 4> px = LevelErrorPixels(levels, 4);
+    // The default's levels measured against the same high level.
+    usual[0] = levels[0];
+    const std::array<double, 4> usualPx = LevelErrorPixels(usual, 4);
     const MeshBox box = BoundsOf(levels[0]);
     for (int l = 1; l < 4; ++l) {
+      // Over its budget only as the default's own surface (its normals may be smoothed).
       if (px[size_t(l)] > kErrorBudgetPixels[l - 1] * 1.05) {
-        EXPECT_EQ(EncodeAssetLevel(levels[l]).Bytes(), EncodeAssetLevel(usual[l]).Bytes())
-            << int(type) << " level " << l << ": over its budget, yet not the default's level";
+        EXPECT_NEAR(px[size_t(l)], usualPx[size_t(l)], 1e-9) << int(type) << " level " << l;
+        EXPECT_EQ(UsedTriangleCount(levels[l]), UsedTriangleCount(usual[l])) << int(type) << " level " << l;
+        EXPECT_LE(EncodeAssetLevel(levels[l]).Bytes(), EncodeAssetLevel(usual[l]).Bytes());
       }
       EXPECT_LE(UsedTriangleCount(levels[l]), UsedTriangleCount(levels[l - 1]));
       const MeshBox b = BoundsOf(levels[l]);
