@@ -21,7 +21,7 @@ namespace {
 // finds where they sag from the high surface (a finer one only costs time).
 constexpr double kCheckSpacing = 1.0 / 24;
 // Steps of the search for meshoptimizer's target error, per level and variant.
-constexpr int kBisectSteps = 4;
+constexpr int kBisectSteps = 3;
 
 double HalfDiagonal(const MeshBox& box) {
   return Length(Sub(box.mx, box.mn)) / 2;
@@ -67,6 +67,7 @@ struct Candidate {
   ExportMesh mesh;
   int bytes = 0;
   int triangles = 0;
+  int vertices = 0;
 };
 
 }  // namespace
@@ -121,8 +122,8 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     const ExportMesh& above = levels[level - 1];
     const int aboveTriangles = UsedTriangleCount(above);
     const int aboveVertices = UploaderVertexCount(above);
-    auto fits = [&](const ExportMesh& m, int triangles) {
-      return triangles > 0 && triangles <= aboveTriangles && UploaderVertexCount(m) <= aboveVertices;
+    auto fits = [&](int triangles, int vertices) {
+      return triangles > 0 && triangles <= aboveTriangles && vertices <= aboveVertices;
     };
     // The default's level when it fits under the level above, else the level
     // above (as the default repeats its own level above when one grows).
@@ -130,7 +131,7 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     int floorBytes = -1;
     if (haveUsual) {
       ReachBox(usual[level], high, box);
-      if (fits(usual[level], UsedTriangleCount(usual[level]))) {
+      if (fits(UsedTriangleCount(usual[level]), UploaderVertexCount(usual[level]))) {
         floorBytes = EncodeAssetLevel(usual[level]).Bytes();
         floor = std::move(usual[level]);
       }
@@ -144,7 +145,7 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     if (settings.HardAngle < 180.0) {
       ExportMesh smooth = floor;
       BuildCornerNormals(smooth, 180.0);
-      if (fits(smooth, UsedTriangleCount(smooth))) {
+      if (fits(UsedTriangleCount(smooth), UploaderVertexCount(smooth))) {
         const int bytes = EncodeAssetLevel(smooth).Bytes();
         if (bytes < floorBytes) floor = std::move(smooth), floorBytes = bytes;
       }
@@ -163,7 +164,7 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
              MeasureDeviation(highSurface, highPoints, mesh, spacing, budget, textureBudget).within;
     };
     auto take = [&](Candidate& c) {
-      bestBytes = c.bytes, bestTriangles = c.triangles, bestVertices = UploaderVertexCount(c.mesh);
+      bestBytes = c.bytes, bestTriangles = c.triangles, bestVertices = c.vertices;
       levels[level] = std::move(c.mesh);
     };
     // A candidate worth measuring: it fits under the level above and packs into
@@ -172,10 +173,11 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     auto encode = [&](ExportMesh&& mesh, std::optional<Candidate>& out) {
       ReachBox(mesh, high, box);
       const int triangles = UsedTriangleCount(mesh);
-      if (!fits(mesh, triangles)) return;
-      if (triangles >= bestTriangles && UploaderVertexCount(mesh) >= bestVertices) return;
+      const int vertices = UploaderVertexCount(mesh);
+      if (!fits(triangles, vertices)) return;
+      if (triangles >= bestTriangles && vertices >= bestVertices) return;
       const int bytes = EncodeAssetLevel(mesh).Bytes();
-      if (bytes < bestBytes) out = Candidate{std::move(mesh), bytes, triangles};
+      if (bytes < bestBytes) out = Candidate{std::move(mesh), bytes, triangles, vertices};
     };
     const double angles[2] = {settings.HardAngle, 180.0};
     const int angleCount = settings.HardAngle < 180.0 ? 2 : 1;
@@ -210,6 +212,8 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     // smaller target only adds triangles, so the search stops once a failing
     // result no longer packs into fewer bytes than the best.
     for (const bool creases : {false, true}) {
+      // Without hard edges on the high level both simplifiers see the same vertices.
+      if (creases && simplifiers[1].VertexCount() == simplifiers[0].VertexCount()) continue;
       double pass = 0, fail = 2 * budget;
       double target = budget;
       for (int step = 0; step < kBisectSteps; ++step) {

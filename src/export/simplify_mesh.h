@@ -22,6 +22,7 @@ class MeshSimplifier {
   // maxError (control-point units) or targetTriangles is reached. Returns
   // meshoptimizer's own estimate of the error, in the same units.
   double Simplify(double maxError, int targetTriangles, double hardAngle, ExportMesh& out) const;
+  size_t VertexCount() const { return vpOf_.size(); }
 
  private:
   const ExportMesh& high_;
