@@ -60,7 +60,12 @@ TColladaDlg::TColladaDlg(QWidget* parent) : QDialog(parent) {
       "the names the Second Life uploader loads by itself");
   optimize_ = new QComboBox(this);
   optimize_->setObjectName("ComboBox1");
-  optimize_->addItems({"Not optimize vertices", "Optimize vertices - Keep UVMap", "Optimize vertices"});
+  optimize_->addItems(
+      {"Not optimize vertices", "Optimize vertices - Keep UVMap", "Optimize vertices", "Lightest"});
+  optimize_->setItemData(kOptimizeLightest,
+                         "Lower levels with the fewest bytes whose shape stays within 1, 2.5 and 4.5 pixels\n"
+                         "of the high level where the viewer starts to show them",
+                         Qt::ToolTipRole);
   optimize_->setMinimumWidth(187);
   format_ = new QComboBox(this);
   format_->setObjectName("ComboBox2");
@@ -77,7 +82,9 @@ TColladaDlg::TColladaDlg(QWidget* parent) : QDialog(parent) {
       "The download weight the Second Life viewer computes for these levels at this scale\n"
       "(its own formula, from the size of each compressed level and the object's radius).\n"
       "Since 2024 the grid's servers charge about 15 % less download weight than this figure.\n"
-      "Physics weight: not estimated (the server computes it).");
+      "Physics weight: not estimated (the server computes it).\n"
+      "px: how far a level's shape strays from the high level's, in pixels of a 1920 x 1080 view\n"
+      "at the viewer's default field of view, from where the viewer starts to show that level.");
   cost_->hide();
   connect(scale_, &TBMDSpinEdit::OnChange, this, &TColladaDlg::updateCost);
   connect(hardAngle_, &TBMDSpinEdit::OnChange, this, &TColladaDlg::updateCost);
@@ -126,7 +133,7 @@ void TColladaDlg::loadSettings(const Settings& s) {
   loading_ = true;
   hardAngle_->setValue(s.HardAngle);
   scale_->setValue(s.ExportScale);
-  optimize_->setCurrentIndex(std::clamp(s.OptimizeMesh, 0, 2));
+  optimize_->setCurrentIndex(std::clamp(s.OptimizeMesh, 0, kOptimizeLightest));
   saveLod_->setChecked(s.SaveLOD);
   saveObj_->setChecked(s.SaveOBJ2);
   saveCube_->setChecked(s.SaveCubePhisics);
@@ -199,11 +206,16 @@ void TColladaDlg::updateCost() {
   QString text;
   try {
     const UploadCost c = EstimateUploadCost(*sculpt_, stitch_, s);
-    for (const LevelCost& l : c.levels)
-      text += QString("%1: %2 triangles, %3 kB\n")
+    for (const LevelCost& l : c.levels) {
+      text += QString("%1: %2 triangles, %3 kB")
                   .arg(QString::fromLatin1(l.name.c_str()))
                   .arg(l.triangles)
                   .arg(l.bytes / 1000.0, 0, 'f', 1);
+      // The high level is the reference the others are measured against.
+      if (&l != &c.levels.front() && l.errorPixels >= 0)
+        text += QString(", %1 px").arg(l.errorPixels, 0, 'f', 1);
+      text += '\n';
+    }
     text += QString("Download weight %1 (physics weight not estimated)").arg(c.weight.download, 0, 'f', 2);
   } catch (const NothingToExport&) {
     text = "Nothing to export: every triangle collapses";

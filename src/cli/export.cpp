@@ -1,5 +1,5 @@
 // tornex-cli export IN... [-o OUT.dae|OUT.glb] [--format collada|gltf] [--no-lod] [--obj] [--no-physics]
-// [--optimize 0|1|2|auto]
+// [--optimize 0|1|2|lightest|auto]
 //                  [--hard-angle DEG] [--scale S] [--texture FILE] [--blender] [--ar AR] [--no-sync]
 //                  [--sl-names] [--json] [--no-cost] [--stitch sphere|torus|plane|cylinder] [--mirror]
 //                  [--invert]
@@ -104,9 +104,12 @@ ExportCall ParseExport(const Args& args) {
       const std::string& v = value();
       if (v == "auto") {
         call.autoOptimize = true;
+      } else if (v == "lightest") {
+        call.settings.OptimizeMesh = kOptimizeLightest;
+        call.autoOptimize = false;
       } else {
         if (v != "0" && v != "1" && v != "2")
-          throw UsageError("--optimize must be 0, 1, 2 or auto, not '" + v + "'");
+          throw UsageError("--optimize must be 0, 1, 2, lightest or auto, not '" + v + "'");
         call.settings.OptimizeMesh = v[0] - '0';
         call.autoOptimize = false;
       }
@@ -196,7 +199,9 @@ struct InputResult {
 
 // --optimize auto: the mode whose export has the lowest download weight among
 // those the uploader accepts (the lowest mode on a tie). Every mode is
-// exported in memory; the chosen set is returned with its cost.
+// exported in memory; the chosen set is returned with its cost. Lightest is
+// not among them: its search takes some 20 to 40 ms a sculpt (bench_lightest)
+// against under 1 ms for the others, too slow to try for every sculpt of a batch.
 std::vector<ExportedFile> LightestExport(const TSPCtrlState& s, const Stitching& stitch,
                                          const ExportCall& call, const std::string& document,
                                          InputResult& r) {
@@ -205,8 +210,8 @@ std::vector<ExportedFile> LightestExport(const TSPCtrlState& s, const Stitching&
     Settings settings = call.settings;
     settings.OptimizeMesh = mode;
     std::future<UploadCost> weighing;
-    std::vector<ExportedFile> files =
-        ColladaExportFiles(s, stitch, settings, document, call.texture, ExportStamp{kAuthor, ""}, &weighing);
+    std::vector<ExportedFile> files = ColladaExportFiles(s, stitch, settings, document, call.texture,
+                                                         ExportStamp{kAuthor, ""}, &weighing, call.json);
     const UploadCost cost = weighing.get();
     if (!PassesUploaderChecks(cost)) continue;
     if (r.optimize < 0 || cost.weight.download < r.cost.weight.download) {
@@ -229,9 +234,10 @@ InputResult ExportOne(TSPCtrlState& s, const ExportCall& call, const std::string
     if (!r.error.empty()) return r;
     std::future<UploadCost> weighing;
     std::vector<ExportedFile> files =
-        call.autoOptimize ? LightestExport(s, stitch, call, document, r)
-                          : ColladaExportFiles(s, stitch, call.settings, document, call.texture,
-                                               ExportStamp{kAuthor, ""}, call.weigh ? &weighing : nullptr);
+        call.autoOptimize
+            ? LightestExport(s, stitch, call, document, r)
+            : ColladaExportFiles(s, stitch, call.settings, document, call.texture, ExportStamp{kAuthor, ""},
+                                 call.weigh ? &weighing : nullptr, call.json);
     // The documents of one input change together or not at all.
     StagedFiles set(call.sync);
     for (ExportedFile& f : files) {

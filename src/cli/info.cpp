@@ -58,7 +58,7 @@ std::string DefaultExportCost(const std::string& file, bool json) {
   std::vector<std::string> names;
   try {
     for (const ExportedFile& f :
-         ColladaExportFiles(*s, stitch, Settings{}, document, "", ExportStamp{}, &weighing))
+         ColladaExportFiles(*s, stitch, Settings{}, document, "", ExportStamp{}, &weighing, json))
       names.push_back(f.name);
   } catch (const NothingToExport& e) {
     return json ? "" : std::string("download weight: none, ") + e.what() + "\n";

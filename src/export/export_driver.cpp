@@ -9,6 +9,7 @@
 #include "export/export_mesh.h"
 #include "export/export_text.h"
 #include "export/gltf_writer.h"
+#include "export/lightest_levels.h"
 #include "export/lod_bounds.h"
 #include "export/obj_writer.h"
 #include "model/sculpt.h"
@@ -27,7 +28,7 @@ std::string NothingToExportText(const std::string& fileName, const char* why) {
 // so a refused export writes nothing.
 void RunExport(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings,
                const std::string& fileName, const std::string& textureFile, const ExportStamp& stamp,
-               const Sink& sink, std::future<UploadCost>* cost) {
+               const Sink& sink, std::future<UploadCost>* cost, bool measureErrors) {
   ColladaInfo info;
   info.base = RemoveExtension(fileName);
   info.textureFile = textureFile;
@@ -54,7 +55,7 @@ void RunExport(const TSPCtrlState& cs, const Stitching& stitch, const Settings& 
     // The workers get copies: the documents below are made from these meshes.
     ExportMesh copies[4];
     for (int level = 0; level < count; ++level) copies[level] = levels[level];
-    *cost = WeighLevelsAsync(copies, count, settings.ExportScale);
+    *cost = WeighLevelsAsync(copies, count, settings.ExportScale, measureErrors);
   }
 
   auto emitCollada = [&](const char* word, ExportMesh& mesh) {
@@ -85,15 +86,20 @@ void RunExport(const TSPCtrlState& cs, const Stitching& stitch, const Settings& 
 int BuildExportLevels(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings,
                       const std::string& fileName, ExportMesh (&levels)[4]) {
   const int count = settings.SaveLOD ? 4 : 1;
+  const bool lightest = settings.OptimizeMesh == kOptimizeLightest;
   {
     TLodGrid grid;
-    for (int level = 0; level < count; ++level) {
+    for (int level = 0; level < (lightest ? 1 : count); ++level) {
       BuildExportMesh(cs, stitch, settings, grid, level, levels[level]);
       if (UsedTriangleCount(levels[level]) == 0)
         throw NothingToExport(
             NothingToExportText(fileName, level == 0 ? "its points coincide, so every triangle collapses"
                                                      : "every triangle of a coarser level collapses"));
     }
+  }
+  if (lightest) {
+    if (count > 1) BuildLightestLevels(cs, stitch, settings, levels);
+    return count;
   }
   const MeshBox box = BoundsOf(levels[0]);
   for (int level = 1; level < count; ++level) {
@@ -107,12 +113,13 @@ int BuildExportLevels(const TSPCtrlState& cs, const Stitching& stitch, const Set
   return count;
 }
 
-std::future<UploadCost> WeighLevelsAsync(ExportMesh (&levels)[4], int count, double exportScale) {
+std::future<UploadCost> WeighLevelsAsync(ExportMesh (&levels)[4], int count, double exportScale,
+                                         bool measureErrors) {
   auto meshes = std::make_shared<std::vector<ExportMesh>>();
   for (int level = 0; level < count; ++level) meshes->push_back(std::move(levels[level]));
   // Deflating at level 9 is the costly part, and the high level is about
   // three quarters of it: each level on its own thread, the high one here.
-  return std::async(std::launch::async, [meshes, exportScale] {
+  return std::async(std::launch::async, [meshes, exportScale, measureErrors] {
     const int n = int(meshes->size());
     std::vector<std::future<AssetLevel>> lower;
     for (int level = 1; level < n; ++level)
@@ -122,6 +129,7 @@ std::future<UploadCost> WeighLevelsAsync(ExportMesh (&levels)[4], int count, dou
     meter.AddLevel(0, (*meshes)[0], EncodeAssetLevel((*meshes)[0]));
     for (int level = 1; level < n; ++level)
       meter.AddLevel(level, (*meshes)[size_t(level)], lower[size_t(level - 1)].get());
+    if (measureErrors) meter.SetErrors(LevelErrorPixels(meshes->data(), n));
     return meter.Result();
   });
 }
@@ -135,14 +143,14 @@ std::vector<ExportedFile> ColladaExportFiles(const TSPCtrlState& cs, const Setti
 std::vector<ExportedFile> ColladaExportFiles(const TSPCtrlState& cs, const Stitching& stitch,
                                              const Settings& settings, const std::string& fileName,
                                              const std::string& textureFile, const ExportStamp& stamp,
-                                             std::future<UploadCost>* cost) {
+                                             std::future<UploadCost>* cost, bool measureErrors) {
   std::vector<ExportedFile> files;
   RunExport(
       cs, stitch, settings, fileName, textureFile, stamp,
       [&](const std::string& name, std::string bytes) {
         files.push_back({name, std::move(bytes)});
       },
-      cost);
+      cost, measureErrors);
   return files;
 }
 
@@ -165,7 +173,7 @@ std::vector<std::string> ExportCollada(const TSPCtrlState& cs, const Stitching& 
         set.Add(name, bytes);
         written.push_back(name);
       },
-      cost ? &weighing : nullptr);
+      cost ? &weighing : nullptr, false);
   set.Commit();
   if (cost) *cost = weighing.get();
   return written;

@@ -51,10 +51,12 @@ std::vector<ExportedFile> ColladaExportFiles(const TSPCtrlState& cs, const Setti
                                              const ExportStamp& stamp = {},
                                              std::future<UploadCost>* cost = nullptr);
 // The same for a sculpt of any stitching type and flags (the form above is the sphere's).
+// With measureErrors the cost also holds each level's error in pixels.
 std::vector<ExportedFile> ColladaExportFiles(const TSPCtrlState& cs, const Stitching& stitch,
                                              const Settings& settings, const std::string& fileName,
                                              const std::string& textureFile, const ExportStamp& stamp = {},
-                                             std::future<UploadCost>* cost = nullptr);
+                                             std::future<UploadCost>* cost = nullptr,
+                                             bool measureErrors = false);
 
 // Writes those files as one set and returns their names: each goes to a
 // temporary first, and only when all were written are they renamed over the
@@ -76,8 +78,10 @@ int BuildExportLevels(const TSPCtrlState& cs, const Stitching& stitch, const Set
                       const std::string& fileName, ExportMesh (&levels)[4]);
 
 // Weighs levels[0 .. count-1] (as BuildExportLevels gives them) on worker
-// threads, one per level; the meshes are taken over.
-std::future<UploadCost> WeighLevelsAsync(ExportMesh (&levels)[4], int count, double exportScale);
+// threads, one per level; the meshes are taken over. With measureErrors each
+// level's error in pixels is measured as well.
+std::future<UploadCost> WeighLevelsAsync(ExportMesh (&levels)[4], int count, double exportScale,
+                                         bool measureErrors = false);
 
 // The box around every control point as an export mesh: 8 vertices, 12
 // triangles wound counter-clockwise from outside, smooth corner normals.

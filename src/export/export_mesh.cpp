@@ -32,7 +32,11 @@ void SampleLodGrid(const TSPCtrlState& cs, TLodGrid& grid, int level) {
 
 void SampleLodGrid(const TSPCtrlState& cs, const Stitching& stitch, TLodGrid& grid, int level) {
   const GridSize g = GridOf(cs);
-  const LodSize s = LodGridSize(level, g.GridW, g.GridH);
+  SampleGrid(cs, stitch, grid, LodGridSize(level, g.GridW, g.GridH));
+}
+
+void SampleGrid(const TSPCtrlState& cs, const Stitching& stitch, TLodGrid& grid, LodSize s) {
+  const GridSize g = GridOf(cs);
   grid.Resize(s.nx, s.ny);
   const double sx = double(g.GridW - 1) / double(s.nx - 1);
   const double sy = double(g.GridH - 1) / double(s.ny - 1);
@@ -305,8 +309,20 @@ void BuildExportMesh(const TSPCtrlState& cs, const Settings& settings, TLodGrid&
 
 void BuildExportMesh(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings,
                      TLodGrid& grid, int level, ExportMesh& mesh) {
-  const int mode = (settings.OptimizeMesh == 1 || settings.OptimizeMesh == 2) ? settings.OptimizeMesh : 0;
-  SampleLodGrid(cs, stitch, grid, level);
+  const GridSize g = GridOf(cs);
+  BuildGridMesh(cs, stitch, settings, grid, LodGridSize(level, g.GridW, g.GridH), mesh);
+}
+
+int MergeModeOf(int optimizeMesh) {
+  if (optimizeMesh == 1 || optimizeMesh == 2) return optimizeMesh;
+  // The lightest levels start from a high level that keeps the texture exact.
+  return optimizeMesh == kOptimizeLightest ? 1 : 0;
+}
+
+void BuildGridMesh(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings, TLodGrid& grid,
+                   LodSize size, ExportMesh& mesh) {
+  const int mode = MergeModeOf(settings.OptimizeMesh);
+  SampleGrid(cs, stitch, grid, size);
   TCellTable cells;
   InitCells(grid, cells);
   FlagDegenerateCells(grid, cells);

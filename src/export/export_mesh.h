@@ -35,6 +35,9 @@ void SampleLodGrid(const TSPCtrlState& cs, TLodGrid& grid, int level);
 // mirror and invert is set the points come from the mirrored column (the
 // texture coordinates stay), and mirror negates Y; the triangles then turn round.
 void SampleLodGrid(const TSPCtrlState& cs, const Stitching& stitch, TLodGrid& grid, int level);
+// The same at any size: s.nx x s.ny points spread evenly over the grid, so
+// each direction can be thinned by its own step.
+void SampleGrid(const TSPCtrlState& cs, const Stitching& stitch, TLodGrid& grid, LodSize s);
 
 // Sizes the cell table to the grid; every cell is used and covers itself.
 void InitCells(const TLodGrid& grid, TCellTable& cells);
@@ -90,5 +93,10 @@ void BuildExportMesh(const TSPCtrlState& cs, const Settings& settings, TLodGrid&
 // meet only across the edges the type joins.
 void BuildExportMesh(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings,
                      TLodGrid& grid, int level, ExportMesh& mesh);
+// The same pipeline on a grid of the given size.
+void BuildGridMesh(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings, TLodGrid& grid,
+                   LodSize size, ExportMesh& mesh);
+// The flat-cell merging mode (0, 1 or 2) an "Optimize Mesh" value builds with.
+int MergeModeOf(int optimizeMesh);
 
 }  // namespace tornex

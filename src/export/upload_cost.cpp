@@ -41,6 +41,10 @@ void UploadCostMeter::AddLevel(int level, const ExportMesh& mesh, const AssetLev
   if (level == 0) radius_ = InWorldRadius(mesh, scale_);
 }
 
+void UploadCostMeter::SetErrors(const std::array<double, 4>& errorPixels) {
+  for (int i = 0; i < 4; ++i) levels_[i].errorPixels = errorPixels[size_t(i)];
+}
+
 UploadCost UploadCostMeter::Result() const {
   UploadCost c;
   LevelBytes bytes{0, 0, 0, 0};
@@ -71,7 +75,7 @@ UploadCost EstimateUploadCost(const TSPCtrlState& cs, const Settings& settings) 
 UploadCost EstimateUploadCost(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings) {
   ExportMesh levels[4];
   const int count = BuildExportLevels(cs, stitch, settings, "", levels);
-  return WeighLevelsAsync(levels, count, settings.ExportScale).get();
+  return WeighLevelsAsync(levels, count, settings.ExportScale, true).get();
 }
 
 }  // namespace tornex

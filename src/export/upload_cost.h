@@ -3,6 +3,7 @@
 // the bytes of the block the uploader would send, and the download weight of
 // the object at the export's scale.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct LevelCost {
   int triangles = 0;
   int vertices = 0;  // distinct position + normal + texture coordinate corners
   int bytes = 0;     // the deflated block (system zlib; the viewer's may differ by ~35 bytes)
+  // The largest distance between this level's surface and the high level's,
+  // in pixels where the viewer starts to show the level (lightest_levels.h);
+  // negative when not measured.
+  double errorPixels = -1;
 };
 
 struct UploadCost {
@@ -47,6 +52,8 @@ class UploadCostMeter {
   void AddLevel(int level, const ExportMesh& mesh);
   // The same with the level already encoded (EncodeAssetLevel(mesh)).
   void AddLevel(int level, const ExportMesh& mesh, const AssetLevel& encoded);
+  // The error of each level added, as LevelErrorPixels gives it (after AddLevel).
+  void SetErrors(const std::array<double, 4>& errorPixels);
   UploadCost Result() const;
 
  private:
@@ -62,7 +69,8 @@ bool PassesUploaderChecks(const UploadCost& cost);
 
 // The cost of the export ColladaExportFiles makes of cs with settings: the
 // four levels with "Save LOD", else the high level alone, built as the export
-// builds them. Throws NothingToExport when the export would be refused.
+// builds them, with each level's error. Throws NothingToExport when the
+// export would be refused.
 UploadCost EstimateUploadCost(const TSPCtrlState& cs, const Settings& settings);
 // The same for a sculpt of any stitching type and flags (the form above is the sphere's).
 UploadCost EstimateUploadCost(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings);

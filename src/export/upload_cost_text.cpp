@@ -146,6 +146,10 @@ std::string UploadCostJson(const std::string& input, const std::vector<std::stri
     AppendInt(out, l.vertices);
     out += ",\"bytes\":";
     AppendInt(out, l.bytes);
+    if (l.errorPixels >= 0) {
+      out += ",\"error_px\":";
+      AppendFixed(out, l.errorPixels, 2);
+    }
     out += '}';
   }
   out += "]}";

@@ -34,7 +34,7 @@ void CheckSettings(Settings& s) {
   if (s.TgaSize != 64 && s.TgaSize != 128) s.TgaSize = 64;
   s.HardAngle = ClampDouble(s.HardAngle, 0.0, 180.0, 75.0);
   s.ExportScale = CheckedExportScale(s.ExportScale);
-  s.OptimizeMesh = std::clamp(s.OptimizeMesh, 0, 2);
+  s.OptimizeMesh = std::clamp(s.OptimizeMesh, 0, kOptimizeLightest);
   // A NaN zoom base would make the 3-D view's focal length NaN.
   if (!std::isfinite(s.PreViewZoom) || s.PreViewZoom <= 0) s.PreViewZoom = 1.02;
 }

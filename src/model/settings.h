@@ -24,7 +24,7 @@ struct Settings {
   // "Collada"
   double HardAngle = 75.0;
   double ExportScale = 1.0;
-  int OptimizeMesh = 0;
+  int OptimizeMesh = 0;  // 0, 1 "Keep UVMap", 2, or kOptimizeLightest
   bool SaveOBJ2 = false;
   bool SaveLOD = true;
   bool SaveCubePhisics = true;
@@ -43,6 +43,10 @@ inline constexpr double kMaxExportScale = 64.0;
 bool IsExportScale(double scale);
 // The nearest scale in the range, in hundredths (NaN: the default 1).
 double CheckedExportScale(double scale);
+
+// "Optimize Mesh" value of the mode whose lower levels are the lightest
+// within a stated error (export/lightest_levels.h).
+inline constexpr int kOptimizeLightest = 3;
 
 // Applies the read checks in their order: out-of-range values are clamped or
 // replaced by their default, as each setting's rule says.

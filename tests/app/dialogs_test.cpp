@@ -418,7 +418,8 @@ TEST(DialogCollada, ShowsTheSettingsAndCancelAfterDefaultChangesNothing) {
     EXPECT_TRUE(Child<QCheckBox>(&dlg, "CheckBox4")->isChecked());
     auto* mode = Child<QComboBox>(&dlg, "ComboBox1");
     EXPECT_EQ(mode->currentText(), "Optimize vertices");
-    EXPECT_EQ(mode->count(), 3);
+    ASSERT_EQ(mode->count(), 4);
+    EXPECT_EQ(mode->itemText(kOptimizeLightest), "Lightest");
     EXPECT_EQ(Child<QComboBox>(&dlg, "ComboBox2")->currentText(), "glTF (.glb)");
     Click(&dlg, "BitBtn3");
     // "Default" fills the controls...

@@ -269,6 +269,7 @@ TEST_F(CliCostTest, OptimizeAutoWritesTheLightestModeTheUploaderAccepts) {
     const TSPCtrlState& s = std::string(input) == "vase.tga" ? *vase_ : *cone_;
     double lightest = 1e9;
     int best = -1;
+    // Lightest is left to be asked for by name (it is too slow for every sculpt of a batch).
     for (int mode = 0; mode <= 2; ++mode) {
       Settings st;
       st.OptimizeMesh = mode;
@@ -298,7 +299,7 @@ TEST_F(CliCostTest, OptimizeAutoWritesTheLightestModeTheUploaderAccepts) {
   }
   const testing::CliRun bad = Run({"export", "--optimize", "best", Path("vase.tga")});
   EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.err.find("--optimize must be 0, 1, 2 or auto"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("--optimize must be 0, 1, 2, lightest or auto"), std::string::npos) << bad.err;
 }
 
 // One scale range, 0.01 to 64 in hundredths: a smaller scale makes a smaller

@@ -190,7 +190,7 @@ int TriangleCountOf(const std::string& doc) {
 TEST(ExportColladaTest, NoLevelIsLargerThanTheOneAbove) {
   for (int ar = 0; ar < kAspectRatioCount; ++ar) {
     auto s = Cylinder(ar);
-    for (int mode = 0; mode <= 2; ++mode) {
+    for (int mode = 0; mode <= kOptimizeLightest; ++mode) {
       Settings st;
       st.OptimizeMesh = mode;
       const auto files = ColladaExportFiles(*s, st, "/m/vase.dae", "", kStamp);
@@ -241,12 +241,13 @@ TEST(ExportColladaTest, EveryLevelHasTheHighLevelsBox) {
   CopyCPToDP(*cone);
   LatheBallShape(*cone, 2);
   for (auto* s : {prism.get(), cone.get()}) {
-    for (int mode = 0; mode <= 2; ++mode) {
+    for (int mode = 0; mode <= kOptimizeLightest; ++mode) {
       Settings st;
       st.OptimizeMesh = mode;
       const auto files = ColladaExportFiles(*s, st, "/m/p.dae", "", kStamp);
       const MeshBox high = PrintedBox(files[3].bytes);
       for (size_t k : {0, 1, 2, 4}) ExpectSameBox(PrintedBox(files[k].bytes), high, files[k].name);
+      if (mode == kOptimizeLightest) continue;  // its levels are not the sampled grids
       TLodGrid grid;
       for (int level = 1; level <= 3; ++level) {
         ExportMesh own;

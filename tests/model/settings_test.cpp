@@ -30,7 +30,7 @@ TEST(SettingsTest, ReadChecksClampOrReplace) {
   EXPECT_EQ(s.TgaSize, 64);
   EXPECT_EQ(s.HardAngle, 0.0);
   EXPECT_EQ(s.ExportScale, 0.01);
-  EXPECT_EQ(s.OptimizeMesh, 2);
+  EXPECT_EQ(s.OptimizeMesh, kOptimizeLightest);
 
   Settings ok;
   ok.LodStep = 4;

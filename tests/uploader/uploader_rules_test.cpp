@@ -121,7 +121,7 @@ TEST(UploaderRulesTest, EveryAspectRatioShapeAndMode) {
     for (const testing::ShapePreset& shape : kShapePresets) {
       if (shape.only32x32 && ar != 0) continue;
       auto s = PresetShape(shape, ar);
-      for (int mode = 0; mode <= 2; ++mode) {
+      for (int mode = 0; mode <= kOptimizeLightest; ++mode) {
         Settings st;
         st.OptimizeMesh = mode;
         st.SaveSLNames = mode == 1;  // both namings resolve alike
@@ -135,7 +135,7 @@ TEST(UploaderRulesTest, EveryAspectRatioShapeAndMode) {
       }
     }
   }
-  EXPECT_EQ(exports, (kAspectRatioCount * 11 + 1) * 3);
+  EXPECT_EQ(exports, (kAspectRatioCount * 11 + 1) * 4);
 }
 
 // Every stitching type, and each flag, on every aspect ratio and mode: open
@@ -145,7 +145,7 @@ TEST(UploaderRulesTest, EveryStitchingTypeAndFlag) {
   for (const Stitching& st : kStitchCases)
     for (int ar = 0; ar < kAspectRatioCount; ++ar) {
       auto s = testing::TypedShape(ar, st.Type);
-      for (int mode = 0; mode <= 2; ++mode) {
+      for (int mode = 0; mode <= kOptimizeLightest; ++mode) {
         Settings set;
         set.OptimizeMesh = mode;
         const std::string name = std::string(StitchTypeName(st.Type)) + (st.Mirror ? "M" : "") +

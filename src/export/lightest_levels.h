@@ -1,0 +1,78 @@
+#pragma once
+// The "Lightest" levels of detail: below a high level built as "Keep UVMap"
+// builds it, each level is the candidate with the fewest uploaded bytes whose
+// surface stays within that level's error budget of the high level's.
+//
+// The budget is in screen terms. The viewer switches to a level at a
+// distance proportional to the object's radius r (medium from r / 0.24, low
+// from r / 0.06, lowest from r / 0.03, the distances the download weight
+// charges by); seen from there in a 1920 x 1080 view at the viewer's default
+// vertical field of view of 60 degrees (DEFAULT_FIELD_OF_VIEW, the
+// "CameraAngle" setting of 1.047197551 rad), no point of the level's surface
+// is further from the high level's, nor any point of the high level's from
+// the level's, than kErrorBudgetPixels (1, 2.5 and 4.5 pixels). On the level's surface the
+// texture shows no further than kTextureBudget of the texture from where the
+// high level shows it. Both measures scale with the object, so the levels do
+// not depend on the export scale.
+//
+// Candidates per level: the grid sampled as the other modes sample it; the
+// grid thinned by a different step in each direction, to the same number of
+// quads (a 64 x 16 grid keeps its short side); meshoptimizer's simplification
+// of the high level within the budget, with texture seams kept and with or
+// without hard edges kept; each with normals at the "Hard Angle" and smoothed
+// (180 degrees: shading detail is invisible at the distance a level is
+// shown, and smooth corners merge into fewer vertices). The default export's
+// own level is the floor: a candidate replaces it only with fewer bytes, so
+// the mode never weighs more than the default export (the level above stands
+// in only where the default's level would be larger than it). No level gets
+// more triangles or vertices than the one above, and every level gets the
+// high level's box (ReachBox).
+
+#include <array>
+
+#include "export/export_types.h"
+#include "model/settings.h"
+#include "model/stitching.h"
+#include "tornex/plugin.h"
+
+namespace tornex {
+
+// Focal length in pixels of the view the budget is stated for: 1080 / 2
+// pixels span half the 60 degree vertical field, 540 / tan(30 degrees).
+inline constexpr double kFocalPixels = 935.3074360871938;
+// The largest distance between a level's surface and the high level's, in
+// pixels of that view, from where the level starts to be shown: medium,
+// low, lowest. Each is at about the smallest such distance of the levels
+// the viewer's uploader generates itself at our triangle counts on curved
+// shapes (ball, cone, bevel, cylinder, cushion: medium 0.9, low 2.6, lowest
+// 4.7 pixels; bench/lod_compare.sh), so a level is never coarser than what
+// the builder would get from the uploader. (On flat-sided shapes it is often
+// exact, which no budget can follow.) The whole object spans some 56 pixels
+// where the lowest level starts.
+inline constexpr double kErrorBudgetPixels[3] = {1.0, 2.5, 4.5};
+// The largest texture shift on the medium level's surface, as a share of the
+// texture; lower levels may shift it in proportion to their switch distance,
+// so the shift stays the same on the screen (low 8 %, lowest 16 %).
+inline constexpr double kTextureBudget = 0.02;
+
+// The radius divided by the distance at which level 1 .. 3 starts to be
+// shown: 0.24, 0.06, 0.03 (level 0: 0.24, the high level's own limit).
+double SwitchFactor(int level);
+// kTextureBudget scaled to level 1 .. 3.
+double TextureBudget(int level);
+// A distance in the object's units as pixels at level's switch distance, for
+// an object of radius r (half its box diagonal) in the same units.
+double ErrorPixels(double distance, double radius, int level);
+
+// Fills levels[1 .. 3] below levels[0], which BuildExportMesh made with
+// settings (OptimizeMesh kOptimizeLightest builds it as mode 1). grid is
+// work space.
+void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings,
+                         ExportMesh (&levels)[4]);
+
+// For levels[1 .. count-1]: the largest distance either way between the
+// level's surface and levels[0]'s, in pixels at the level's switch distance
+// (index 0 stays 0).
+std::array<double, 4> LevelErrorPixels(const ExportMesh* levels, int count);
+
+}  // namespace tornex

@@ -1,0 +1,60 @@
+#include "export/simplify_mesh.h"
+
+#include <meshoptimizer.h>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "export/export_mesh.h"
+
+namespace tornex {
+
+MeshSimplifier::MeshSimplifier(const ExportMesh& high, bool keepCreases) : high_(high) {
+  // One simplifier vertex per distinct corner; positions stay shared through vp.
+  std::map<std::tuple<int, int, int>, unsigned> vertexOf;
+  for (const TFRec& f : high.F) {
+    if (!f.isUse) continue;
+    for (int k = 0; k < 3; ++k) {
+      const auto key = std::make_tuple(f.vp[k], f.tp[k], keepCreases ? f.np[k] : 0);
+      auto [it, added] = vertexOf.try_emplace(key, unsigned(vpOf_.size()));
+      if (added) {
+        vpOf_.push_back(f.vp[k]);
+        tpOf_.push_back(f.tp[k]);
+        const TDbl3D& v = high.V[size_t(f.vp[k])].v;
+        positions_.insert(positions_.end(), {float(v.x), float(v.y), float(v.z)});
+      }
+      indices_.push_back(it->second);
+    }
+  }
+  if (!indices_.empty()) scale_ = meshopt_simplifyScale(positions_.data(), vpOf_.size(), 3 * sizeof(float));
+}
+
+double MeshSimplifier::Simplify(double maxError, int targetTriangles, double hardAngle,
+                                ExportMesh& out) const {
+  out = ExportMesh{};
+  if (indices_.empty()) return 0;
+  std::vector<unsigned> kept(indices_.size());
+  float relError = 0;
+  const size_t target = size_t(std::max(targetTriangles, 1)) * 3;
+  kept.resize(meshopt_simplify(kept.data(), indices_.data(), indices_.size(), positions_.data(), vpOf_.size(),
+                               3 * sizeof(float), target, float(maxError / double(scale_)), 0, &relError));
+
+  out.V = high_.V;
+  out.T = high_.T;
+  for (TVRec& r : out.V) r.isUse = true;
+  for (TTRec& r : out.T) r.isUse = true;
+  for (size_t i = 0; i + 2 < kept.size(); i += 3) {
+    TFRec f;
+    for (int k = 0; k < 3; ++k) f.vp[k] = vpOf_[kept[i + size_t(k)]];
+    SetupFace(out.V, f);  // the normal, and drops a triangle that collapsed
+    for (int k = 0; k < 3; ++k) f.tp[k] = tpOf_[kept[i + size_t(k)]];
+    if (f.isUse) out.F.push_back(f);
+  }
+  DropUnusedVertices(out);
+  BuildCornerNormals(out, hardAngle);
+  DropUnusedTexCoords(out);
+  return double(relError) * double(scale_);
+}
+
+}  // namespace tornex

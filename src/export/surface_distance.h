@@ -1,0 +1,89 @@
+#pragma once
+// How far one triangle surface lies from another: points spread over each
+// surface, and for each point the nearest point of the other surface (and the
+// texture coordinate there), found through a uniform grid of cells that
+// lists the triangles overlapping each cell.
+//
+// SurfaceLocator: building is linear in the triangles (times the cells each
+// box overlaps); a query visits rings of cells around the point until no
+// nearer triangle can remain, so a bounded query near the surface touches a
+// few cells.
+
+#include <limits>
+#include <vector>
+
+#include "export/export_types.h"
+
+namespace tornex {
+
+// A point on a surface with the texture coordinate there.
+struct SurfacePoint {
+  TDbl3D p;
+  TDbl2D t;
+};
+
+// The corners of every used triangle and points on a barycentric lattice
+// inside it, no further apart than about spacing (at least the corners).
+std::vector<SurfacePoint> SampleSurface(const ExportMesh& mesh, double spacing);
+
+// Total area of the used triangles.
+double SurfaceArea(const ExportMesh& mesh);
+
+class SurfaceLocator {
+ public:
+  explicit SurfaceLocator(const ExportMesh& mesh);
+  struct Hit {
+    double dist = 0;
+    TDbl2D t;           // the texture coordinate there
+    TDbl3D dPdu, dPdv;  // how the surface moves with the texture coordinate there
+    // On a triangle at a texture pole: a vertex whose triangles give it
+    // different texture coordinates (other than 0 against 1 across a seam).
+    bool atPole = false;
+  };
+  // The point of the surface nearest to p, when one lies within maxDist.
+  bool Nearest(const TDbl3D& p, double maxDist, Hit& hit) const;
+  bool empty() const { return tris_.empty(); }
+  // Surface length per unit of texture coordinate over the whole surface:
+  // the square root of its area over the area it covers in the texture.
+  double TextureScale() const { return textureScale_; }
+
+ private:
+  struct Tri {
+    TDbl3D a, b, c;
+    TDbl2D ta, tb, tc;
+    TDbl3D dPdu, dPdv;
+    bool atPole = false;
+  };
+  double textureScale_ = 0;
+  std::vector<Tri> tris_;
+  TDbl3D origin_;
+  double cell_ = 1;
+  int dim_[3] = {1, 1, 1};
+  std::vector<int> start_;  // per cell: first entry in list_ (cells + 1 entries)
+  std::vector<int> list_;   // triangle numbers, cell by cell
+};
+
+// The deviation of a level from the high level, both ways.
+struct Deviation {
+  double hausdorff = 0;  // largest distance, either way
+  double rms = 0;        // root mean square over all points of both sides
+  // The largest shift of the texture on the level's surface, as a share of
+  // the texture at its mean scale on the high level.
+  double texture = 0;
+  bool within = true;  // no distance above distLimit and no shift above textureLimit
+};
+
+// Distances from the level's points (spread at spacing) to the high surface,
+// and from highPoints to the level's surface. Texture shifts are measured on
+// the level's points: the coordinate the level shows there against the one
+// the high level shows at the nearest point, across the seams (a shift of
+// 0.98 is one of 0.02), taken onto the surface there (so a shift where the
+// texture is squeezed counts for little) and back to texture units at the
+// mean scale; the triangles at texture poles are left out. Stops at the first point beyond a limit (within is
+// then false and the figures are partial).
+Deviation MeasureDeviation(const SurfaceLocator& high, const std::vector<SurfacePoint>& highPoints,
+                           const ExportMesh& level, double spacing,
+                           double distLimit = std::numeric_limits<double>::infinity(),
+                           double textureLimit = std::numeric_limits<double>::infinity());
+
+}  // namespace tornex

@@ -1,0 +1,150 @@
+#include "export/lightest_levels.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "editors/extrusion_shapes.h"
+#include "editors/lathe.h"
+#include "export/export_driver.h"
+#include "export/llsd_asset.h"
+#include "export/lod_bounds.h"
+#include "export/surface_distance.h"
+#include "export/upload_cost.h"
+#include "model/sculpt.h"
+#include "stitch_shapes.h"
+
+namespace tornex {
+namespace {
+
+// Two unit squares (two triangles each), the second lifted by h at one corner:
+//   (0,1) +----+ (1,1)        the lifted corner is (1,1, h)
+//         | \  |
+//   (0,0) +----+ (1,0)
+ExportMesh Square(double lift) {
+  ExportMesh m;
+  const double xy[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int k = 0; k < 4; ++k) {
+    m.V.push_back({true, {xy[k][0], xy[k][1], k == 2 ? lift : 0.0}, 0});
+    m.T.push_back({true, {xy[k][0], xy[k][1]}, 0});
+  }
+  for (const auto& t : {std::array{0, 1, 2}, std::array{0, 2, 3}}) {
+    TFRec f;
+    f.isUse = true;
+    for (int k = 0; k < 3; ++k) f.vp[k] = f.tp[k] = t[size_t(k)];
+    m.F.push_back(f);
+  }
+  return m;
+}
+
+TEST(SurfaceDistanceTest, HausdorffBothWaysAndLimits) {
+  const ExportMesh flat = Square(0), lifted = Square(0.3);
+  const SurfaceLocator flatSurface(flat);
+  const Deviation d = MeasureDeviation(flatSurface, SampleSurface(flat, 0.05), lifted, 0.05);
+  // The lifted corner is the furthest point: 0.3 above the flat square.
+  EXPECT_NEAR(d.hausdorff, 0.3, 1e-12);
+  EXPECT_GT(d.rms, 0.0);
+  EXPECT_LT(d.rms, 0.3);
+  EXPECT_TRUE(d.within);
+  EXPECT_FALSE(MeasureDeviation(flatSurface, SampleSurface(flat, 0.05), lifted, 0.05, 0.29).within);
+  EXPECT_NEAR(MeasureDeviation(flatSurface, SampleSurface(flat, 0.05), flat, 0.05).hausdorff, 0.0, 1e-12);
+  // Nearest from far away still finds the surface.
+  SurfaceLocator::Hit h;
+  ASSERT_TRUE(flatSurface.Nearest({3, 0.5, 4}, 1e9, h));
+  EXPECT_NEAR(h.dist, std::sqrt(4.0 + 16.0), 1e-12);
+  EXPECT_NEAR(h.t.x, 1.0, 1e-12);
+  EXPECT_FALSE(flatSurface.Nearest({3, 0.5, 4}, 1.0, h));
+}
+
+// The lightest levels stay within their budgets (or are the default export's
+// own level, the floor), keep the invariants and weigh no more than the
+// default export at the exported size.
+TEST(LightestLevelsTest, WithinBudgetLighterThanDefaultAndInvariantsKept) {
+  for (StitchType type : {StitchType::Sphere, StitchType::Cylinder, StitchType::Plane}) {
+    auto s = testing::TypedShape(0, type);
+    Settings def;
+    Settings light;
+    light.OptimizeMesh = kOptimizeLightest;
+    ExportMesh levels[4];
+    ASSERT_EQ(BuildExportLevels(*s, Stitching{type}, light, "x", levels), 4);
+    ExportMesh usual[4];
+    BuildExportLevels(*s, Stitching{type}, def, "x", usual);
+    const std::array<double, 4> px = LevelErrorPixels(levels, 4);
+    // The default's levels measured against the same high level.
+    usual[0] = levels[0];
+    const std::array<double, 4> usualPx = LevelErrorPixels(usual, 4);
+    const MeshBox box = BoundsOf(levels[0]);
+    for (int l = 1; l < 4; ++l) {
+      // Over its budget only as the default's own surface (its normals may be smoothed).
+      if (px[size_t(l)] > kErrorBudgetPixels[l - 1] * 1.05) {
+        EXPECT_NEAR(px[size_t(l)], usualPx[size_t(l)], 1e-9) << int(type) << " level " << l;
+        EXPECT_EQ(UsedTriangleCount(levels[l]), UsedTriangleCount(usual[l])) << int(type) << " level " << l;
+        EXPECT_LE(EncodeAssetLevel(levels[l]).Bytes(), EncodeAssetLevel(usual[l]).Bytes());
+      }
+      EXPECT_LE(UsedTriangleCount(levels[l]), UsedTriangleCount(levels[l - 1]));
+      const MeshBox b = BoundsOf(levels[l]);
+      EXPECT_TRUE(Near(b.mn, box.mn, 1e-12) && Near(b.mx, box.mx, 1e-12)) << int(type) << " level " << l;
+    }
+    const UploadCost lc = EstimateUploadCost(*s, Stitching{type}, light);
+    const UploadCost dc = EstimateUploadCost(*s, Stitching{type}, def);
+    EXPECT_TRUE(PassesUploaderChecks(lc));
+    EXPECT_LE(lc.weight.download, dc.weight.download) << int(type);
+    for (size_t l = 1; l < lc.levels.size(); ++l) EXPECT_GE(lc.levels[l].errorPixels, 0.0);
+  }
+}
+
+// The shapes the comparison in bench/ runs (ball, cone, cylinder, prism and
+// bevel on the 32x32, 64x16 and 16x64 grids; the cushion on 32x32): the
+// default export's levels are the floor, so at the exported size and at 8
+// times it the mode never weighs more than the default.
+TEST(LightestLevelsTest, NeverHeavierThanTheDefaultOnTheShapeSets) {
+  enum class Shape { Cylinder, Ball, Cone, Prism, Bevel, Cushion };
+  struct Set {
+    Shape shape;
+    int ar;  // 0 32x32, 1 64x16, 4 16x64
+  };
+  std::vector<Set> sets;
+  for (Shape shape : {Shape::Cylinder, Shape::Ball, Shape::Cone, Shape::Prism, Shape::Bevel})
+    for (int ar : {0, 1, 4}) sets.push_back({shape, ar});
+  sets.push_back({Shape::Cushion, 0});
+  for (const Set& set : sets) {
+    auto s = NewSculptState();
+    InitSculpt(*s, set.ar);
+    CopyCPToDP(*s);
+    switch (set.shape) {
+      case Shape::Cylinder:
+        break;
+      case Shape::Ball:
+        LatheBallShape(*s, 0);
+        break;
+      case Shape::Cone:
+        LatheBallShape(*s, 2);
+        break;
+      case Shape::Prism:
+        ExtrusionPolygon(*s, 3, true);
+        break;
+      case Shape::Bevel:
+        LatheBevel(*s);
+        break;
+      case Shape::Cushion:
+        ExtrusionCushion(*s);
+        break;
+    }
+    CopyCPToDP(*s);
+    for (const double scale : {1.0, 8.0}) {
+      Settings def;
+      def.ExportScale = scale;
+      Settings light = def;
+      light.OptimizeMesh = kOptimizeLightest;
+      const UploadCost lc = EstimateUploadCost(*s, Stitching{}, light);
+      const UploadCost dc = EstimateUploadCost(*s, Stitching{}, def);
+      EXPECT_LE(lc.weight.download, dc.weight.download)
+          << "shape " << int(set.shape) << " grid " << set.ar << " at " << scale << "x";
+      EXPECT_TRUE(PassesUploaderChecks(lc)) << "shape " << int(set.shape) << " grid " << set.ar;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tornex
