@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 
 namespace tornex {
@@ -13,6 +14,15 @@ void AppendFixed5(std::string& out, double v) {
 }
 
 float Fixed5Float(double v) {
+  // Fast path, exact where it is taken: v rounded to hundred-thousandths is n
+  // when v * 1e5 lies clearly inside n's half-unit (checked with one rounding,
+  // by fma). n / 1e5 then rounds to the decimal's own float: a decimal with
+  // five places is never within half a double's step of a point halfway
+  // between two floats unless it is that point, so rounding twice is safe.
+  if (std::fabs(v) < 1e9) {
+    const double n = std::nearbyint(v * 1e5);
+    if (std::fabs(std::fma(v, 1e5, -n)) < 0.499999) return static_cast<float>(n / 1e5) + 0.0f;
+  }
   char buf[400];
   const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 5);
   float f = 0;

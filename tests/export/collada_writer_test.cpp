@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/atomic_file.h"
 #include "base/io_error.h"
@@ -171,6 +176,41 @@ TEST(ExportTextTest, FixedFiveDecimalsLikePrintf) {
     std::snprintf(c, sizeof c, "%.5f", v);
     EXPECT_EQ(ours, c) << v;
   }
+}
+
+// The float a reader gets from the printed text, on values where the short
+// cut could go wrong: near halfway between two printed values, at printed
+// values whose double lies halfway between two floats, tiny and huge ones.
+TEST(ExportTextTest, Fixed5FloatIsTheFloatOfThePrintedText) {
+  auto reference = [](double v) {
+    char c[512];
+    std::snprintf(c, sizeof c, "%.5f", v);
+    return std::strtof(c, nullptr) + 0.0f;
+  };
+  std::vector<double> values = {0.0,       -0.0,  1e-7, -1e-7, 0.000005,
+                                -0.000005, 1e-40, 1e20, -1e20, 64.0 * 127 / 254};
+  uint64_t seed = 42;
+  auto next = [&seed] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return seed >> 11;
+  };
+  for (int k = 0; k < 200000; ++k) {
+    const double uniform = double(next()) / double(1ull << 53) * 4 - 2;
+    const double tie = (double(int64_t(next() % 400001) - 200000) + 0.5) / 1e5;
+    values.push_back(uniform);
+    values.push_back(tie);
+    values.push_back(std::nextafter(tie, 10.0));
+    values.push_back(std::nextafter(tie, -10.0));
+  }
+  // Printed values whose double is a float midpoint: the float grid at 1.0 is 2^-23.
+  for (int k = 1; k < 2000; ++k) values.push_back(1.0 + (2.0 * k + 1) * 0x1p-24);
+  int wrong = 0;
+  for (double v : values) {
+    const float a = Fixed5Float(v), b = reference(v);
+    if (std::memcmp(&a, &b, sizeof a) != 0 && ++wrong <= 5)
+      ADD_FAILURE() << v << ": " << a << " against " << b;
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
