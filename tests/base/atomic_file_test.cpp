@@ -4,7 +4,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -63,7 +62,9 @@ TEST_F(AtomicFileTest, FailedWriteKeepsOldFileAndNamesTheFile) {
   }
 }
 
-// Every refusal names the file and says why, and none of them reads or waits.
+// Every refusal names the file and says why, and none of them reads or waits:
+// a wait on the pipe would hang the test, and only the check made before
+// reading names a file's size.
 TEST_F(AtomicFileTest, ReadErrorsNameTheFileAndTheReason) {
   WriteFileAtomically(dir_ + "/big", std::string(100, 'x'));
   ASSERT_EQ(::mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
@@ -75,12 +76,13 @@ TEST_F(AtomicFileTest, ReadErrorsNameTheFileAndTheReason) {
     size_t maxBytes;
     const char* reason;
   } cases[] = {
-      {dir_ + "/missing.obj", 1 << 20, "no such file"},         {dir_, 1 << 20, "not a regular file"},
-      {dir_ + "/fifo", 1 << 20, "not a regular file"},          {dir_ + "/big", 10, "file is too large"},
-      {dir_ + "/sparse", size_t(1) << 30, "file is too large"},
+      {dir_ + "/missing.obj", 1 << 20, "no such file"},
+      {dir_, 1 << 20, "not a regular file"},
+      {dir_ + "/fifo", 1 << 20, "not a regular file"},
+      {dir_ + "/big", 10, "file is too large (100 bytes, at most 10)"},
+      {dir_ + "/sparse", size_t(1) << 30, "file is too large (4294967296 bytes"},
   };
   for (const Case& c : cases) {
-    const auto start = std::chrono::steady_clock::now();
     try {
       ReadWholeFile(c.file, c.maxBytes);
       ADD_FAILURE() << c.file << " was read";
@@ -89,7 +91,6 @@ TEST_F(AtomicFileTest, ReadErrorsNameTheFileAndTheReason) {
       EXPECT_NE(what.find(c.file), std::string::npos) << what;
       EXPECT_NE(what.find(c.reason), std::string::npos) << what;
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100)) << c.file;
   }
   EXPECT_EQ(ReadWholeFile(dir_ + "/big", 100), std::string(100, 'x'));  // the limit itself is allowed
 }

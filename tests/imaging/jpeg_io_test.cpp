@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "base/io_error.h"
 #include "test_pictures.h"
@@ -123,15 +122,18 @@ TEST(JpegIoTest, RefusesSizesTheFileCannotHold) {
   jpeg[sof + 5] = jpeg[sof + 7] = char(8000 >> 8);
   jpeg[sof + 6] = jpeg[sof + 8] = char(8000 & 0xff);
   ASSERT_LT(jpeg.size(), 1000u);
-  TVCLBitmapEx pic;
-  const auto start = std::chrono::steady_clock::now();
+  // The reason comes from the header check alone, and the picture handed in
+  // is left as it was: nothing was decoded or made room for.
+  TVCLBitmapEx pic(1, 1), untouched(1, 1);
+  pic.Fill(1, 2, 3, 4);
+  untouched.Fill(1, 2, 3, 4);
   try {
     DecodeJpeg(jpeg, pic);
     ADD_FAILURE() << "accepted";
   } catch (const DecodeError& e) {
-    EXPECT_NE(std::string(e.what()).find("cannot fit"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("a 8000 x 8000 picture cannot fit"), std::string::npos) << e.what();
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  EXPECT_TRUE(testing::SamePixels(pic, untouched));
 
   TVCLBitmapEx flat(2048, 2048);
   std::fill(flat.Bits(), flat.Bits() + flat.ByteSize(), uint8_t(200));

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -172,26 +171,22 @@ TEST(GridObjTest, FilesOnDisk) {
 // Ten million vertex lines (80 MB) are refused from the file's size, without
 // reading it.
 TEST(GridObjTest, HugeFileRefusedAtOnce) {
+  // A sparse 64 GiB file: refused from its size alone, before any byte is
+  // read or any room for it is made (reading it would fail for lack of memory
+  // or take minutes). Only that check names the size in its reason.
   char tmpl[] = "/tmp/tornex-obj-XXXXXX";
   const std::string dir = ::mkdtemp(tmpl);
   const std::string file = dir + "/huge.obj";
-  {
-    std::string chunk;
-    for (int i = 0; i < 100000; ++i) chunk += "v 0 0 0\n";
-    std::ofstream out(file, std::ios::binary);
-    for (int i = 0; i < 100; ++i) out << chunk;
-  }
-  ASSERT_EQ(std::filesystem::file_size(file), uint64_t(80000000));
+  std::ofstream(file, std::ios::binary) << "v 0 0 0\n";
+  std::filesystem::resize_file(file, uint64_t(64) << 30);
   auto s = NewSculptState();
   InitSculpt(*s, 3);
-  const auto start = std::chrono::steady_clock::now();
   try {
     ReadGridObj(*s, file);
-    ADD_FAILURE() << "an 80 MB grid OBJ must be refused";
+    ADD_FAILURE() << "a 64 GiB grid OBJ must be refused";
   } catch (const IoError& e) {
-    EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("too large (68719476736 bytes"), std::string::npos) << e.what();
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
   EXPECT_EQ(s->AR, 3);  // unchanged
   std::filesystem::remove_all(dir);
 }
