@@ -10,6 +10,7 @@
 
 #include "export/export_driver.h"
 #include "export/export_mesh.h"
+#include "files/file_io.h"
 #include "model/sculpt.h"
 
 namespace tornex {
@@ -39,10 +40,10 @@ void Verify(const std::vector<ExportedFile>& files, benchmark::State& st) {
 void BM_ExportToMemory(benchmark::State& st) {
   auto s = MakeState(int(st.range(0)));
   const Settings set = ExportSettings();
-  Verify(ColladaExportFiles(*s, set, "/m/vase.dae", "/m/tex/skin.png"), st);
+  Verify(ColladaExportFiles(*s, set, "/m/vase.dae", ExportTexture{"/m/tex/skin.png", {}}), st);
   size_t bytes = 0;
   for (auto _ : st) {
-    auto files = ColladaExportFiles(*s, set, "/m/vase.dae", "/m/tex/skin.png");
+    auto files = ColladaExportFiles(*s, set, "/m/vase.dae", ExportTexture{"/m/tex/skin.png", {}});
     bytes = 0;
     for (const auto& f : files) bytes += f.bytes.size();
     benchmark::DoNotOptimize(files.data());
@@ -58,7 +59,7 @@ void BM_ExportToFiles(benchmark::State& st) {
   const std::string path = (fs::path(t) / "vase.dae").string();
   const std::string tex = (fs::path(t) / "skin.png").string();
   for (auto _ : st) {
-    auto written = ExportCollada(*s, set, path, tex);
+    auto written = ExportCollada(*s, Stitching{}, set, path, tex);
     benchmark::DoNotOptimize(written.data());
   }
   fs::remove_all(t);
@@ -83,11 +84,11 @@ void BM_ExportFormat(benchmark::State& st) {
   auto s = MakeState(int(st.range(0)));
   Settings set = ExportSettings();
   set.SaveGLTF = st.range(1) == 1;
-  const auto check = ColladaExportFiles(*s, set, "/m/vase.dae", "");
+  const auto check = ColladaExportFiles(*s, set, "/m/vase.dae", ExportTexture{});
   if (check.size() != 5 || !check[3].name.ends_with(set.SaveGLTF ? ".glb" : ".dae"))
     st.SkipWithError("unexpected export");
   for (auto _ : st) {
-    auto files = ColladaExportFiles(*s, set, "/m/vase.dae", "");
+    auto files = ColladaExportFiles(*s, set, "/m/vase.dae", ExportTexture{});
     benchmark::DoNotOptimize(files.data());
   }
 }

@@ -21,6 +21,7 @@
 #include "export/export_driver.h"
 #include "export/export_mesh.h"
 #include "export/upload_cost.h"
+#include "files/file_io.h"
 #include "model/sculpt.h"
 
 namespace tornex {
@@ -41,7 +42,8 @@ Fixture Make(const benchmark::State& st) {
 void BM_Export(benchmark::State& st) {
   const Fixture f = Make(st);
   for (auto _ : st) {
-    auto files = ColladaExportFiles(*f.state, f.settings, "/m/vase.dae", "/m/tex/skin.png");
+    auto files =
+        ColladaExportFiles(*f.state, f.settings, "/m/vase.dae", ExportTexture{"/m/tex/skin.png", {}});
     if (files.size() != 5) st.SkipWithError("unexpected export");
     benchmark::DoNotOptimize(files.data());
   }
@@ -56,7 +58,7 @@ void ExportToFiles(benchmark::State& st, bool weigh) {
   const std::string tex = (fs::path(t) / "skin.png").string();
   for (auto _ : st) {
     UploadCost cost;
-    auto written = ExportCollada(*f.state, f.settings, path, tex, {}, weigh ? &cost : nullptr);
+    auto written = ExportCollada(*f.state, Stitching{}, f.settings, path, tex, {}, weigh ? &cost : nullptr);
     if (weigh && cost.levels.size() != 4) st.SkipWithError("unexpected cost");
     benchmark::DoNotOptimize(written.data());
   }
@@ -74,7 +76,8 @@ void BM_ExportWithCost(benchmark::State& st) {
   const Fixture f = Make(st);
   for (auto _ : st) {
     std::future<UploadCost> weighing;
-    auto files = ColladaExportFiles(*f.state, f.settings, "/m/vase.dae", "/m/tex/skin.png", {}, &weighing);
+    auto files = ColladaExportFiles(*f.state, f.settings, "/m/vase.dae", ExportTexture{"/m/tex/skin.png", {}},
+                                    {}, &weighing);
     const UploadCost c = weighing.get();
     if (files.size() != 5 || c.levels.size() != 4) st.SkipWithError("unexpected export");
     benchmark::DoNotOptimize(files.data());

@@ -11,8 +11,8 @@
 #include "app/preview_widget.h"
 #include "app/save_target.h"
 #include "app/sculpt_document.h"
-#include "base/atomic_file.h"
 #include "export/export_driver.h"
+#include "files/file_io.h"
 #include "files/sculpt_files.h"
 #include "imaging/bitmap.h"
 #include "imaging/resample.h"
@@ -257,16 +257,14 @@ bool MainWindow::saveSculpt(const QString& fileName, int fileType, bool askBefor
       std::future<UploadCost> weighing;
       std::vector<ExportedFile> files =
           ColladaExportFiles(state(), stitching(), settings_, SculptSaveName(fileName.toStdString(), type),
-                             o.TextureFile, o.Stamp, &weighing);
+                             ReadExportTexture(o.TextureFile, settings_.SaveGLTF), o.Stamp, &weighing);
       QStringList paths, names;
       for (const ExportedFile& f : files) {
         paths << QString::fromStdString(f.name);
         names << QFileInfo(paths.last()).fileName();
       }
       if (askBeforeReplacing && !mayReplace(paths)) return false;
-      StagedFiles set;
-      for (const ExportedFile& f : files) set.Add(f.name, f.bytes);
-      set.Commit();
+      WriteExportedFiles(files);
       const UploadCost cost = weighing.get();
       statusBar()->showMessage(QString("Exported %1 \u2014 download weight %2")
                                    .arg(names.join(", "))
@@ -297,7 +295,7 @@ bool MainWindow::LoadTexture(const QString& fileName) {
   const QString shortName = QFileInfo(fileName).fileName();
   TVCLBitmapEx picture;
   try {
-    picture.LoadFromFile(fileName.toStdString());
+    LoadPictureFile(picture, fileName.toStdString());
     if (picture.Empty()) {
       showMessage(QString("%1: this kind of file holds no picture.").arg(shortName));
       return false;
@@ -334,7 +332,7 @@ bool MainWindow::loadBackground(const QString& fileName) {
   try {
     if (PictureKindOf(fileName.toStdString()) != TPictureKind::None) {
       TVCLBitmapEx bitmap;
-      bitmap.LoadFromFile(fileName.toStdString());
+      LoadPictureFile(bitmap, fileName.toStdString());
       bitmap.Resample(kBackgroundSize, kBackgroundSize, rfLanczos3);
       picture = ToQImage(bitmap).convertToFormat(QImage::Format_RGB32);
     } else {

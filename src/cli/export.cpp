@@ -17,7 +17,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
-#include <filesystem>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -32,6 +31,7 @@
 #include "export/export_driver.h"
 #include "export/export_text.h"
 #include "export/upload_cost_text.h"
+#include "files/file_io.h"
 #include "model/sculpt.h"
 
 namespace tornex::cli {
@@ -64,6 +64,10 @@ struct ExportCall {
   ReadOptions read;
   Settings settings;
   std::string texture;
+  // The texture as the export takes it (its picture for glTF), read once for
+  // every input; or why it could not be read, which each input reports.
+  ExportTexture textureRead;
+  std::string textureError;
   bool sync = true;
   bool autoOptimize = false;  // --optimize auto
   bool json = false;
@@ -171,10 +175,9 @@ std::string DocumentNameFor(const std::string& input) {
 
 // Two inputs that differ only in their extension would overwrite each other's documents.
 void RefuseSharedDocuments(const std::vector<std::string>& documents) {
-  std::set<std::filesystem::path> seen;
+  std::set<std::string> seen;
   for (const std::string& d : documents) {
-    std::error_code ec;
-    if (!seen.insert(std::filesystem::absolute(d, ec).lexically_normal()).second)
+    if (!seen.insert(AbsoluteFileName(d)).second)
       throw UsageError("two INs would write the same documents (" + d + ")");
   }
 }
@@ -210,7 +213,7 @@ std::vector<ExportedFile> LightestExport(const TSPCtrlState& s, const Stitching&
     Settings settings = call.settings;
     settings.OptimizeMesh = mode;
     std::future<UploadCost> weighing;
-    std::vector<ExportedFile> files = ColladaExportFiles(s, stitch, settings, document, call.texture,
+    std::vector<ExportedFile> files = ColladaExportFiles(s, stitch, settings, document, call.textureRead,
                                                          ExportStamp{kAuthor, ""}, &weighing, call.json);
     const UploadCost cost = weighing.get();
     if (!PassesUploaderChecks(cost)) continue;
@@ -232,19 +235,18 @@ InputResult ExportOne(TSPCtrlState& s, const ExportCall& call, const std::string
     Stitching stitch;
     r.error = ReadSculptFile(s, input, call.read, &stitch);
     if (!r.error.empty()) return r;
+    if (!call.textureError.empty()) {
+      r.error = call.textureError;
+      return r;
+    }
     std::future<UploadCost> weighing;
     std::vector<ExportedFile> files =
         call.autoOptimize
             ? LightestExport(s, stitch, call, document, r)
-            : ColladaExportFiles(s, stitch, call.settings, document, call.texture, ExportStamp{kAuthor, ""},
-                                 call.weigh ? &weighing : nullptr, call.json);
+            : ColladaExportFiles(s, stitch, call.settings, document, call.textureRead,
+                                 ExportStamp{kAuthor, ""}, call.weigh ? &weighing : nullptr, call.json);
     // The documents of one input change together or not at all.
-    StagedFiles set(call.sync);
-    for (ExportedFile& f : files) {
-      set.Add(f.name, f.bytes);
-      std::string().swap(f.bytes);  // keep only the documents still to write
-    }
-    set.Commit();
+    WriteExportedFiles(files, call.sync);
     if (weighing.valid()) r.cost = weighing.get();
     for (ExportedFile& f : files) r.written.push_back(std::move(f.name));
   } catch (const IoError& e) {
@@ -275,10 +277,15 @@ int RunExport(const Args& args, std::ostream& out, std::ostream& err) {
   RefuseSharedDocuments(documents);
   CheckExportSettings(call.settings, err);
   // The documents only name the texture, so a mistyped name would go unnoticed.
-  std::error_code ec;
-  if (!call.texture.empty() && !std::filesystem::is_regular_file(call.texture, ec)) {
+  if (!call.texture.empty() && !IsRegularFile(call.texture)) {
     err << "tornex-cli: " << call.texture << ": no such texture file; nothing was exported\n";
     return kExitFileError;
+  }
+  try {
+    call.textureRead = ReadExportTexture(call.texture, call.settings.SaveGLTF);
+  } catch (const IoError& e) {
+    call.textureRead.file = call.texture;
+    call.textureError = e.what();
   }
   KeepFreedMemoryForReuse();
   RemoveTemporariesOnSignals();

@@ -17,6 +17,7 @@
 #include "export/export_driver.h"
 #include "export/export_text.h"
 #include "export/upload_cost_text.h"
+#include "files/file_io.h"
 #include "imaging/bitmap.h"
 #include "model/grid_obj.h"
 #include "model/sculpt.h"
@@ -57,8 +58,8 @@ std::string DefaultExportCost(const std::string& file, bool json) {
   std::future<UploadCost> weighing;
   std::vector<std::string> names;
   try {
-    for (const ExportedFile& f :
-         ColladaExportFiles(*s, stitch, Settings{}, document, "", ExportStamp{}, &weighing, json))
+    for (const ExportedFile& f : ColladaExportFiles(*s, stitch, Settings{}, document, ExportTexture{},
+                                                    ExportStamp{}, &weighing, json))
       names.push_back(f.name);
   } catch (const NothingToExport& e) {
     return json ? "" : std::string("download weight: none, ") + e.what() + "\n";
@@ -74,7 +75,7 @@ std::string DefaultExportCost(const std::string& file, bool json) {
 int InfoGridObj(const std::string& file, std::ostream& out, std::ostream& err) {
   auto s = NewSculptState();
   InitSculpt(*s, 0);
-  const GridObjReadResult r = ReadGridObj(*s, file);
+  const GridObjReadResult r = ReadGridObjFile(*s, file);
   if (r.FellBack) {
     err << "tornex-cli: " << file << ": " << r.Reason << "\n";
     return kExitFileError;
@@ -88,7 +89,7 @@ int InfoGridObj(const std::string& file, std::ostream& out, std::ostream& err) {
 
 int InfoPicture(const std::string& file, TPictureKind kind, std::ostream& out) {
   TVCLBitmapEx pic;
-  pic.LoadFromFile(file);
+  LoadPictureFile(pic, file);
   out << file << ": " << PictureKindName(kind) << " picture\n"
       << "size: " << pic.Width() << " x " << pic.Height() << "\n"
       << "alpha: " << (pic.AlphaDefined ? "yes" : "no") << "\n"

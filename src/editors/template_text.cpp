@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "base/atomic_file.h"
 #include "base/io_error.h"
 #include "base/numeric.h"
 #include "editors/profile_builds.h"
@@ -18,9 +17,6 @@ constexpr std::string_view kPressolinHeader = "--PRESSOLIN DATA V3";
 constexpr std::string_view kPressolinEnd = "--END OF PRESSOLIN DATA V3";
 constexpr std::string_view kKurvHeader = "--KURV DATA V1";
 constexpr std::string_view kKurvEnd = "--END OF KURV DATA V1";
-
-// Template files are small; anything near this size is not one.
-constexpr size_t kMaxTemplateBytes = size_t(64) << 20;
 
 using Lines = std::vector<std::string>;
 
@@ -198,16 +194,6 @@ int ParseWith(std::string_view text, TControlPoints& cp, const GridSize& g, Read
   return read(SplitTextLines(text), cp, g);
 }
 
-template <typename ReadLines>
-int ReadFileWith(const std::string& fileName, TControlPoints& cp, const GridSize& g, ReadLines read) {
-  const std::string bytes = ReadWholeFile(fileName, kMaxTemplateBytes);
-  try {
-    return read(SplitTextLines(bytes), cp, g);
-  } catch (const DecodeError& e) {
-    throw IoError(fileName, e.what());
-  }
-}
-
 const char* FormatName(TemplateFormat f) {
   switch (f) {
     case TemplateFormat::Tornex:
@@ -280,16 +266,6 @@ std::string FormatKurvText(const TControlPoints& cp, const GridSize& g) {
   return std::move(t.text);
 }
 
-void WriteTornexText(const TControlPoints& cp, const GridSize& g, const std::string& fileName) {
-  WriteFileAtomically(fileName, FormatTornexText(cp, g));
-}
-void WritePressolinText(const TControlPoints& cp, const GridSize& g, const std::string& fileName) {
-  WriteFileAtomically(fileName, FormatPressolinText(cp, g));
-}
-void WriteKurvText(const TControlPoints& cp, const GridSize& g, const std::string& fileName) {
-  WriteFileAtomically(fileName, FormatKurvText(cp, g));
-}
-
 int ParseTornexText(std::string_view text, TControlPoints& cp, const GridSize& g) {
   return ParseWith(text, cp, g, ReadTornexLines);
 }
@@ -299,16 +275,6 @@ int ParsePressolinText(std::string_view text, TControlPoints& cp, const GridSize
 int ParseKurvText(std::string_view text, TControlPoints& cp, const GridSize& g) {
   return ParseWith(text, cp, g, ReadKurvLines);
 }
-int ReadTornexText(const std::string& fileName, TControlPoints& cp, const GridSize& g) {
-  return ReadFileWith(fileName, cp, g, ReadTornexLines);
-}
-int ReadPressolinText(const std::string& fileName, TControlPoints& cp, const GridSize& g) {
-  return ReadFileWith(fileName, cp, g, ReadPressolinLines);
-}
-int ReadKurvText(const std::string& fileName, TControlPoints& cp, const GridSize& g) {
-  return ReadFileWith(fileName, cp, g, ReadKurvLines);
-}
-
 TemplateLoadResult LoadTemplateText(TControlPoints& cp, const GridSize& g, std::string_view text,
                                     const std::string& name) {
   MakeInitialShape(cp, g);
@@ -352,12 +318,6 @@ TemplateLoadResult LoadTemplateText(TControlPoints& cp, const GridSize& g, std::
   FitGrid(cp, g);
   r.Message = Describe(r, g, name);
   return r;
-}
-
-TemplateLoadResult LoadTemplateFile(TControlPoints& cp, const GridSize& g, const std::string& fileName) {
-  MakeInitialShape(cp, g);
-  const std::string bytes = ReadWholeFile(fileName, kMaxTemplateBytes);
-  return LoadTemplateText(cp, g, bytes, fileName);
 }
 
 }  // namespace tornex

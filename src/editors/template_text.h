@@ -4,19 +4,23 @@
 // bend curves "--KURV DATA V1". A file holds levels (127 + 127 c or 127 - 127 c)
 // and only fits the grid size it was written with.
 //
-// Every writer comes as a form returning the text and one writing the file
-// atomically; every reader as a form on text and one on a file. Readers return
-// the status codes below. A reader that cannot use a file at all (the lathe or
-// bend header only in another letter case, or a lathe file whose first or
-// last data line cannot tell its direction) throws DecodeError from the text
-// form and IoError, naming the file, from the file form.
+// Writers return the text and readers take it (files/ reads and writes the
+// files). Readers return the status codes below. A reader that cannot use a
+// text at all (the lathe or bend header only in another letter case, or a
+// lathe text whose first or last data line cannot tell its direction) throws
+// DecodeError.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "model/sculpt.h"
 
 namespace tornex {
+
+// Template files are small; anything near this size is not one, and is
+// refused before it is read.
+inline constexpr size_t kMaxTemplateBytes = size_t(64) << 20;
 
 inline constexpr int kTemplateAllRead = -1;         // every data line was read
 inline constexpr int kTemplateNoHeader = -2;        // extrusion reader: no header line
@@ -30,17 +34,11 @@ inline constexpr int kTemplateNotRecognised = 0;    // loader: none of the three
 std::string FormatTornexText(const TControlPoints& cp, const GridSize& g);
 std::string FormatPressolinText(const TControlPoints& cp, const GridSize& g);
 std::string FormatKurvText(const TControlPoints& cp, const GridSize& g);
-void WriteTornexText(const TControlPoints& cp, const GridSize& g, const std::string& fileName);
-void WritePressolinText(const TControlPoints& cp, const GridSize& g, const std::string& fileName);
-void WriteKurvText(const TControlPoints& cp, const GridSize& g, const std::string& fileName);
 
 // --- Readers: fill column 0 / rows 0 .. CapRows / columns 0 and HalfW ---
 int ParseTornexText(std::string_view text, TControlPoints& cp, const GridSize& g);
 int ParsePressolinText(std::string_view text, TControlPoints& cp, const GridSize& g);
 int ParseKurvText(std::string_view text, TControlPoints& cp, const GridSize& g);
-int ReadTornexText(const std::string& fileName, TControlPoints& cp, const GridSize& g);
-int ReadPressolinText(const std::string& fileName, TControlPoints& cp, const GridSize& g);
-int ReadKurvText(const std::string& fileName, TControlPoints& cp, const GridSize& g);
 
 // --- Loader ---
 enum class TemplateFormat { None, Tornex, Pressolin, Kurv };
@@ -60,8 +58,5 @@ struct TemplateLoadResult {
 // lines were read already. `name` only labels the message.
 TemplateLoadResult LoadTemplateText(TControlPoints& cp, const GridSize& g, std::string_view text,
                                     const std::string& name);
-// The same for a file; throws IoError when the file cannot be read (the grid
-// then holds the initial shape).
-TemplateLoadResult LoadTemplateFile(TControlPoints& cp, const GridSize& g, const std::string& fileName);
 
 }  // namespace tornex

@@ -1,6 +1,5 @@
 #include "export/collada_writer.h"
 
-#include "base/atomic_file.h"
 #include "export/export_text.h"
 
 namespace tornex {
@@ -221,12 +220,6 @@ std::string ColladaText(const ColladaInfo& info, ExportMesh& mesh) {
   line(0, "</scene>");
   line(0, "</COLLADA>");
   return out;
-}
-
-std::string WriteColladaFile(const ColladaInfo& info, ExportMesh& mesh) {
-  const std::string file = ColladaFileName(info.base, info.levelWord, info.slNames);
-  WriteFileAtomically(file, ColladaText(info, mesh));
-  return file;
 }
 
 }  // namespace tornex

@@ -43,8 +43,4 @@ ColladaNames ColladaNamesOf(const std::string& base);
 // while writing their sources.
 std::string ColladaText(const ColladaInfo& info, ExportMesh& mesh);
 
-// Writes the document atomically to ColladaFileName and returns that name.
-// Throws IoError naming the file.
-std::string WriteColladaFile(const ColladaInfo& info, ExportMesh& mesh);
-
 }  // namespace tornex

@@ -3,8 +3,8 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
-#include "base/atomic_file.h"
 #include "export/collada_writer.h"
 #include "export/export_mesh.h"
 #include "export/export_text.h"
@@ -27,11 +27,11 @@ std::string NothingToExportText(const std::string& fileName, const char* why) {
 // Every document is built and checked before the first one goes to the sink,
 // so a refused export writes nothing.
 void RunExport(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings,
-               const std::string& fileName, const std::string& textureFile, const ExportStamp& stamp,
+               const std::string& fileName, const ExportTexture& texture, const ExportStamp& stamp,
                const Sink& sink, std::future<UploadCost>* cost, bool measureErrors) {
   ColladaInfo info;
   info.base = RemoveExtension(fileName);
-  info.textureFile = textureFile;
+  info.textureFile = texture.file;
   info.scale = settings.ExportScale;
   info.author = stamp.author;
   info.date = stamp.date.empty() ? ColladaDate(std::time(nullptr)) : stamp.date;
@@ -48,8 +48,10 @@ void RunExport(const TSPCtrlState& cs, const Stitching& stitch, const Settings& 
           NothingToExportText(fileName, "its points lie on one line, so the physics box has no face"));
   }
 
-  // Read once, before anything is weighed: every .glb carries the picture.
-  const GltfImage image = settings.SaveGLTF ? LoadGltfImage(textureFile) : GltfImage{};
+  // Every .glb carries the picture: a named texture without one is the caller's mistake.
+  if (settings.SaveGLTF && !texture.file.empty() && texture.image.mimeType.empty())
+    throw std::invalid_argument("a glTF export of a named texture needs the picture's bytes");
+  const GltfImage& image = texture.image;
 
   if (cost) {
     // The workers get copies: the documents below are made from these meshes.
@@ -74,7 +76,7 @@ void RunExport(const TSPCtrlState& cs, const Stitching& stitch, const Settings& 
     emitCollada("", levels[0]);
   }
   if (settings.SaveOBJ2) {
-    ObjFiles obj = ObjFilesText(fileName, textureFile, levels[0]);
+    ObjFiles obj = ObjFilesText(fileName, texture.file, levels[0]);
     sink(obj.mtlName, std::move(obj.mtl));
     sink(obj.objName, std::move(obj.obj));
   }
@@ -135,48 +137,23 @@ std::future<UploadCost> WeighLevelsAsync(ExportMesh (&levels)[4], int count, dou
 }
 
 std::vector<ExportedFile> ColladaExportFiles(const TSPCtrlState& cs, const Settings& settings,
-                                             const std::string& fileName, const std::string& textureFile,
+                                             const std::string& fileName, const ExportTexture& texture,
                                              const ExportStamp& stamp, std::future<UploadCost>* cost) {
-  return ColladaExportFiles(cs, Stitching{}, settings, fileName, textureFile, stamp, cost);
+  return ColladaExportFiles(cs, Stitching{}, settings, fileName, texture, stamp, cost);
 }
 
 std::vector<ExportedFile> ColladaExportFiles(const TSPCtrlState& cs, const Stitching& stitch,
                                              const Settings& settings, const std::string& fileName,
-                                             const std::string& textureFile, const ExportStamp& stamp,
+                                             const ExportTexture& texture, const ExportStamp& stamp,
                                              std::future<UploadCost>* cost, bool measureErrors) {
   std::vector<ExportedFile> files;
   RunExport(
-      cs, stitch, settings, fileName, textureFile, stamp,
+      cs, stitch, settings, fileName, texture, stamp,
       [&](const std::string& name, std::string bytes) {
         files.push_back({name, std::move(bytes)});
       },
       cost, measureErrors);
   return files;
-}
-
-std::vector<std::string> ExportCollada(const TSPCtrlState& cs, const Settings& settings,
-                                       const std::string& fileName, const std::string& textureFile,
-                                       const ExportStamp& stamp, UploadCost* cost) {
-  return ExportCollada(cs, Stitching{}, settings, fileName, textureFile, stamp, cost);
-}
-
-std::vector<std::string> ExportCollada(const TSPCtrlState& cs, const Stitching& stitch,
-                                       const Settings& settings, const std::string& fileName,
-                                       const std::string& textureFile, const ExportStamp& stamp,
-                                       UploadCost* cost) {
-  std::vector<std::string> written;
-  std::future<UploadCost> weighing;
-  StagedFiles set;
-  RunExport(
-      cs, stitch, settings, fileName, textureFile, stamp,
-      [&](const std::string& name, std::string bytes) {
-        set.Add(name, bytes);
-        written.push_back(name);
-      },
-      cost ? &weighing : nullptr, false);
-  set.Commit();
-  if (cost) *cost = weighing.get();
-  return written;
 }
 
 void BuildPhysicsBox(const TSPCtrlState& cs, ExportMesh& mesh) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "export/export_types.h"
+#include "export/gltf_writer.h"
 #include "export/upload_cost.h"
 #include "model/settings.h"
 #include "model/stitching.h"
@@ -20,6 +21,13 @@ namespace tornex {
 struct ExportStamp {
   std::string author;
   std::string date;  // "yyyy-mm-ddThh:nn:ss"; empty: the local time at the start of the export
+};
+
+// The picture the documents name as their texture. glTF embeds it, so an
+// export with "Save glTF" needs its bytes as well (files/ reads them).
+struct ExportTexture {
+  std::string file;  // the name the documents give, "" for none
+  GltfImage image;   // embedded in every .glb; no media type: none
 };
 
 struct ExportedFile {
@@ -38,7 +46,8 @@ class NothingToExport : public std::runtime_error {
 // in the order they are written. "Save LOD", "Save OBJ2", "Save Cube Phisics",
 // "Scale", "Hard Angle", "Optimize Mesh" and "SL File Names" come from settings;
 // with "Save glTF" the levels and the physics box are .glb files (the same
-// meshes, names and staging; the texture embedded in each).
+// meshes, names and staging; texture.image embedded in each, which must then
+// be given for a named texture).
 // Every level and the physics box share the high level's bounding box, and no
 // level holds more vertices or triangles than the level above it (such a
 // level repeats the one above). Throws NothingToExport when a level or the
@@ -47,29 +56,16 @@ class NothingToExport : public std::runtime_error {
 // weighed on worker threads while the documents are made: get() it once the
 // files are on disk, so the deflating overlaps the writing.
 std::vector<ExportedFile> ColladaExportFiles(const TSPCtrlState& cs, const Settings& settings,
-                                             const std::string& fileName, const std::string& textureFile,
+                                             const std::string& fileName, const ExportTexture& texture,
                                              const ExportStamp& stamp = {},
                                              std::future<UploadCost>* cost = nullptr);
 // The same for a sculpt of any stitching type and flags (the form above is the sphere's).
 // With measureErrors the cost also holds each level's error in pixels.
 std::vector<ExportedFile> ColladaExportFiles(const TSPCtrlState& cs, const Stitching& stitch,
                                              const Settings& settings, const std::string& fileName,
-                                             const std::string& textureFile, const ExportStamp& stamp = {},
+                                             const ExportTexture& texture, const ExportStamp& stamp = {},
                                              std::future<UploadCost>* cost = nullptr,
                                              bool measureErrors = false);
-
-// Writes those files as one set and returns their names: each goes to a
-// temporary first, and only when all were written are they renamed over the
-// old files. A failed write throws IoError and leaves the old files as they were.
-// With cost, *cost receives the upload cost of the levels written (weighed
-// while the files are written).
-std::vector<std::string> ExportCollada(const TSPCtrlState& cs, const Settings& settings,
-                                       const std::string& fileName, const std::string& textureFile,
-                                       const ExportStamp& stamp = {}, UploadCost* cost = nullptr);
-std::vector<std::string> ExportCollada(const TSPCtrlState& cs, const Stitching& stitch,
-                                       const Settings& settings, const std::string& fileName,
-                                       const std::string& textureFile, const ExportStamp& stamp = {},
-                                       UploadCost* cost = nullptr);
 
 // The levels ColladaExportFiles writes, high first: four with "Save LOD",
 // else the high level alone; returns how many. Throws NothingToExport (naming

@@ -21,7 +21,7 @@ std::string FileNameOf(const std::string& path);
 // File name without folder and extension, with every "." and blank made "_".
 std::string SanitisedStem(const std::string& path);
 // The file name with "." and blanks made "_", its extension kept as part of
-// the name (for bases that have none; see WriteColladaFile).
+// the name (for bases that have none; see ColladaNamesOf).
 std::string SanitisedName(const std::string& fileName);
 
 // The path of target as seen from the folder of fromFile: relative when

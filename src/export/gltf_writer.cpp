@@ -9,7 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/atomic_file.h"
 #include "base/io_error.h"
 #include "export/export_text.h"
 #include "imaging/bitmap.h"
@@ -103,29 +102,23 @@ void AppendChunk(std::string& out, uint32_t type, const std::string& data) {
   out += data;
 }
 
-bool StartsWith(const std::string& s, std::string_view prefix) {
-  return s.size() >= prefix.size() && std::string_view(s).substr(0, prefix.size()) == prefix;
-}
+constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
+constexpr std::string_view kJpegSignature = "\xFF\xD8\xFF";
 
 }  // namespace
 
-GltfImage LoadGltfImage(const std::string& textureFile) {
-  if (textureFile.empty()) return {};
-  std::string bytes = ReadWholeFile(textureFile);
+bool GltfEmbedsAsIs(std::string_view bytes) {
+  return bytes.starts_with(kPngSignature) || bytes.starts_with(kJpegSignature);
+}
+
+GltfImage GltfImageOf(std::string bytes, TPictureKind kind) {
   // The uploader takes PNG and JPEG as they are; whatever the name says, the bytes decide.
-  if (StartsWith(bytes, "\x89PNG\r\n\x1a\n")) return {"image/png", std::move(bytes)};
-  if (StartsWith(bytes, "\xFF\xD8\xFF")) return {"image/jpeg", std::move(bytes)};
+  if (bytes.starts_with(kPngSignature)) return {"image/png", std::move(bytes)};
+  if (bytes.starts_with(kJpegSignature)) return {"image/jpeg", std::move(bytes)};
   TVCLBitmapEx picture;
-  picture.LoadFromFile(textureFile);
-  if (picture.Empty())
-    throw IoError(textureFile, "not a picture that can be embedded (PNG, JPEG, TGA, BMP, PSD)");
-  try {
-    return {"image/png", picture.SaveToMemory(TPictureKind::Png)};
-  } catch (const IoError& e) {
-    throw IoError(textureFile, e.what());
-  } catch (const DecodeError& e) {
-    throw IoError(textureFile, e.what());
-  }
+  picture.LoadFromMemory(bytes, kind);
+  if (picture.Empty()) throw DecodeError("not a picture that can be embedded (PNG, JPEG, TGA, BMP, PSD)");
+  return {"image/png", picture.SaveToMemory(TPictureKind::Png)};
 }
 
 std::string GltfFileName(const std::string& base, const std::string& levelWord, bool slNames) {

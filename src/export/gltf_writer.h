@@ -12,9 +12,11 @@
 // embedded in the BIN chunk. Everything lives in buffer 0 (the BIN chunk).
 
 #include <string>
+#include <string_view>
 
 #include "export/collada_writer.h"
 #include "export/export_types.h"
+#include "imaging/bitmap.h"
 
 namespace tornex {
 
@@ -24,11 +26,14 @@ struct GltfImage {
   std::string bytes;
 };
 
-// The texture file as glTF takes it: PNG and JPEG files as they are, every
-// other picture kind the imaging layer reads (TGA, BMP, PSD) converted to PNG.
-// An empty name gives no image. Throws IoError naming the file when it cannot
-// be read or decoded.
-GltfImage LoadGltfImage(const std::string& textureFile);
+// A texture picture's bytes as glTF takes them: PNG and JPEG as they are
+// (recognised by their signature), every other picture kind the imaging layer
+// reads (TGA, BMP, PSD; kind names it, from the file's extension) converted to
+// PNG. Throws DecodeError, or IoError without a file name, when the bytes
+// cannot be decoded or encoded.
+GltfImage GltfImageOf(std::string bytes, TPictureKind kind);
+// Whether GltfImageOf takes the bytes as they are (a PNG or JPEG signature).
+bool GltfEmbedsAsIs(std::string_view bytes);
 
 // base + "-" + level word + ".glb", or with slNames the uploader's names
 // (base + ".glb", "_LOD2", "_LOD1", "_LOD0", "_PHYS"), as ColladaFileName.

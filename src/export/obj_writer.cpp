@@ -1,6 +1,5 @@
 #include "export/obj_writer.h"
 
-#include "base/atomic_file.h"
 #include "export/export_text.h"
 
 namespace tornex {
@@ -79,13 +78,6 @@ ObjFiles ObjFilesText(const std::string& path, const std::string& textureFile, E
     }
     o += "\r\n";
   }
-  return files;
-}
-
-ObjFiles WriteObjFiles(const std::string& path, const std::string& textureFile, ExportMesh& mesh) {
-  ObjFiles files = ObjFilesText(path, textureFile, mesh);
-  WriteFileAtomically(files.mtlName, files.mtl);
-  WriteFileAtomically(files.objName, files.obj);
   return files;
 }
 

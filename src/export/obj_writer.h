@@ -21,8 +21,4 @@ struct ObjFiles {
 // (p = 1, 2, ...).
 ObjFiles ObjFilesText(const std::string& path, const std::string& textureFile, ExportMesh& mesh);
 
-// Writes the MTL file, then the OBJ file, each atomically. Throws IoError
-// naming the file; an MTL file already written stays.
-ObjFiles WriteObjFiles(const std::string& path, const std::string& textureFile, ExportMesh& mesh);
-
 }  // namespace tornex

@@ -4,6 +4,7 @@
 
 #include "base/io_error.h"
 #include "editors/template_text.h"
+#include "files/file_io.h"
 #include "model/grid_obj.h"
 #include "model/sculpt.h"
 #include "model/sculpt_map.h"
@@ -90,7 +91,7 @@ SculptLoadResult LoadByKind(TSPCtrlState& s, SculptFileKind kind, const std::str
     case SculptFileKind::Text:
       return LoadText(s, fileName, o.TextAR);
     case SculptFileKind::GridObj: {
-      const GridObjReadResult g = ReadGridObj(s, fileName);
+      const GridObjReadResult g = ReadGridObjFile(s, fileName);
       SculptLoadResult r = Outcome(kind, g.FellBack, fileName + ": " + g.Reason);
       if (!g.FellBack) r.Stitch = g.Stitch;
       if (r.Read()) r.SaveType = SculptSaveType::GridObj;
@@ -98,7 +99,7 @@ SculptLoadResult LoadByKind(TSPCtrlState& s, SculptFileKind kind, const std::str
     }
     case SculptFileKind::SculptMap: {
       // Read as the chosen type, or as the type the map looks like.
-      const SculptMapReadResult m = ReadSculptMap(s, fileName, o.BlenderLayout, o.Stitch);
+      const SculptMapReadResult m = ReadSculptMapFile(s, fileName, o.BlenderLayout, o.Stitch);
       SculptLoadResult r = Outcome(kind, m.FellBack, m.Reason);  // the reason names the file
       if (!m.FellBack) r.Stitch = {m.Stitch, m.Mirror, m.Invert};
       r.StitchFrom = m.Source;
@@ -179,18 +180,18 @@ std::string SaveSculptFile(const TSPCtrlState& s, const std::string& fileName, S
   switch (type) {
     case SculptSaveType::SculptMap:
     case SculptSaveType::Png:
-      return WriteSculptMap(s, o.settings, target, o.Stitch);
+      return WriteSculptMapFile(s, o.settings, target, o.Stitch);
     case SculptSaveType::GridObj:
-      WriteGridObj(s, o.Stitch, target);
+      WriteGridObjFile(s, o.Stitch, target);
       break;
     case SculptSaveType::TornexText:
-      WriteTornexText(s.CP, g, target);
+      WriteTemplateFile(TemplateFormat::Tornex, s.CP, g, target);
       break;
     case SculptSaveType::PressolinText:
-      WritePressolinText(s.CP, g, target);
+      WriteTemplateFile(TemplateFormat::Pressolin, s.CP, g, target);
       break;
     case SculptSaveType::KurvText:
-      WriteKurvText(s.CP, g, target);
+      WriteTemplateFile(TemplateFormat::Kurv, s.CP, g, target);
       break;
     case SculptSaveType::Collada:
       ExportCollada(s, o.Stitch, o.settings, target, o.TextureFile, o.Stamp);

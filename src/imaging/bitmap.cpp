@@ -8,7 +8,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "base/atomic_file.h"
 #include "base/io_error.h"
 #include "imaging/bmp_io.h"
 #include "imaging/jpeg_io.h"
@@ -20,8 +19,6 @@
 namespace tornex {
 namespace {
 
-// Picture files larger than this are refused before they are read.
-constexpr size_t kMaxPictureFileBytes = size_t(512) << 20;
 // The image ID of a TGA that carries a stitching text; readers skip the field.
 constexpr std::string_view kTgaStitchingPrefix = "Stitching: ";
 
@@ -205,41 +202,6 @@ std::string TVCLBitmapEx::SaveToMemory(TPictureKind kind) const {
       break;
   }
   return {};
-}
-
-void TVCLBitmapEx::LoadFromFile(const std::string& fileName) {
-  Author.clear();
-  SetSize(0, 0);
-  const TPictureKind kind = PictureKindOf(fileName);
-  if (kind == TPictureKind::None) return;
-  const std::string data = ReadWholeFile(fileName, kMaxPictureFileBytes);
-  try {
-    LoadFromMemory(data, kind);
-  } catch (const DecodeError& e) {
-    throw IoError(fileName, e.what());
-  } catch (const IoError& e) {
-    if (!e.fileName().empty()) throw;
-    throw IoError(fileName, e.what());
-  } catch (const std::bad_alloc&) {
-    throw IoError(fileName, "out of memory");
-  }
-}
-
-bool TVCLBitmapEx::SaveToFile(const std::string& fileName) const {
-  const TPictureKind kind = PictureKindOf(fileName);
-  if (kind == TPictureKind::None) return false;
-  std::string bytes;
-  try {
-    bytes = SaveToMemory(kind);
-  } catch (const DecodeError& e) {
-    throw IoError(fileName, e.what());
-  } catch (const IoError& e) {
-    // Encoders that refuse a picture do not know the file's name.
-    if (!e.fileName().empty()) throw;
-    throw IoError(fileName, e.what());
-  }
-  WriteFileAtomically(fileName, bytes);
-  return true;
 }
 
 void TVCLBitmapEx::FlipHorizontal() {

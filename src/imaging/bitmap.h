@@ -1,7 +1,7 @@
 #pragma once
 // TVCLBitmapEx: the one 32-bit picture type of the program. Each pixel is four
 // bytes blue, green, red, alpha; row 0 is the top row. `AlphaDefined` marks the
-// alpha bytes as meaningful. Files are loaded and saved by extension.
+// alpha bytes as meaningful. Pictures are decoded from and encoded to bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,8 @@ namespace tornex {
 
 // Decoders refuse pictures larger than this before allocating.
 inline constexpr int64_t kMaxImagePixels = int64_t(64) << 20;
+// Picture files larger than this are refused before they are read.
+inline constexpr size_t kMaxPictureFileBytes = size_t(512) << 20;
 
 // The file kinds that pictures are read from and written to; the extension decides.
 enum class TPictureKind { None, Jpeg, Png, Psd, Bmp, Tga };
@@ -89,20 +91,11 @@ class TVCLBitmapEx {
   // Sets every pixel to (b, g, r, a).
   void Fill(uint8_t b, uint8_t g, uint8_t r, uint8_t a);
 
-  // Replaces the picture with the file's, decoded by the kind its extension
-  // names. Author is emptied and the picture made empty first, so an unknown
-  // extension leaves an empty picture. Throws IoError naming the file when the
-  // file cannot be read or its decoder refuses it.
-  void LoadFromFile(const std::string& fileName);
-  // Writes the picture in the format the extension names, atomically. Returns
-  // false, writing nothing, for an extension that names no format. Throws
-  // IoError naming the file when encoding or writing fails.
-  bool SaveToFile(const std::string& fileName) const;
-
-  // The same from and to memory. LoadFromMemory throws DecodeError for bad data;
-  // kind None leaves an empty picture. SaveToMemory throws DecodeError or
+  // Replaces the picture with the one data holds in the given format. Author
+  // is emptied and the picture made empty first. Throws DecodeError for bad
+  // data; kind None leaves an empty picture. SaveToMemory throws DecodeError or
   // IoError (without a file name) when the picture cannot be encoded, and
-  // returns no bytes for kind None.
+  // returns no bytes for kind None. Files are read and written by files/.
   void LoadFromMemory(std::string_view data, TPictureKind kind);
   std::string SaveToMemory(TPictureKind kind) const;
 

@@ -6,7 +6,6 @@
 #include <optional>
 #include <vector>
 
-#include "base/atomic_file.h"
 #include "base/numeric.h"
 #include "model/sculpt.h"
 
@@ -16,10 +15,6 @@ namespace {
 constexpr int kVertexCounts[kAspectRatioCount] = {994, 962, 898, 770, 1010, 1018, 1022};
 // The most any grid holds: an open 257 x 5 plane.
 constexpr int kMaxVertexCount = 1285;
-// Our files are about 80 KB; the cap leaves room for the normals, texture
-// coordinates and comments another program may add, and keeps a huge file
-// from being read at all.
-constexpr size_t kMaxGridObjBytes = size_t(8) << 20;
 
 // "%1.8f" without the locale; a value that rounds to zero is written unsigned.
 void AppendFixed8(std::string& out, float v) {
@@ -197,14 +192,6 @@ std::string FormatGridObj(const TSPCtrlState& s) {
   return out;
 }
 
-void WriteGridObj(const TSPCtrlState& s, const std::string& fileName) {
-  WriteFileAtomically(fileName, FormatGridObj(s));
-}
-
-void WriteGridObj(const TSPCtrlState& s, const Stitching& stitch, const std::string& fileName) {
-  WriteFileAtomically(fileName, FormatGridObj(s, stitch));
-}
-
 namespace {
 
 // Vertex lines of an open type's file into CP, row by row.
@@ -323,11 +310,6 @@ GridObjReadResult ParseGridObj(TSPCtrlState& s, std::string_view text) {
   }
   FitGrid(s.CP, g);
   return result;
-}
-
-GridObjReadResult ReadGridObj(TSPCtrlState& s, const std::string& fileName) {
-  const std::string text = ReadWholeFile(fileName, kMaxGridObjBytes);
-  return ParseGridObj(s, text);
 }
 
 }  // namespace tornex

@@ -5,6 +5,7 @@
 // vertex count gives the aspect ratio; any other stitching (or a flag) adds
 // the line "# stitching TYPE AR [mirror] [invert]", e.g. "# stitching plane 32x32".
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,13 +14,15 @@
 
 namespace tornex {
 
+// Grid OBJ files larger than this are refused before they are read. Our files
+// are about 80 KB; the cap leaves room for the normals, texture coordinates and
+// comments another program may add, and keeps a huge file from being read at all.
+inline constexpr size_t kMaxGridObjBytes = size_t(8) << 20;
+
 // The whole file text for the current grid (CR LF lines, "." decimals); the
 // form without a stitching writes a sphere.
 std::string FormatGridObj(const TSPCtrlState& s);
 std::string FormatGridObj(const TSPCtrlState& s, const Stitching& stitch);
-// Writes FormatGridObj atomically; throws IoError naming the file.
-void WriteGridObj(const TSPCtrlState& s, const std::string& fileName);
-void WriteGridObj(const TSPCtrlState& s, const Stitching& stitch, const std::string& fileName);
 
 struct GridObjReadResult {
   bool FellBack = false;  // the grid became the initial cylinder
@@ -31,7 +34,5 @@ struct GridObjReadResult {
 // joins are filled in. SP, Count, GP and DP are left alone. An unusable file
 // gives the initial cylinder and says why.
 GridObjReadResult ParseGridObj(TSPCtrlState& s, std::string_view text);
-// Reads the file; one that cannot be opened throws IoError and changes nothing.
-GridObjReadResult ReadGridObj(TSPCtrlState& s, const std::string& fileName);
 
 }  // namespace tornex

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "base/io_error.h"
 #include "base/numeric.h"
 #include "model/sculpt.h"
 
@@ -210,11 +209,6 @@ SculptMapReadResult FallBack(TSPCtrlState& s, std::string reason) {
   return r;
 }
 
-bool IsPngName(const std::string& fileName) {
-  const TPictureKind kind = PictureKindOf(fileName);
-  return kind == TPictureKind::Png;
-}
-
 }  // namespace
 
 TVCLBitmapEx MakeSculptMapPicture(const TSPCtrlState& s, const Settings& settings,
@@ -241,18 +235,6 @@ TVCLBitmapEx MakeSculptMapPicture(const TSPCtrlState& s, const Settings& setting
     }
   }
   return pic;
-}
-
-std::string WriteSculptMap(const TSPCtrlState& s, const Settings& settings, const std::string& fileName,
-                           const Stitching& stitch) {
-  // The name keeps everything up to its extension; a dot inside a folder name is no extension.
-  const size_t slash = fileName.find_last_of('/');
-  const size_t dot = fileName.find_last_of('.');
-  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  const std::string stem = hasExtension ? fileName.substr(0, dot) : fileName;
-  const std::string target = stem + (IsPngName(fileName) ? ".png" : ".tga");
-  MakeSculptMapPicture(s, settings, stitch).SaveToFile(target);
-  return target;
 }
 
 StitchType DetectStitchType(const TVCLBitmapEx& pic) {
@@ -396,26 +378,11 @@ SculptMapReadResult ReadSculptMapPicture(TSPCtrlState& s, const TVCLBitmapEx& pi
   return r;
 }
 
-SculptMapReadResult ReadSculptMap(TSPCtrlState& s, const std::string& fileName, bool blenderLayout) {
-  return ReadSculptMap(s, fileName, blenderLayout, StitchType::Sphere);
-}
-
-SculptMapReadResult ReadSculptMap(TSPCtrlState& s, const std::string& fileName, bool blenderLayout,
+SculptMapReadResult ReadSculptMap(TSPCtrlState& s, const TVCLBitmapEx& pic, bool blenderLayout,
                                   std::optional<StitchType> type) {
-  TVCLBitmapEx pic;
-  try {
-    pic.LoadFromFile(fileName);
-  } catch (const IoError& e) {
-    return FallBack(s, e.what());
-  }
-  if (pic.Empty() && PictureKindOf(fileName) == TPictureKind::None)
-    return FallBack(s, fileName + ": the extension names no picture format");
   const MapStitching st = StitchingOfMap(pic, type);
   SculptMapReadResult r = ReadSculptMapPicture(s, pic, blenderLayout, st.Stitch.Type);
-  if (r.FellBack) {
-    r.Reason = fileName + ": " + r.Reason;
-    return r;
-  }
+  if (r.FellBack) return r;
   r.Source = st.Source;
   r.Mirror = st.Stitch.Mirror;
   r.Invert = st.Stitch.Invert;

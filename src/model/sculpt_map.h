@@ -20,13 +20,6 @@ namespace tornex {
 TVCLBitmapEx MakeSculptMapPicture(const TSPCtrlState& s, const Settings& settings,
                                   const std::optional<Stitching>& stitch = std::nullopt);
 
-// Writes the picture, carrying stitch, as PNG when fileName ends in ".png"
-// (any case), else as TGA under the name with its extension replaced by
-// ".tga". Returns the name written. Throws IoError naming the file when
-// writing fails.
-std::string WriteSculptMap(const TSPCtrlState& s, const Settings& settings, const std::string& fileName,
-                           const Stitching& stitch);
-
 // How a picture of a given size reads as a sculpt map.
 struct SculptMapLayout {
   bool Usable = false;
@@ -111,13 +104,11 @@ std::string GammaNote(double gamma);
 SculptMapReadResult ReadSculptMapPicture(TSPCtrlState& s, const TVCLBitmapEx& picture, bool blenderLayout);
 SculptMapReadResult ReadSculptMapPicture(TSPCtrlState& s, const TVCLBitmapEx& picture, bool blenderLayout,
                                          StitchType type);
-// Loads the file first; one that cannot be loaded also gives the initial
-// cylinder, and the reason names the file. With no type given, the typed form
-// reads the map as the type it carries or, for a map without one, as
-// DetectStitchType finds it; the result names the type, where it came from,
-// the flags the map carries and a corrected gamma.
-SculptMapReadResult ReadSculptMap(TSPCtrlState& s, const std::string& fileName, bool blenderLayout);
-SculptMapReadResult ReadSculptMap(TSPCtrlState& s, const std::string& fileName, bool blenderLayout,
+// Reads a decoded map: with no type given, as the type it carries or, for a
+// map without one, as DetectStitchType finds it; the result names the type,
+// where it came from, the flags the map carries and a corrected gamma. A map
+// that fits no layout gives the initial cylinder; the reason does not name a file.
+SculptMapReadResult ReadSculptMap(TSPCtrlState& s, const TVCLBitmapEx& picture, bool blenderLayout,
                                   std::optional<StitchType> type);
 
 }  // namespace tornex

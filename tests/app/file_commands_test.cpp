@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "editors/lathe.h"
+#include "files/file_io.h"
 #include "files/sculpt_files.h"
 #include "imaging/bitmap.h"
 #include "model/sculpt.h"
@@ -184,7 +185,7 @@ TEST_F(FileCommandsTest, FailedLoadKeepsTheEditTheFileAndTheMark) {
   text.write("no editor wrote this\r\n");
   text.close();
   TVCLBitmapEx odd(100, 30);
-  ASSERT_TRUE(odd.SaveToFile(path("odd.png").toStdString()));
+  ASSERT_TRUE(SavePictureFile(odd, path("odd.png").toStdString()));
 
   answer_ = QMessageBox::Discard;
   for (const char* name : {"broken.tga", "broken.txt", "odd.png", "missing.obj", "notes.doc"}) {
@@ -280,7 +281,7 @@ TEST_F(FileCommandsTest, SaveAndSaveAsWithTheirKeys) {
   // A loaded BMP cannot be written back as BMP: Save asks for a name.
   TVCLBitmapEx map(64, 64);
   map.Fill(100, 150, 200, 255);
-  ASSERT_TRUE(map.SaveToFile(path("map.bmp").toStdString()));
+  ASSERT_TRUE(SavePictureFile(map, path("map.bmp").toStdString()));
   ASSERT_TRUE(w_->openSculptFile(path("map.bmp")));
   chosen_.clear();
   key(Qt::Key_S, Qt::ControlModifier);

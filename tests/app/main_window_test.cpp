@@ -21,6 +21,7 @@
 
 #include "app/preview_widget.h"
 #include "app/settings_store.h"
+#include "files/file_io.h"
 #include "imaging/bitmap.h"
 #include "model/sculpt.h"
 
@@ -234,7 +235,7 @@ TEST_F(MainWindowTest, LoadAndSaveThroughTheFileCommands) {
 
   // A picture of no sculpt-map size is not shown as loaded: the sculpt and its file stay.
   TVCLBitmapEx odd(100, 100);
-  odd.SaveToFile(dir.filePath("odd.png").toStdString());
+  SavePictureFile(odd, dir.filePath("odd.png").toStdString());
   chosen = dir.filePath("odd.png");
   Action(w.get(), "FileSTLoad")->trigger();
   ASSERT_EQ(messages.size(), 1);
@@ -287,7 +288,7 @@ TEST_F(MainWindowTest, TextureLoadFitsTheTextureSizeAndRefusesBadFiles) {
   Action(w.get(), "FileNew1")->trigger();  // 65 x 17: texture 1024 x 256
   TVCLBitmapEx pic(300, 200);
   pic.Fill(0, 0, 255, 255);
-  pic.SaveToFile(dir.filePath("skin.png").toStdString());
+  SavePictureFile(pic, dir.filePath("skin.png").toStdString());
   w->openFileChooser = [&](const QString& title, const QStringList&, int*) {
     EXPECT_EQ(title, "Load Texture");
     return dir.filePath("skin.png");

@@ -32,6 +32,7 @@
 #include "editors/lathe.h"
 #include "editors/template_text.h"
 #include "export/export_driver.h"
+#include "files/file_io.h"
 #include "model/point_grid.h"
 #include "model/sculpt.h"
 #include "model/undo.h"
@@ -417,9 +418,10 @@ TEST_F(SessionTest, EditEveryTabUndoSaveLoadPluginAndRestart) {
     const qsizetype from = high.indexOf("<created>") + 9, to = high.indexOf("</created>");
     ASSERT_GT(from, 8);
     ASSERT_GT(to, from);
-    const std::vector<ExportedFile> expected = ColladaExportFiles(
-        s(), w_->settings(), files_.filePath("session.dae").toStdString(),
-        w_->textureFileName().toStdString(), {"ORVEL PROJECT", high.mid(from, to - from).toStdString()});
+    const std::vector<ExportedFile> expected =
+        ColladaExportFiles(s(), w_->settings(), files_.filePath("session.dae").toStdString(),
+                           ReadExportTexture(w_->textureFileName().toStdString(), w_->settings().SaveGLTF),
+                           {"ORVEL PROJECT", high.mid(from, to - from).toStdString()});
     QStringList names;
     for (const ExportedFile& f : expected) {
       const QString name = QString::fromStdString(f.name);
@@ -510,7 +512,7 @@ TEST_F(SessionTest, EditEveryTabUndoSaveLoadPluginAndRestart) {
     const GridSize eg = GridSizeOf(edited.AR);
     for (int i = 0; i < eg.GridW; ++i)
       for (int j = 0; j < eg.GridH; ++j) expected->CP[i][j] = At(edited, i, j);
-    WriteKurvText(expected->CP, eg, files_.filePath("expected.txt").toStdString());
+    WriteTemplateFile(TemplateFormat::Kurv, expected->CP, eg, files_.filePath("expected.txt").toStdString());
     QFile written(files_.filePath("curves.txt")), wanted(files_.filePath("expected.txt"));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     ASSERT_TRUE(wanted.open(QIODevice::ReadOnly));

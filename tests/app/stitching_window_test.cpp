@@ -4,6 +4,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 
+#include "files/file_io.h"
 #include "files/sculpt_files.h"
 #include "imaging/bitmap.h"
 #include "model/point_grid.h"
@@ -85,7 +86,7 @@ TEST_F(StitchingWindowTest, ASmallMapOpensAndSaysSo) {
       p[0] = uint8_t(4 * y), p[1] = uint8_t(8 * x), p[2] = 128, p[3] = 255;
     }
   const QString file = dir.filePath("leaf.png");
-  map.SaveToFile(file.toStdString());
+  SavePictureFile(map, file.toStdString());
   ASSERT_TRUE(w->openSculptFile(file));
   EXPECT_EQ(w->state().AR, 0);
   EXPECT_EQ(w->stitching().Type, StitchType::Plane);

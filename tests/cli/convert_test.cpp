@@ -5,6 +5,7 @@
 
 #include "editors/lathe.h"
 #include "editors/template_text.h"
+#include "files/file_io.h"
 #include "grid_compare.h"
 #include "imaging/bitmap.h"
 #include "model/grid_obj.h"
@@ -49,11 +50,11 @@ bool SameGrid(const TSPCtrlState& a, const TSPCtrlState& b) {
 
 TEST_F(CliConvertTest, ConvertsBetweenMapsAndGridObjs) {
   auto grid = MakeGrid(4);
-  WriteSculptMap(*grid, Settings(), Path("in.tga"), Stitching{});
+  WriteSculptMapFile(*grid, Settings(), Path("in.tga"), Stitching{});
 
   ASSERT_EQ(Run({"convert", Path("in.tga"), Path("step.png"), "--tga-size", "128"}).status, 0);
   TVCLBitmapEx pic;
-  pic.LoadFromFile(Path("step.png"));
+  LoadPictureFile(pic, Path("step.png"));
   EXPECT_EQ(pic.Width(), 64);  // 16x64 at 4 pixels a point
   EXPECT_EQ(pic.Height(), 256);
 
@@ -61,17 +62,17 @@ TEST_F(CliConvertTest, ConvertsBetweenMapsAndGridObjs) {
   ASSERT_EQ(toObj.status, 0) << toObj.err;
   EXPECT_TRUE(toObj.out.empty() && toObj.err.empty());
   auto viaObj = NewSculptState();
-  ASSERT_FALSE(ReadGridObj(*viaObj, Path("out.obj")).FellBack);
+  ASSERT_FALSE(ReadGridObjFile(*viaObj, Path("out.obj")).FellBack);
   auto direct = NewSculptState();
-  ReadSculptMap(*direct, Path("in.tga"), false);
+  ReadSculptMapFile(*direct, Path("in.tga"), false, StitchType::Sphere);
   EXPECT_TRUE(SameLevels(*viaObj, *direct));
 
   ASSERT_EQ(Run({"convert", Path("out.obj"), Path("back.tga"), "--transparent"}).status, 0);
-  pic.LoadFromFile(Path("back.tga"));
+  LoadPictureFile(pic, Path("back.tga"));
   EXPECT_EQ(pic.Width(), 32);
   EXPECT_EQ(pic.ScanLine(5)[4 * 7 + 3], 0);
   auto back = NewSculptState();
-  EXPECT_FALSE(ReadSculptMap(*back, Path("back.tga"), false).FellBack);
+  EXPECT_FALSE(ReadSculptMapFile(*back, Path("back.tga"), false, StitchType::Sphere).FellBack);
   EXPECT_TRUE(SameGrid(*back, *direct));  // levels in a map read back exactly
 }
 
@@ -79,21 +80,21 @@ TEST_F(CliConvertTest, BlenderOptionReadsTheSeamFromTheLeftEdge) {
   auto grid = MakeGrid(0);
   TVCLBitmapEx pic = MakeSculptMapPicture(*grid, Settings());
   for (int y = 2; y < 64; y += 2) std::memcpy(pic.ScanLine(y), "\x10\x20\x30\xff", 4);  // leftmost column
-  ASSERT_TRUE(pic.SaveToFile(Path("edited.png")));
+  ASSERT_TRUE(SavePictureFile(pic, Path("edited.png")));
   ASSERT_EQ(Run({"convert", Path("edited.png"), Path("std.obj")}).status, 0);
   ASSERT_EQ(Run({"convert", "--blender", Path("edited.png"), Path("blender.obj")}).status, 0);
   auto standard = NewSculptState(), blender = NewSculptState();
-  ReadGridObj(*standard, Path("std.obj"));
-  ReadGridObj(*blender, Path("blender.obj"));
+  ReadGridObjFile(*standard, Path("std.obj"));
+  ReadGridObjFile(*blender, Path("blender.obj"));
   EXPECT_NE(standard->CP[0][5].X, blender->CP[0][5].X);
   EXPECT_FLOAT_EQ(blender->CP[0][5].X, (0x20 - 127) / 127.0f);
 }
 
 TEST_F(CliConvertTest, FallbacksAndFailedWritesExitWithOne) {
   TVCLBitmapEx square(100, 100);
-  square.SaveToFile(Path("square.png"));
+  SavePictureFile(square, Path("square.png"));
   auto grid = MakeGrid(0);
-  WriteSculptMap(*grid, Settings(), Path("good.tga"), Stitching{});
+  WriteSculptMapFile(*grid, Settings(), Path("good.tga"), Stitching{});
   const struct {
     std::string in, out;
     const char* reason;
@@ -117,9 +118,9 @@ TEST_F(CliConvertTest, FallbacksAndFailedWritesExitWithOne) {
 TEST_F(CliConvertTest, TextFormatsRoundTripOnTheGridNamedByAr) {
   auto grid = MakeGrid(1);  // 64x16
   LatheBallShape(*grid, 1);
-  WriteSculptMap(*grid, Settings(), Path("cap.tga"), Stitching{});
+  WriteSculptMapFile(*grid, Settings(), Path("cap.tga"), Stitching{});
   auto map = NewSculptState();
-  ASSERT_FALSE(ReadSculptMap(*map, Path("cap.tga"), false).FellBack);
+  ASSERT_FALSE(ReadSculptMapFile(*map, Path("cap.tga"), false, StitchType::Sphere).FellBack);
   const GridSize g = GridOf(*map);
   const struct {
     const char* format;
@@ -138,7 +139,7 @@ TEST_F(CliConvertTest, TextFormatsRoundTripOnTheGridNamedByAr) {
     const testing::CliRun back = Run({"convert", "--ar", "64x16", txt, Path("back.obj")});
     ASSERT_EQ(back.status, 0) << c.format << back.err;
     auto viaCli = NewSculptState();
-    ASSERT_FALSE(ReadGridObj(*viaCli, Path("back.obj")).FellBack);
+    ASSERT_FALSE(ReadGridObjFile(*viaCli, Path("back.obj")).FellBack);
     auto direct = NewSculptState();
     InitSculpt(*direct, 1);
     ASSERT_TRUE(LoadTemplateFile(direct->CP, g, txt).Built());
@@ -149,7 +150,7 @@ TEST_F(CliConvertTest, TextFormatsRoundTripOnTheGridNamedByAr) {
 TEST_F(CliConvertTest, TextFilesThatDoNotLoadExitWithOneAndTheReason) {
   auto wide = NewSculptState();
   InitSculpt(*wide, 1);
-  WriteTornexText(wide->CP, GridOf(*wide), Path("wide.txt"));
+  WriteTemplateFile(TemplateFormat::Tornex, wide->CP, GridOf(*wide), Path("wide.txt"));
   std::ofstream(Path("notes.txt")) << "shopping list\r\n";
   auto square = NewSculptState();
   InitSculpt(*square, 0);

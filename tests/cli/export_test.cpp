@@ -9,6 +9,7 @@
 #include "editors/lathe.h"
 #include "editors/template_text.h"
 #include "export/export_driver.h"
+#include "files/file_io.h"
 #include "model/grid_obj.h"
 #include "model/sculpt.h"
 #include "model/sculpt_map.h"
@@ -38,16 +39,16 @@ class ExportFixture : public testing::CliTest {
     vase_ = NewSculptState();
     InitSculpt(*vase_, 1);
     LatheBallShape(*vase_, 2);
-    WriteSculptMap(*vase_, Settings(), Path("vase.tga"), Stitching{});
-    ReadSculptMap(*vase_, Path("vase.tga"), false);  // what the tool reads back
+    WriteSculptMapFile(*vase_, Settings(), Path("vase.tga"), Stitching{});
+    ReadSculptMapFile(*vase_, Path("vase.tga"), false, StitchType::Sphere);  // what the tool reads back
   }
 
   // Each file the command printed exists and holds what the export driver
   // makes in-process with the same settings.
   void ExpectDriverFiles(const testing::CliRun& run, const TSPCtrlState& s, const Settings& settings,
                          const std::string& document, const std::string& texture = "") {
-    const std::vector<ExportedFile> want =
-        ColladaExportFiles(s, settings, document, texture, {"ORVEL PROJECT", ""});
+    const std::vector<ExportedFile> want = ColladaExportFiles(
+        s, settings, document, ReadExportTexture(texture, settings.SaveGLTF), {"ORVEL PROJECT", ""});
     std::vector<std::string> names;
     for (const ExportedFile& f : want) names.push_back(f.name);
     ASSERT_EQ(Lines(run.out), names);
@@ -126,12 +127,12 @@ TEST_F(ExportFixture, SeveralInputsOfEveryKindExportInTheirOrder) {
   auto cap = NewSculptState();
   InitSculpt(*cap, 4);
   LatheBallShape(*cap, 1);
-  WriteGridObj(*cap, Path("cap.obj"));
-  ReadGridObj(*cap, Path("cap.obj"));
+  WriteGridObjFile(*cap, Stitching{}, Path("cap.obj"));
+  ReadGridObjFile(*cap, Path("cap.obj"));
   auto ball = NewSculptState();
   InitSculpt(*ball, 5);
   LatheBallShape(*ball, 0);
-  WriteTornexText(ball->CP, GridOf(*ball), Path("ball.txt"));
+  WriteTemplateFile(TemplateFormat::Tornex, ball->CP, GridOf(*ball), Path("ball.txt"));
   InitSculpt(*ball, 5);
   ASSERT_TRUE(LoadTemplateFile(ball->CP, GridOf(*ball), Path("ball.txt")).Built());
   std::filesystem::create_directories(Path("sub"));
@@ -151,8 +152,8 @@ TEST_F(ExportFixture, SeveralInputsOfEveryKindExportInTheirOrder) {
     noLod.SaveLOD = false;
     for (const auto& [s, name] :
          {std::pair{cap.get(), "cap"}, {ball.get(), "ball"}, {vase_.get(), "sub/v"}}) {
-      const auto want =
-          ColladaExportFiles(*s, noLod, Path(std::string(name) + ".dae"), "", {"ORVEL PROJECT", ""});
+      const auto want = ColladaExportFiles(*s, noLod, Path(std::string(name) + ".dae"), ExportTexture{},
+                                           {"ORVEL PROJECT", ""});
       for (const ExportedFile& f : want)
         EXPECT_EQ(WithoutDates(Slurp(f.name)), WithoutDates(f.bytes)) << f.name;
     }
@@ -162,7 +163,7 @@ TEST_F(ExportFixture, SeveralInputsOfEveryKindExportInTheirOrder) {
 TEST_F(ExportFixture, BadInputsFailAfterTheOthersAreWritten) {
   std::ofstream(Path("notes.txt")) << "nothing here\n";
   TVCLBitmapEx square(100, 100);
-  square.SaveToFile(Path("square.png"));
+  SavePictureFile(square, Path("square.png"));
   const testing::CliRun run = Run({"export", "--no-physics", "--no-lod", Path("missing.tga"),
                                    Path("vase.tga"), Path("notes.txt"), Path("square.png")});
   EXPECT_EQ(run.status, 1);
@@ -227,7 +228,7 @@ TEST_F(ExportFixture, ASculptWithoutTrianglesIsRefusedAndNothingIsWritten) {
   InitSculpt(*dot, 0);
   for (int i = 0; i < 33; ++i)
     for (int j = 0; j < 33; ++j) dot->CP[i][j] = {0.5f, 0.5f, 0.5f};
-  WriteSculptMap(*dot, Settings(), Path("dot.tga"), Stitching{});
+  WriteSculptMapFile(*dot, Settings(), Path("dot.tga"), Stitching{});
   const testing::CliRun run = Run({"export", Path("dot.tga"), Path("vase.tga")});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("dot.tga"), std::string::npos) << run.err;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "files/file_io.h"
 #include "imaging/bitmap.h"
 #include "model/grid_obj.h"
 #include "model/sculpt.h"
@@ -21,14 +22,14 @@ TEST_F(CliInfoTest, DescribesPicturesAndHowTheyReadAsSculptMaps) {
   InitSculpt(*s, 1);
   Settings settings;
   settings.TgaSize = 128;
-  WriteSculptMap(*s, settings, Path("map.png"), Stitching{});
+  WriteSculptMapFile(*s, settings, Path("map.png"), Stitching{});
   TVCLBitmapEx pic(100, 100);
   pic.AlphaDefined = false;
-  pic.SaveToFile(Path("square.bmp"));
-  pic.SaveToFile(Path("photo.JPG"));
+  SavePictureFile(pic, Path("square.bmp"));
+  SavePictureFile(pic, Path("photo.JPG"));
   TVCLBitmapEx small(32, 8);
   small.Fill(10, 20, 30, 255);
-  small.SaveToFile(Path("small.png"));
+  SavePictureFile(small, Path("small.png"));
 
   const struct {
     const char* file;
@@ -77,12 +78,12 @@ TEST_F(CliInfoTest, SaysWhenAMapsLevelsAreReadAsTheViewerReadsThem) {
     p[0] = uint8_t(levels[3 * k + 2]), p[1] = uint8_t(levels[3 * k + 1]), p[2] = uint8_t(levels[3 * k]);
     p[3] = 255;
   }
-  bytes.SaveToFile(Path("bytes.png"));
+  SavePictureFile(bytes, Path("bytes.png"));
   ASSERT_EQ(Run({"convert", dir + "deep16.png", Path("deep.tga")}).status, 0);
   ASSERT_EQ(Run({"convert", Path("bytes.png"), Path("bytes.tga")}).status, 0);
   TVCLBitmapEx deep, high;
-  deep.LoadFromFile(Path("deep.tga"));
-  high.LoadFromFile(Path("bytes.tga"));
+  LoadPictureFile(deep, Path("deep.tga"));
+  LoadPictureFile(high, Path("bytes.tga"));
   ASSERT_EQ(deep.ByteSize(), high.ByteSize());
   EXPECT_EQ(std::memcmp(deep.Bits(), high.Bits(), deep.ByteSize()), 0);
 }
@@ -90,7 +91,7 @@ TEST_F(CliInfoTest, SaysWhenAMapsLevelsAreReadAsTheViewerReadsThem) {
 TEST_F(CliInfoTest, GivesTheAspectRatioOfAGridObj) {
   auto s = NewSculptState();
   InitSculpt(*s, 5);
-  WriteGridObj(*s, Path("grid.obj"));
+  WriteGridObjFile(*s, Stitching{}, Path("grid.obj"));
   const testing::CliRun run = Run({"info", Path("grid.obj")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("grid OBJ\naspect ratio: 8x128\n"), std::string::npos) << run.out;

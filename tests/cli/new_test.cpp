@@ -3,6 +3,7 @@
 #include "editors/extrusion_shapes.h"
 #include "editors/lathe.h"
 #include "editors/template_text.h"
+#include "files/file_io.h"
 #include "grid_compare.h"
 #include "model/grid_obj.h"
 #include "model/sculpt.h"
@@ -54,7 +55,7 @@ TEST_F(CliNewTest, EachShapeIsTheMenuPresetOnTheNamedGrid) {
     ASSERT_EQ(run.status, 0) << what << run.err;
     EXPECT_TRUE(run.out.empty() && run.err.empty()) << run.out << run.err;
     auto got = NewSculptState();
-    ASSERT_FALSE(ReadGridObj(*got, Path("shape.obj")).FellBack) << what;
+    ASSERT_FALSE(ReadGridObjFile(*got, Path("shape.obj")).FellBack) << what;
     testing::ExpectSameGrid(*got, *Expected(c.AR, c.shape), what);
   }
 }
@@ -64,7 +65,7 @@ TEST_F(CliNewTest, WritesEveryFormatConvertWrites) {
   ASSERT_EQ(Run({"new", Path("cone.png"), "--shape", "cone", "--ar", "128x8", "--tga-size", "128"}).status,
             0);
   auto map = NewSculptState();
-  const SculptMapReadResult r = ReadSculptMap(*map, Path("cone.png"), false);
+  const SculptMapReadResult r = ReadSculptMapFile(*map, Path("cone.png"), false, StitchType::Sphere);
   EXPECT_FALSE(r.FellBack);
   EXPECT_EQ(r.SampleStep, 4);
   EXPECT_EQ(map->AR, 2);
@@ -98,7 +99,7 @@ TEST_F(CliNewTest, StitchNamesTheTypeThePresetIsMadeFor) {
               0)
         << what;
     auto got = NewSculptState();
-    const GridObjReadResult r = ReadGridObj(*got, Path("s.obj"));
+    const GridObjReadResult r = ReadGridObjFile(*got, Path("s.obj"));
     ASSERT_FALSE(r.FellBack) << what;
     EXPECT_EQ(r.Stitch, (Stitching{c.type, true, false})) << what;
     auto want = Expected(0, nullptr);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/file_io.h"
 #include "grid_compare.h"
 #include "imaging/bitmap.h"
 #include "model/grid_obj.h"
@@ -44,8 +45,8 @@ std::unique_ptr<TSPCtrlState> MakeTypedGrid(int ar, StitchType type) {
 
 bool SamePixels(const std::string& a, const std::string& b) {
   TVCLBitmapEx p, q;
-  p.LoadFromFile(a);
-  q.LoadFromFile(b);
+  LoadPictureFile(p, a);
+  LoadPictureFile(q, b);
   return p.Width() == q.Width() && p.Height() == q.Height() &&
          std::memcmp(p.Bits(), q.Bits(), p.ByteSize()) == 0;
 }
@@ -56,7 +57,7 @@ TEST_F(CliStitchingTest, InfoAndConvertKeepTheType) {
       const std::string name = StitchTypeName(type);
       const std::string at = name + " " + AspectRatioName(ar);
       auto s = MakeTypedGrid(ar, type);
-      WriteSculptMap(*s, Settings(), Path("in.tga"), {type});
+      WriteSculptMapFile(*s, Settings(), Path("in.tga"), {type});
 
       const testing::CliRun info = Run({"info", Path("in.tga")});
       EXPECT_NE(info.out.find("\nstitching: " + name + " (stored in the map)\n"), std::string::npos)
@@ -66,7 +67,7 @@ TEST_F(CliStitchingTest, InfoAndConvertKeepTheType) {
       const std::string obj = testing::CliTest::Slurp(Path("out.obj"));
       EXPECT_EQ(obj.find("# stitching ") != std::string::npos, type != StitchType::Sphere) << at;
       auto fromObj = NewSculptState();
-      const GridObjReadResult r = ReadGridObj(*fromObj, Path("out.obj"));
+      const GridObjReadResult r = ReadGridObjFile(*fromObj, Path("out.obj"));
       ASSERT_FALSE(r.FellBack) << at;
       EXPECT_EQ(r.Stitch.Type, type) << at;
       testing::ExpectSameGrid(*fromObj, *s, at);
@@ -83,11 +84,11 @@ TEST_F(CliStitchingTest, InfoAndConvertKeepTheType) {
 
 TEST_F(CliStitchingTest, OptionsOverrideTheDetection) {
   auto s = MakeTypedGrid(0, StitchType::Plane);
-  WriteSculptMap(*s, Settings(), Path("plane.tga"), {StitchType::Plane});
+  WriteSculptMapFile(*s, Settings(), Path("plane.tga"), {StitchType::Plane});
   ASSERT_EQ(Run({"convert", Path("plane.tga"), Path("sphere.obj"), "--stitch", "sphere", "--mirror"}).status,
             0);
   auto back = NewSculptState();
-  const GridObjReadResult r = ReadGridObj(*back, Path("sphere.obj"));
+  const GridObjReadResult r = ReadGridObjFile(*back, Path("sphere.obj"));
   EXPECT_EQ(r.Stitch, (Stitching{StitchType::Sphere, true, false}));
   // Read as a sphere: the first row pinches to the pixel the viewer takes for the pole.
   EXPECT_EQ(back->CP[3][0].X, back->CP[20][0].X);
@@ -98,7 +99,7 @@ TEST_F(CliStitchingTest, OptionsOverrideTheDetection) {
             std::string::npos);
   // A grid OBJ read as another type gets that type's joins.
   ASSERT_EQ(Run({"convert", Path("cyl.obj"), Path("torus.obj"), "--stitch", "torus"}).status, 0);
-  ASSERT_FALSE(ReadGridObj(*back, Path("torus.obj")).FellBack);
+  ASSERT_FALSE(ReadGridObjFile(*back, Path("torus.obj")).FellBack);
   EXPECT_EQ(back->CP[7][32].X, back->CP[7][0].X);
   EXPECT_EQ(back->CP[7][32].Y, back->CP[7][0].Y);
 
@@ -160,9 +161,9 @@ TEST_F(CliStitchingTest, MapsCarryTheirStitchingThroughNewAndConvert) {
 
       // The same pixels as another tool writes them, without a stitching: detected.
       TVCLBitmapEx pic;
-      pic.LoadFromFile(Path("b.tga"));
+      LoadPictureFile(pic, Path("b.tga"));
       pic.StitchingText.clear();
-      pic.SaveToFile(Path("other.tga"));
+      SavePictureFile(pic, Path("other.tga"));
       const testing::CliRun detected = Run({"info", Path("other.tga")});
       EXPECT_NE(detected.out.find(" (detected from its edges)\n"), std::string::npos) << at << detected.out;
     }
@@ -180,7 +181,7 @@ std::pair<int, int> TrianglesAndPositions(const std::string& dae) {
 // export reads the type as convert does; the mesh follows it and the options.
 TEST_F(CliStitchingTest, ExportFollowsTheDetectedTypeAndTheOptions) {
   auto s = MakeTypedGrid(0, StitchType::Plane);
-  WriteSculptMap(*s, Settings(), Path("leaf.tga"), {StitchType::Plane});
+  WriteSculptMapFile(*s, Settings(), Path("leaf.tga"), {StitchType::Plane});
   struct Case {
     std::vector<std::string> options;
     int triangles, positions;
@@ -227,10 +228,10 @@ TEST_F(CliStitchingTest, BakedMapsWithoutARepeatedSeamReadAsTheirType) {
     const double a = 2 * pi * (0.02 + 0.96 * u);
     return Point{0.8 * std::cos(a), 0.8 * std::sin(a), 1.8 * v - 0.9};
   };
-  testing::Bake(128, 128, false, tube).SaveToFile(Path("tube.png"));
-  testing::Bake(64, 64, false, ring).SaveToFile(Path("ring.tga"));
-  testing::Bake(128, 32, false, globe).SaveToFile(Path("globe.png"));
-  testing::Bake(128, 128, false, slit).SaveToFile(Path("slit.png"));
+  SavePictureFile(testing::Bake(128, 128, false, tube), Path("tube.png"));
+  SavePictureFile(testing::Bake(64, 64, false, ring), Path("ring.tga"));
+  SavePictureFile(testing::Bake(128, 32, false, globe), Path("globe.png"));
+  SavePictureFile(testing::Bake(128, 128, false, slit), Path("slit.png"));
   const std::pair<const char*, const char*> kCases[] = {
       {"tube.png", "cylinder"}, {"ring.tga", "torus"}, {"globe.png", "sphere"}, {"slit.png", "plane"}};
   for (const auto& [file, type] : kCases) {

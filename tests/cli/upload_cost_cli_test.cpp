@@ -13,6 +13,7 @@
 #include "editors/lathe.h"
 #include "export/export_driver.h"
 #include "export/upload_cost_text.h"
+#include "files/file_io.h"
 #include "imaging/bitmap.h"
 #include "model/sculpt.h"
 #include "model/sculpt_map.h"
@@ -153,13 +154,13 @@ class CliCostTest : public testing::CliTest {
     CliTest::SetUp();
     vase_ = NewSculptState();
     InitSculpt(*vase_, 0);
-    WriteSculptMap(*vase_, Settings(), Path("vase.tga"), Stitching{});
-    ReadSculptMap(*vase_, Path("vase.tga"), false);
+    WriteSculptMapFile(*vase_, Settings(), Path("vase.tga"), Stitching{});
+    ReadSculptMapFile(*vase_, Path("vase.tga"), false, StitchType::Sphere);
     cone_ = NewSculptState();
     InitSculpt(*cone_, 1);
     LatheBallShape(*cone_, 2);
-    WriteSculptMap(*cone_, Settings(), Path("cone.tga"), Stitching{});
-    ReadSculptMap(*cone_, Path("cone.tga"), false);
+    WriteSculptMapFile(*cone_, Settings(), Path("cone.tga"), Stitching{});
+    ReadSculptMapFile(*cone_, Path("cone.tga"), false, StitchType::Sphere);
   }
   std::unique_ptr<TSPCtrlState> vase_, cone_;
 };
@@ -172,7 +173,8 @@ TEST_F(CliCostTest, ExportPrintsTheWeightOfEachSculptAfterItsFiles) {
   st.ExportScale = 4;
   std::vector<std::string> want;
   for (auto [name, s] : {std::pair{"vase", vase_.get()}, std::pair{"cone", cone_.get()}}) {
-    for (const ExportedFile& f : ColladaExportFiles(*s, st, Path(std::string(name) + ".dae"), ""))
+    for (const ExportedFile& f :
+         ColladaExportFiles(*s, st, Path(std::string(name) + ".dae"), ExportTexture{}))
       want.push_back(f.name);
     want.push_back(UploadCostLine(name, EstimateUploadCost(*s, st)));
   }
@@ -255,7 +257,7 @@ TEST_F(CliCostTest, InfoGivesTheDefaultExportsFigureAndWritesNothing) {
 
   // A picture that is no sculpt has no figure; with --json that is an error.
   TVCLBitmapEx pic(100, 100);
-  pic.SaveToFile(Path("photo.bmp"));
+  SavePictureFile(pic, Path("photo.bmp"));
   const testing::CliRun photo = Run({"info", Path("photo.bmp")});
   EXPECT_EQ(photo.status, 0);
   EXPECT_EQ(photo.out.find("download weight"), std::string::npos) << photo.out;
@@ -286,7 +288,8 @@ TEST_F(CliCostTest, OptimizeAutoWritesTheLightestModeTheUploaderAccepts) {
     Settings st;
     st.OptimizeMesh = best;
     const std::string document = Path(std::string(input).substr(0, 4) + ".dae");
-    for (const ExportedFile& f : ColladaExportFiles(s, st, document, "", {"ORVEL PROJECT", ""})) {
+    for (const ExportedFile& f :
+         ColladaExportFiles(s, st, document, ExportTexture{}, {"ORVEL PROJECT", ""})) {
       const std::string got = Slurp(f.name);
       // Same but for the two dates, which have the same length and may fall
       // on either side of a second.

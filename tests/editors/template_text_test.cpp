@@ -98,51 +98,6 @@ TEST(TemplateWriterTest, TinyValuesGetAnExponentAndHalfLevelsOneDecimal) {
   EXPECT_TRUE(tiny.starts_with("1.2699999") && tiny.ends_with("E-7")) << tiny;
 }
 
-class TemplateFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tornex-template-XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string dir_;
-};
-
-TEST_F(TemplateFileTest, WritersReplaceTheFileAndReadersReadIt) {
-  auto s = Cylinder();
-  const GridSize g = GridOf(*s);
-  const std::string f = dir_ + "/profile.txt";
-  WriteKurvText(s->CP, g, f);
-  WriteTornexText(s->CP, g, f);
-  EXPECT_EQ(ReadWholeFile(f), FormatTornexText(s->CP, g));
-  auto t = NewSculptState();
-  EXPECT_EQ(ReadTornexText(f, t->CP, g), kTemplateAllRead);
-  EXPECT_NEAR(t->CP[0][16].X, kR, 1e-6);
-}
-
-TEST_F(TemplateFileTest, UnreadableFilesAndRefusedFilesNameTheFile) {
-  auto s = Cylinder();
-  const GridSize g = GridOf(*s);
-  const std::string missing = dir_ + "/missing.txt";
-  try {
-    LoadTemplateFile(s->CP, g, missing);
-    FAIL() << "no error";
-  } catch (const IoError& e) {
-    EXPECT_NE(std::string(e.what()).find(missing), std::string::npos);
-  }
-  const std::string lower = dir_ + "/lower.txt";
-  WriteFileAtomically(lower, "--tornex data v3\r\n0\t31\r\n--END OF TORNEX DATA V3\r\n");
-  EXPECT_THROW(ReadTornexText(lower, s->CP, g), IoError);
-
-  s->CP[0][16].X = 0.1f;
-  const TemplateLoadResult r = LoadTemplateFile(s->CP, g, lower);
-  EXPECT_EQ(r.Format, TemplateFormat::Tornex);  // recognised without regard to case...
-  EXPECT_TRUE(r.Refused);                       // ...but the reader needs the exact header
-  EXPECT_FALSE(r.Built());
-  EXPECT_NE(r.Message.find(lower), std::string::npos) << r.Message;
-  EXPECT_TRUE(IsInitialShape(s->CP, g));
-}
-
 TEST(TemplateRoundTripTest, EveryFormatAndAspectRatioComesBack) {
   for (int ar = 0; ar < kAspectRatioCount; ++ar) {
     const GridSize g = GridSizeOf(ar);

@@ -140,30 +140,11 @@ TEST(ColladaTextTest, NamesAreEscapedIntoWellFormedXml) {
   EXPECT_NE(text.find("<image id=\"_x___q_-img\" name=\"_x___q_-img\">"), std::string::npos);
   ASSERT_TRUE(XmllintAvailable()) << "xmllint (libxml2-utils) is needed to check the document";
   const fs::path dir = TempDir();
-  const std::string file =
-      WriteColladaFile({(dir / "a&b").string(), "low", info.textureFile, 1.0, info.author, info.date}, m);
+  const ColladaInfo odd{(dir / "a&b").string(), "low", info.textureFile, 1.0, info.author, info.date};
+  const std::string file = ColladaFileName(odd.base, odd.levelWord);
   EXPECT_EQ(file, (dir / "a&b-low.dae").string());
+  WriteFileAtomically(file, ColladaText(odd, m));
   EXPECT_EQ(std::system(("xmllint --noout '" + file + "' 2>/dev/null").c_str()), 0);
-  fs::remove_all(dir);
-}
-
-TEST(WriteColladaFileTest, WritesTheTextAndReportsFailures) {
-  const fs::path dir = TempDir();
-  ColladaInfo info = VaseInfo();
-  info.base = (dir / "vase").string();
-  ExportMesh m = testing::SmallMesh();
-  const std::string file = WriteColladaFile(info, m);
-  EXPECT_EQ(file, (dir / "vase-low.dae").string());
-  ExportMesh again = testing::SmallMesh();
-  EXPECT_EQ(ReadWholeFile(file), ColladaText(info, again));
-
-  info.base = (dir / "missing" / "vase").string();
-  try {
-    WriteColladaFile(info, m);
-    ADD_FAILURE() << "no error for a missing folder";
-  } catch (const IoError& e) {
-    EXPECT_EQ(e.fileName(), (dir / "missing" / "vase-low.dae").string());
-  }
   fs::remove_all(dir);
 }
 

@@ -85,7 +85,7 @@ TEST(ExportColladaTest, FilesAndTheirOrder) {
     st.SaveLOD = c.lod;
     st.SaveOBJ2 = c.obj;
     st.SaveCubePhisics = c.phys;
-    EXPECT_EQ(Names(ColladaExportFiles(*s, st, "/m/vase.dae", "", kStamp)), c.files);
+    EXPECT_EQ(Names(ColladaExportFiles(*s, st, "/m/vase.dae", ExportTexture{}, kStamp)), c.files);
   }
 }
 
@@ -93,7 +93,7 @@ TEST(ExportColladaTest, ObjCopyHoldsTheFinestLevel) {
   auto s = Cylinder();
   Settings st;
   st.SaveOBJ2 = true;
-  const auto files = ColladaExportFiles(*s, st, "/m/vase.dae", "", kStamp);
+  const auto files = ColladaExportFiles(*s, st, "/m/vase.dae", ExportTexture{}, kStamp);
   ASSERT_EQ(files[5].name, "/m/vase-Collada.obj");
   EXPECT_NE(files[5].bytes.find("\r\n#994 vertices, 1984 faces\r\n"), std::string::npos);
   // The high document's mesh is the same one: 994 positions.
@@ -102,81 +102,32 @@ TEST(ExportColladaTest, ObjCopyHoldsTheFinestLevel) {
   EXPECT_NE(files[3].bytes.find("<triangles count=\"1984\""), std::string::npos);
 }
 
-TEST(ExportColladaTest, WritesWhatItBuildsAndStopsAtAFailedFile) {
-  TempDir dir;
-  auto s = Cylinder();
-  const std::string path = dir / "vase.dae";
-  const auto texts = ColladaExportFiles(*s, Settings{}, path, dir / "skin.png", kStamp);
-  const auto written = ExportCollada(*s, Settings{}, path, dir / "skin.png", kStamp);
-  EXPECT_EQ(written, Names(texts));
-  for (const auto& f : texts) EXPECT_EQ(ReadWholeFile(f.name), f.bytes) << f.name;
-  EXPECT_FALSE(fs::exists(dir / "vase.dae"));
-
-  // A folder standing where the medium level goes: no document is written.
-  TempDir dir2;
-  fs::create_directory(dir2 / "vase-medium.dae");
-  EXPECT_THROW(ExportCollada(*s, Settings{}, dir2 / "vase.dae", "", kStamp), IoError);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir2.path), fs::directory_iterator()), 1);
-}
-
-// A file-size limit between the low and the medium document's sizes fails the
-// medium one as a full disk would: the old set stays whole, no temporary stays.
-TEST(ExportColladaTest, FullDiskLeavesTheOldSetWhole) {
-  TempDir dir;
-  auto old = Cylinder();
-  const auto oldFiles = ExportCollada(*old, Settings{}, dir / "vase.dae", "", kStamp);
-  auto s = Cylinder();
-  LatheBallShape(*s, 0);
-  const auto texts = ColladaExportFiles(*s, Settings{}, dir / "vase.dae", "", kStamp);
-  ASSERT_LT(texts[1].bytes.size(), texts[2].bytes.size());
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = texts[1].bytes.size() + 1;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string error;
-  try {
-    ExportCollada(*s, Settings{}, dir / "vase.dae", "", kStamp);
-  } catch (const IoError& e) {
-    error = e.what();
-  }
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
-  EXPECT_NE(error.find("vase-medium.dae"), std::string::npos) << error;
-  const auto oldTexts = ColladaExportFiles(*old, Settings{}, dir / "vase.dae", "", kStamp);
-  for (const auto& f : oldTexts) EXPECT_EQ(ReadWholeFile(f.name), f.bytes) << f.name;
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 5);
-}
-
 TEST(ExportColladaTest, SecondLifeNamesFromTheSetting) {
   auto s = Cylinder();
   Settings st;
   st.SaveSLNames = true;
   st.SaveOBJ2 = true;
   EXPECT_EQ(
-      Names(ColladaExportFiles(*s, st, "/m/vase.dae", "", kStamp)),
+      Names(ColladaExportFiles(*s, st, "/m/vase.dae", ExportTexture{}, kStamp)),
       (std::vector<std::string>{"/m/vase_LOD0.dae", "/m/vase_LOD1.dae", "/m/vase_LOD2.dae", "/m/vase.dae",
                                 "/m/vase-Collada.mtl", "/m/vase-Collada.obj", "/m/vase_PHYS.dae"}));
 }
 
-TEST(ExportColladaTest, NothingToExportIsRefusedAndWritesNothing) {
-  TempDir dir;
+TEST(ExportColladaTest, NothingToExportIsRefused) {
   auto s = Cylinder();
   for (int i = 0; i < 33; ++i)
     for (int j = 0; j < 33; ++j) s->CP[i][j] = {0.25f, -0.5f, 0.125f};
   try {
-    ExportCollada(*s, Settings{}, dir / "vase.dae", "", kStamp);
+    ColladaExportFiles(*s, Settings{}, "/m/vase.dae", ExportTexture{}, kStamp);
     FAIL() << "an export without a triangle must be refused";
   } catch (const NothingToExport& e) {
     EXPECT_NE(std::string(e.what()).find("\"vase\""), std::string::npos) << e.what();
   }
-  EXPECT_TRUE(fs::is_empty(dir.path));
   // Points on one line: the levels have triangles, the physics box none.
   for (int i = 0; i < 33; ++i)
     for (int j = 0; j < 33; ++j) s->CP[i][j] = {0, 0, float(j) / 32.0f - 0.5f};
   for (int i = 0; i < 33; ++i) s->CP[i][5].X = 0;
-  EXPECT_THROW(ColladaExportFiles(*s, Settings{}, dir / "vase.dae", "", kStamp), NothingToExport);
+  EXPECT_THROW(ColladaExportFiles(*s, Settings{}, "/m/vase.dae", ExportTexture{}, kStamp), NothingToExport);
 }
 
 int TriangleCountOf(const std::string& doc) {
@@ -193,7 +144,7 @@ TEST(ExportColladaTest, NoLevelIsLargerThanTheOneAbove) {
     for (int mode = 0; mode <= kOptimizeLightest; ++mode) {
       Settings st;
       st.OptimizeMesh = mode;
-      const auto files = ColladaExportFiles(*s, st, "/m/vase.dae", "", kStamp);
+      const auto files = ColladaExportFiles(*s, st, "/m/vase.dae", ExportTexture{}, kStamp);
       for (size_t k = 0; k < 3; ++k)
         EXPECT_LE(TriangleCountOf(files[k].bytes), TriangleCountOf(files[k + 1].bytes))
             << files[k].name << " AR " << ar << " mode " << mode;
@@ -244,7 +195,7 @@ TEST(ExportColladaTest, EveryLevelHasTheHighLevelsBox) {
     for (int mode = 0; mode <= kOptimizeLightest; ++mode) {
       Settings st;
       st.OptimizeMesh = mode;
-      const auto files = ColladaExportFiles(*s, st, "/m/p.dae", "", kStamp);
+      const auto files = ColladaExportFiles(*s, st, "/m/p.dae", ExportTexture{}, kStamp);
       const MeshBox high = PrintedBox(files[3].bytes);
       for (size_t k : {0, 1, 2, 4}) ExpectSameBox(PrintedBox(files[k].bytes), high, files[k].name);
       if (mode == kOptimizeLightest) continue;  // its levels are not the sampled grids
@@ -261,28 +212,25 @@ TEST(ExportColladaTest, EveryLevelHasTheHighLevelsBox) {
     }
   }
   // The one that was stretched by half: the prism's lowest level spans +-0.65463 in y.
-  const auto files = ColladaExportFiles(*prism, Settings{}, "/m/p.dae", "", kStamp);
+  const auto files = ColladaExportFiles(*prism, Settings{}, "/m/p.dae", ExportTexture{}, kStamp);
   EXPECT_NEAR(PrintedBox(files[0].bytes).mx.y, 0.65463, 1e-9);
 }
 
 // The cost is of the levels as written, not as first built: the prism's
 // lowest level is stretched to the high box, the 128x8 cylinder's lowest
-// level repeats the low one (Optimize Mesh 1). Written to disk or kept in
-// memory, and estimated on its own, the figures agree.
+// level repeats the low one (Optimize Mesh 1). Weighed with the export and
+// estimated on its own, the figures agree.
 TEST(ExportColladaTest, CostIsOfTheLevelsWritten) {
   auto prism = Cylinder();
   CopyCPToDP(*prism);
   ExtrusionPolygon(*prism, 3, true);
   auto flat = Cylinder(4);
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("tornex_cost_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
   for (auto* s : {prism.get(), flat.get()}) {
     for (int mode = 0; mode <= 2; ++mode) {
       Settings st;
       st.OptimizeMesh = mode;
       std::future<UploadCost> weighing;
-      const auto files = ColladaExportFiles(*s, st, "/m/p.dae", "", kStamp, &weighing);
+      const auto files = ColladaExportFiles(*s, st, "/m/p.dae", ExportTexture{}, kStamp, &weighing);
       const UploadCost cost = weighing.get();
       ASSERT_EQ(cost.levels.size(), 4u);
       for (size_t k = 0; k < 4; ++k) {
@@ -290,10 +238,9 @@ TEST(ExportColladaTest, CostIsOfTheLevelsWritten) {
         EXPECT_EQ(cost.levels[k].triangles, TriangleCountOf(files[3 - k].bytes)) << files[3 - k].name;
       }
       EXPECT_TRUE(PassesUploaderChecks(cost));
-      UploadCost written;
-      ExportCollada(*s, st, (dir / "p.dae").string(), "", kStamp, &written);
       const UploadCost alone = EstimateUploadCost(*s, st);
-      for (const UploadCost* other : {static_cast<const UploadCost*>(&written), &alone}) {
+      {
+        const UploadCost* other = &alone;
         ASSERT_EQ(other->levels.size(), 4u);
         for (size_t k = 0; k < 4; ++k) {
           EXPECT_EQ(other->levels[k].bytes, cost.levels[k].bytes) << "mode " << mode << " level " << k;
@@ -308,11 +255,10 @@ TEST(ExportColladaTest, CostIsOfTheLevelsWritten) {
       }
     }
   }
-  std::filesystem::remove_all(dir);
   // Built on its own, the prism's lowest level has a smaller box, so other bytes.
   Settings st;
   std::future<UploadCost> weighing;
-  ColladaExportFiles(*prism, st, "/m/p.dae", "", kStamp, &weighing);
+  ColladaExportFiles(*prism, st, "/m/p.dae", ExportTexture{}, kStamp, &weighing);
   TLodGrid grid;
   ExportMesh own;
   BuildExportMesh(*prism, st, grid, 3, own);
@@ -325,14 +271,15 @@ TEST(ExportColladaTest, RefusedExportHasNoCost) {
   for (int i = 0; i < 33; ++i)
     for (int j = 0; j < 33; ++j) s->CP[i][j] = {0.5f, 0.5f, 0.5f};
   std::future<UploadCost> weighing;
-  EXPECT_THROW(ColladaExportFiles(*s, Settings{}, "/m/p.dae", "", kStamp, &weighing), NothingToExport);
+  EXPECT_THROW(ColladaExportFiles(*s, Settings{}, "/m/p.dae", ExportTexture{}, kStamp, &weighing),
+               NothingToExport);
   EXPECT_FALSE(weighing.valid());
   EXPECT_THROW(EstimateUploadCost(*s, Settings{}), NothingToExport);
 }
 
 TEST(ExportColladaTest, DotInTheNameKeepsOneFilePerLevel) {
   auto s = Cylinder();
-  const auto files = ColladaExportFiles(*s, Settings{}, "/m/robot.old.dae", "", kStamp);
+  const auto files = ColladaExportFiles(*s, Settings{}, "/m/robot.old.dae", ExportTexture{}, kStamp);
   EXPECT_EQ(Names(files), (std::vector<std::string>{"/m/robot.old-lowest.dae", "/m/robot.old-low.dae",
                                                     "/m/robot.old-medium.dae", "/m/robot.old-high.dae",
                                                     "/m/robot.old-phisics.dae"}));
@@ -345,11 +292,13 @@ TEST(ExportColladaTest, ThreadsExportingDifferentStatesAgreeWithOneByOne) {
   st.OptimizeMesh = 2;
   st.SaveOBJ2 = true;
   std::vector<std::vector<ExportedFile>> alone, together(states.size());
-  for (const auto& s : states) alone.push_back(ColladaExportFiles(*s, st, "/m/v.dae", "/m/t.png", kStamp));
+  for (const auto& s : states)
+    alone.push_back(ColladaExportFiles(*s, st, "/m/v.dae", ExportTexture{"/m/t.png", {}}, kStamp));
   std::vector<std::thread> threads;
   for (size_t i = 0; i < states.size(); ++i)
-    threads.emplace_back(
-        [&, i] { together[i] = ColladaExportFiles(*states[i], st, "/m/v.dae", "/m/t.png", kStamp); });
+    threads.emplace_back([&, i] {
+      together[i] = ColladaExportFiles(*states[i], st, "/m/v.dae", ExportTexture{"/m/t.png", {}}, kStamp);
+    });
   for (auto& t : threads) t.join();
   for (size_t i = 0; i < states.size(); ++i) {
     ASSERT_EQ(together[i].size(), alone[i].size());
@@ -411,7 +360,12 @@ TEST(ExportColladaTest, AssimpReadsEveryDocumentAndTheObjCopy) {
   auto s = Cylinder();
   Settings st;
   st.SaveOBJ2 = true;
-  const auto files = ExportCollada(*s, st, dir / "vase.dae", dir / "skin.png", kStamp);
+  std::vector<std::string> files;
+  for (const ExportedFile& f :
+       ColladaExportFiles(*s, st, dir / "vase.dae", ExportTexture{dir / "skin.png", {}}, kStamp)) {
+    WriteFileAtomically(f.name, f.bytes);
+    files.push_back(f.name);
+  }
   ASSERT_EQ(files.size(), 7u);
   // Used triangles per document: levels lowest .. high of the 33 x 33 cylinder, then the box.
   struct Doc {
@@ -457,10 +411,9 @@ namespace tornex {
 namespace {
 
 // The glTF set is the COLLADA set with .glb files: the same names (every
-// naming), the same weight, the same refusals, and a failed picture or file
-// writes nothing.
+// naming), the same weight, the same refusals; a named texture must come with
+// its picture.
 TEST(ExportGltfTest, SameSetWeightAndRefusalsAsCollada) {
-  TempDir dir;
   auto s = testing::Cylinder();
   for (const bool lod : {true, false})
     for (const bool sl : {false, true}) {
@@ -469,9 +422,9 @@ TEST(ExportGltfTest, SameSetWeightAndRefusalsAsCollada) {
       st.SaveSLNames = sl;
       st.SaveOBJ2 = true;
       std::future<UploadCost> daeCost, glbCost;
-      const auto dae = Names(ColladaExportFiles(*s, st, "/m/vase.dae", "", kStamp, &daeCost));
+      const auto dae = Names(ColladaExportFiles(*s, st, "/m/vase.dae", ExportTexture{}, kStamp, &daeCost));
       st.SaveGLTF = true;
-      auto glb = Names(ColladaExportFiles(*s, st, "/m/vase.dae", "", kStamp, &glbCost));
+      auto glb = Names(ColladaExportFiles(*s, st, "/m/vase.dae", ExportTexture{}, kStamp, &glbCost));
       for (std::string& n : glb)
         if (n.ends_with(".glb")) n.replace(n.size() - 4, 4, ".dae");
       EXPECT_EQ(glb, dae);
@@ -479,13 +432,12 @@ TEST(ExportGltfTest, SameSetWeightAndRefusalsAsCollada) {
     }
   Settings st;
   st.SaveGLTF = true;
-  EXPECT_THROW(ExportCollada(*s, st, dir / "vase.dae", dir / "missing.png", kStamp), IoError);
-  fs::create_directory(dir / "vase-medium.glb");
-  EXPECT_THROW(ExportCollada(*s, st, dir / "vase.dae", "", kStamp), IoError);
+  // A named texture that was not read would go missing from every .glb.
+  EXPECT_THROW(ColladaExportFiles(*s, st, "/m/vase.dae", ExportTexture{"/m/skin.png", {}}, kStamp),
+               std::invalid_argument);
   for (int i = 0; i < 33; ++i)
     for (int j = 0; j < 33; ++j) s->CP[i][j] = {0.25f, -0.5f, 0.125f};
-  EXPECT_THROW(ExportCollada(*s, st, dir / "vase.dae", "", kStamp), NothingToExport);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+  EXPECT_THROW(ColladaExportFiles(*s, st, "/m/vase.dae", ExportTexture{}, kStamp), NothingToExport);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "base/atomic_file.h"
@@ -141,8 +142,7 @@ TEST(GltfBytesTest, CornersEqualAsPrintedShareAVertex) {
   }
 }
 
-TEST(LoadGltfImageTest, PngAndJpegAsTheyAreOthersAsPng) {
-  TempDir dir;
+TEST(GltfImageOfTest, PngAndJpegAsTheyAreOthersAsPng) {
   TVCLBitmapEx pic(5, 3);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x) {
@@ -150,16 +150,19 @@ TEST(LoadGltfImageTest, PngAndJpegAsTheyAreOthersAsPng) {
       p[0] = uint8_t(40 * x), p[1] = uint8_t(80 * y), p[2] = 200, p[3] = 255;
     }
   pic.AlphaDefined = false;
-  for (const char* ext : {"png", "jpg", "tga", "bmp", "psd"}) {
-    const std::string file = dir / (std::string("skin.") + ext);
-    ASSERT_TRUE(pic.SaveToFile(file));
-    const GltfImage image = LoadGltfImage(file);
-    if (std::string(ext) == "png" || std::string(ext) == "jpg") {
-      EXPECT_EQ(image.mimeType, ext[0] == 'p' ? "image/png" : "image/jpeg");
-      EXPECT_EQ(image.bytes, ReadWholeFile(file)) << ext;
+  for (const TPictureKind kind :
+       {TPictureKind::Png, TPictureKind::Jpeg, TPictureKind::Tga, TPictureKind::Bmp, TPictureKind::Psd}) {
+    const char* name = PictureKindName(kind);
+    const std::string bytes = pic.SaveToMemory(kind);
+    // The bytes decide, not the kind the name gives.
+    const GltfImage image = GltfImageOf(bytes, kind == TPictureKind::Png ? TPictureKind::Tga : kind);
+    EXPECT_EQ(GltfEmbedsAsIs(bytes), kind == TPictureKind::Png || kind == TPictureKind::Jpeg) << name;
+    if (kind == TPictureKind::Png || kind == TPictureKind::Jpeg) {
+      EXPECT_EQ(image.mimeType, kind == TPictureKind::Png ? "image/png" : "image/jpeg");
+      EXPECT_EQ(image.bytes, bytes) << name;
       continue;
     }
-    EXPECT_EQ(image.mimeType, "image/png") << ext;
+    EXPECT_EQ(image.mimeType, "image/png") << name;
     TVCLBitmapEx back;
     back.LoadFromMemory(image.bytes, TPictureKind::Png);
     ASSERT_EQ(back.Width(), 5);
@@ -167,14 +170,10 @@ TEST(LoadGltfImageTest, PngAndJpegAsTheyAreOthersAsPng) {
     for (int y = 0; y < 3; ++y)
       EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(back.ScanLine(y)), 20),
                 std::string_view(reinterpret_cast<const char*>(pic.ScanLine(y)), 20))
-          << ext << " row " << y;
+          << name << " row " << y;
   }
-  EXPECT_TRUE(LoadGltfImage("").mimeType.empty());
-  EXPECT_THROW(LoadGltfImage(dir / "none.png"), IoError);
-  std::FILE* f = std::fopen((dir / "bad.tga").c_str(), "wb");
-  std::fputs("not a picture", f);
-  std::fclose(f);
-  EXPECT_THROW(LoadGltfImage(dir / "bad.tga"), IoError);
+  EXPECT_THROW(GltfImageOf("not a picture", TPictureKind::Tga), DecodeError);
+  EXPECT_THROW(GltfImageOf(pic.SaveToMemory(TPictureKind::Bmp), TPictureKind::None), DecodeError);
 }
 
 #ifdef TORNEX_GLTF_VALIDATOR
@@ -198,10 +197,9 @@ TEST(GltfExportMatrixTest, ValidatorAndAssimpAcceptEveryFile) {
   TVCLBitmapEx pic(16, 8);
   pic.Fill(30, 160, 220, 255);
   const char* kTextures[] = {"", "skin.png", "skin.jpg", "skin.tga", "skin.bmp", "skin.psd"};
+  std::map<std::string, GltfImage> images;
   for (const char* t : kTextures)
-    if (*t) {
-      ASSERT_TRUE(pic.SaveToFile(dir / t));
-    }
+    if (*t) images[t] = GltfImageOf(pic.SaveToMemory(PictureKindOf(t)), PictureKindOf(t));
   int files = 0, exports = 0;
   testing::ForEachMatrixSculpt([&](const std::string& name, const TSPCtrlState& s, const Stitching& st) {
     for (int mode = 0; mode <= 2; ++mode)
@@ -212,7 +210,8 @@ TEST(GltfExportMatrixTest, ValidatorAndAssimpAcceptEveryFile) {
         const char* texture = textured ? kTextures[1 + exports % 5] : "";
         const std::string stem = name + "m" + std::to_string(mode) + (textured ? "t" : "");
         const std::string doc = dir / (stem + ".dae");
-        const auto out = ColladaExportFiles(s, st, set, doc, *texture ? dir / texture : "");
+        const ExportTexture skin = *texture ? ExportTexture{dir / texture, images[texture]} : ExportTexture{};
+        const auto out = ColladaExportFiles(s, st, set, doc, skin);
         ++exports;
         ExportMesh levels[4];
         ASSERT_EQ(BuildExportLevels(s, st, set, doc, levels), 4);

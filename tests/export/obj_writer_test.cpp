@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "base/atomic_file.h"
@@ -11,8 +10,6 @@
 
 namespace tornex {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string Pinned(const char* name) {
   return ReadWholeFile(std::string(TORNEX_TEST_DATA) + "/export/" + name);
@@ -53,18 +50,6 @@ TEST(ObjFilesTextTest, TexturePathRelativeToTheObjFile) {
   EXPECT_EQ(ObjFilesText("/m/vase.dae", "", m).obj,
             "# Exported from TORNEX Pro\r\nmtllib vase-Collada.mtl\r\no TORNEX Pro_ORVEL\r\n#0 vertices, 0 "
             "faces\r\n");
-}
-
-TEST(WriteObjFilesTest, WritesBothFiles) {
-  std::string t = (fs::temp_directory_path() / "tornex_obj_XXXXXX").string();
-  ASSERT_NE(mkdtemp(t.data()), nullptr);
-  const fs::path dir(t);
-  ExportMesh m = testing::SmallMesh();
-  const ObjFiles f = WriteObjFiles((dir / "vase.dae").string(), (dir / "tex" / "vase skin.png").string(), m);
-  EXPECT_EQ(ReadWholeFile((dir / "vase-Collada.mtl").string()), Pinned("vase-Collada.mtl"));
-  EXPECT_EQ(ReadWholeFile((dir / "vase-Collada.obj").string()), Pinned("vase-Collada.obj"));
-  EXPECT_EQ(f.objName, (dir / "vase-Collada.obj").string());
-  fs::remove_all(dir);
 }
 
 }  // namespace

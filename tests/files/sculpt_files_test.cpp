@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/atomic_file.h"
+#include "files/file_io.h"
 #include "imaging/bitmap.h"
 #include "model/sculpt.h"
 
@@ -136,8 +137,8 @@ TEST_F(SculptFilesTest, SaveTypeOnlyForWhatSaveWritesBack) {
   InitSculpt(*s, 0);
   TVCLBitmapEx map(64, 64);
   map.Fill(10, 20, 30, 255);
-  ASSERT_TRUE(map.SaveToFile(Path("map.bmp")));
-  ASSERT_TRUE(map.SaveToFile(Path("map.tga")));
+  ASSERT_TRUE(SavePictureFile(map, Path("map.bmp")));
+  ASSERT_TRUE(SavePictureFile(map, Path("map.tga")));
   WriteFileAtomically(Path("bad.obj"), "v 0 0 0\n");
   const SculptLoadResult bmp = LoadSculptFile(*s, Path("map.bmp"));
   ASSERT_TRUE(bmp.Read()) << bmp.Reason;
@@ -198,7 +199,7 @@ TEST_F(SculptFilesTest, BlenderTgaTypeReadsTheOtherLayout) {
       uint8_t* p = map.ScanLine(y) + 4 * x;
       p[0] = uint8_t(4 * x), p[1] = uint8_t(2 * y), p[2] = uint8_t(3 * x + y), p[3] = 255;
     }
-  ASSERT_TRUE(map.SaveToFile(Path("map.tga")));
+  ASSERT_TRUE(SavePictureFile(map, Path("map.tga")));
   auto plain = NewSculptState();
   auto blender = NewSculptState();
   ASSERT_TRUE(LoadSculptFile(*plain, Path("map.tga"), SculptLoadType::Tga).Read());

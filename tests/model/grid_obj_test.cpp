@@ -148,48 +148,5 @@ TEST(GridObjTest, BadFilesFallBackToTheCylinder) {
   }
 }
 
-TEST(GridObjTest, FilesOnDisk) {
-  char tmpl[] = "/tmp/tornex-obj-XXXXXX";
-  const std::string dir = ::mkdtemp(tmpl);
-  auto s = NewSculptState();
-  InitSculpt(*s, 1);
-  WriteGridObj(*s, dir + "/g.obj");
-  auto t = NewSculptState();
-  EXPECT_FALSE(ReadGridObj(*t, dir + "/g.obj").FellBack);
-  EXPECT_EQ(t->AR, 1);
-  t->AR = 4;
-  try {
-    ReadGridObj(*t, dir + "/missing.obj");
-    ADD_FAILURE() << "a missing file must throw";
-  } catch (const IoError& e) {
-    EXPECT_NE(std::string(e.what()).find("missing.obj"), std::string::npos);
-  }
-  EXPECT_EQ(t->AR, 4);  // unchanged
-  std::filesystem::remove_all(dir);
-}
-
-// Ten million vertex lines (80 MB) are refused from the file's size, without
-// reading it.
-TEST(GridObjTest, HugeFileRefusedAtOnce) {
-  // A sparse 64 GiB file: refused from its size alone, before any byte is
-  // read or any room for it is made (reading it would fail for lack of memory
-  // or take minutes). Only that check names the size in its reason.
-  char tmpl[] = "/tmp/tornex-obj-XXXXXX";
-  const std::string dir = ::mkdtemp(tmpl);
-  const std::string file = dir + "/huge.obj";
-  std::ofstream(file, std::ios::binary) << "v 0 0 0\n";
-  std::filesystem::resize_file(file, uint64_t(64) << 30);
-  auto s = NewSculptState();
-  InitSculpt(*s, 3);
-  try {
-    ReadGridObj(*s, file);
-    ADD_FAILURE() << "a 64 GiB grid OBJ must be refused";
-  } catch (const IoError& e) {
-    EXPECT_NE(std::string(e.what()).find("too large (68719476736 bytes"), std::string::npos) << e.what();
-  }
-  EXPECT_EQ(s->AR, 3);  // unchanged
-  std::filesystem::remove_all(dir);
-}
-
 }  // namespace
 }  // namespace tornex

@@ -28,6 +28,13 @@ namespace tornex {
 namespace {
 
 using testing::ViewerMesh;
+
+// The picture as a reader gets it back from the bytes of a file of that kind.
+TVCLBitmapEx ThroughBytes(const TVCLBitmapEx& picture, TPictureKind kind) {
+  TVCLBitmapEx back;
+  back.LoadFromMemory(picture.SaveToMemory(kind), kind);
+  return back;
+}
 using testing::ViewerSample;
 
 constexpr StitchType kTypes[] = {StitchType::Sphere, StitchType::Torus, StitchType::Plane,
@@ -299,14 +306,14 @@ TEST(StitchingTest, DetectionLooksAtTheEdges) {
   EXPECT_EQ(DetectStitchType(TVCLBitmapEx()), StitchType::Sphere);
 }
 
-TEST(StitchingTest, UntypedReadsStayTheSphereAndTypedFileReadsDetect) {
+TEST(StitchingTest, SphereReadsStayTheSphereAndUntypedReadsDetect) {
   auto s = MakeTypedGrid(0, StitchType::Plane);
-  const std::string file = ::testing::TempDir() + "stitching_plane.tga";
-  WriteSculptMap(*s, Settings{}, file, {StitchType::Plane});
+  const TVCLBitmapEx file =
+      ThroughBytes(MakeSculptMapPicture(*s, Settings{}, Stitching{StitchType::Plane}), TPictureKind::Tga);
   auto a = NewSculptState(), b = NewSculptState();
   InitSculpt(*a, 0);
   InitSculpt(*b, 0);
-  const SculptMapReadResult sphere = ReadSculptMap(*a, file, false);
+  const SculptMapReadResult sphere = ReadSculptMap(*a, file, false, StitchType::Sphere);
   EXPECT_EQ(sphere.Stitch, StitchType::Sphere);
   EXPECT_TRUE(SamePoint(a->CP[5][0], a->CP[20][0]));  // pinched
   const SculptMapReadResult detected = ReadSculptMap(*b, file, false, std::nullopt);
@@ -317,7 +324,6 @@ TEST(StitchingTest, UntypedReadsStayTheSphereAndTypedFileReadsDetect) {
   const SculptMapReadResult forced = ReadSculptMap(*b, file, false, StitchType::Cylinder);
   EXPECT_EQ(forced.Stitch, StitchType::Cylinder);
   EXPECT_TRUE(SamePoint(b->CP[0][7], b->CP[32][7]));
-  std::remove(file.c_str());
 }
 
 TEST(StitchingTest, BakedMapsDetectWithOrWithoutARepeatedSeam) {
@@ -382,9 +388,9 @@ TEST(StitchingTest, StoredStitchingWinsOverDetection) {
         ASSERT_EQ(typed.ByteSize(), plain.ByteSize());
         EXPECT_EQ(std::memcmp(typed.Bits(), plain.Bits(), plain.ByteSize()), 0) << at;
         EXPECT_EQ(StitchingOfMap(plain).Source, StitchSource::Detected);
-        for (const char* ext : {".png", ".tga"}) {
-          const std::string file = ::testing::TempDir() + "stored" + ext;
-          WriteSculptMap(*s, settings, file, st);
+        for (const TPictureKind kind : {TPictureKind::Png, TPictureKind::Tga}) {
+          const char* ext = PictureKindName(kind);
+          const TVCLBitmapEx file = ThroughBytes(MakeSculptMapPicture(*s, settings, st), kind);
           for (bool blender : {false, true}) {
             auto back = NewSculptState();
             const SculptMapReadResult r = ReadSculptMap(*back, file, blender, std::nullopt);
@@ -399,10 +405,7 @@ TEST(StitchingTest, StoredStitchingWinsOverDetection) {
           EXPECT_EQ(given.Stitch, StitchType::Torus) << at << ext;
           EXPECT_EQ(given.Source, StitchSource::Given) << at << ext;
           EXPECT_EQ(given.Mirror, st.Mirror) << at << ext;
-          TVCLBitmapEx pixels;
-          pixels.LoadFromFile(file);
-          EXPECT_EQ(std::memcmp(pixels.Bits(), plain.Bits(), plain.ByteSize()), 0) << at << ext;
-          std::remove(file.c_str());
+          EXPECT_EQ(std::memcmp(file.Bits(), plain.Bits(), plain.ByteSize()), 0) << at << ext;
         }
       }
   // Texts another tool may have left there are no stitching.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "export/export_driver.h"
+#include "files/file_io.h"
 #include "sculpt_fixture.h"
 #include "test_pictures.h"
 #include "third_party_data.h"
@@ -30,9 +31,9 @@ TEST(ThirdPartyColladaSchema, DocumentsValidateAgainstTheSchema) {
   Settings st;
   st.OptimizeMesh = 1;
   const ExportStamp stamp{"Ann", "2024-05-06T07:08:09"};
-  const auto files = ExportCollada(*s, st, dir / "vase.dae", dir / "tex/vase skin.png", stamp);
+  const auto files = ExportCollada(*s, Stitching{}, st, dir / "vase.dae", dir / "tex/vase skin.png", stamp);
   // Ids from names that are no NCName are made valid ones.
-  const auto odd = ExportCollada(*s, st,
+  const auto odd = ExportCollada(*s, Stitching{}, st,
                                  dir /
                                      "50% #1 <\xC3\x9C"
                                      "ber>&.dae",

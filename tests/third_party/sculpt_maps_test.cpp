@@ -10,6 +10,7 @@
 
 #include "export/export_driver.h"
 #include "export/lod_bounds.h"
+#include "files/file_io.h"
 #include "files/sculpt_files.h"
 #include "model/sculpt_map.h"
 #include "test_pictures.h"

@@ -13,6 +13,7 @@
 #include "../export/export_matrix.h"
 #include "base/atomic_file.h"
 #include "export/export_driver.h"
+#include "files/file_io.h"
 #include "glb_reader.h"
 #include "uploader_reader.h"
 
@@ -130,9 +131,9 @@ TEST(GltfLandingTest, EveryGlbLandsWhereItsColladaLands) {
       set.OptimizeMesh = mode;
       set.ExportScale = 1 + mode * 1.37;  // the node scale lands too
       const std::string doc = (dir.path / (name + "m" + std::to_string(mode) + ".dae")).string();
-      const auto dae = WriteAll(ColladaExportFiles(s, st, set, doc, ""));
+      const auto dae = WriteAll(ColladaExportFiles(s, st, set, doc, ExportTexture{}));
       set.SaveGLTF = true;
-      const auto glb = WriteAll(ColladaExportFiles(s, st, set, doc, ""));
+      const auto glb = WriteAll(ColladaExportFiles(s, st, set, doc, ExportTexture{}));
       ASSERT_EQ(dae.size(), glb.size());
       std::string material;
       for (size_t i = 0; i < dae.size(); ++i) {

@@ -12,6 +12,7 @@
 
 #include "../export/export_matrix.h"
 #include "export/export_driver.h"
+#include "files/file_io.h"
 #include "model/preview_mesh.h"
 #include "model/sculpt.h"
 #include "uploader_reader.h"
@@ -128,7 +129,8 @@ TEST(UploaderRulesTest, EveryAspectRatioShapeAndMode) {
         const std::string base =
             (dir.path / (std::string(shape.name) + std::to_string(ar) + "m" + std::to_string(mode) + ".dae"))
                 .string();
-        const auto files = ExportCollada(*s, st, base, "", {"ORVEL PROJECT", "2024-05-06T07:08:09"});
+        const auto files =
+            ExportCollada(*s, Stitching{}, st, base, "", {"ORVEL PROJECT", "2024-05-06T07:08:09"});
         ++exports;
         for (const std::string& problem : CheckExport(*s, files))
           ADD_FAILURE() << shape.name << " AR " << ar << " --optimize " << mode << ": " << problem;
@@ -171,8 +173,9 @@ TEST(UploaderRulesTest, AnyFileNameResolves) {
                            "\xC3\x9C"
                            "ber",
                            "-x"}) {
-    const auto files = ExportCollada(*s, Settings{}, (dir.path / (std::string(name) + ".dae")).string(),
-                                     (dir.path / "tex" / "50% #1.png").string(), {"ORVEL PROJECT", ""});
+    const auto files =
+        ExportCollada(*s, Stitching{}, Settings{}, (dir.path / (std::string(name) + ".dae")).string(),
+                      (dir.path / "tex" / "50% #1.png").string(), {"ORVEL PROJECT", ""});
     for (const std::string& problem : CheckExport(*s, files)) ADD_FAILURE() << name << ": " << problem;
   }
 }

@@ -1,0 +1,169 @@
+#include "files/file_io.h"
+
+#include <filesystem>
+#include <new>
+#include <stdexcept>
+
+#include "base/atomic_file.h"
+#include "base/io_error.h"
+#include "model/sculpt.h"
+
+namespace tornex {
+namespace {
+
+// Runs a decoder or encoder on bytes of fileName: its refusal, which cannot
+// know the name, becomes an IoError that names the file. A decoder that runs
+// out of memory (a picture near the pixel limit) is refused the same way.
+enum class Running { Decoder, Encoder };
+template <typename Work>
+auto NamingTheFile(const std::string& fileName, Running running, Work work) {
+  try {
+    return work();
+  } catch (const DecodeError& e) {
+    throw IoError(fileName, e.what());
+  } catch (const IoError& e) {
+    if (!e.fileName().empty()) throw;
+    throw IoError(fileName, e.what());
+  } catch (const std::bad_alloc&) {
+    if (running == Running::Encoder) throw;
+    throw IoError(fileName, "out of memory");
+  }
+}
+
+SculptMapReadResult FallBack(TSPCtrlState& s, std::string reason) {
+  MakeInitialShape(s.CP, GridOf(s));
+  SculptMapReadResult r;
+  r.FellBack = true;
+  r.Reason = std::move(reason);
+  return r;
+}
+
+std::string TemplateText(TemplateFormat format, const TControlPoints& cp, const GridSize& g) {
+  switch (format) {
+    case TemplateFormat::Tornex:
+      return FormatTornexText(cp, g);
+    case TemplateFormat::Pressolin:
+      return FormatPressolinText(cp, g);
+    case TemplateFormat::Kurv:
+      return FormatKurvText(cp, g);
+    case TemplateFormat::None:
+      break;
+  }
+  throw std::invalid_argument("no editor text format to write");
+}
+
+}  // namespace
+
+void LoadPictureFile(TVCLBitmapEx& picture, const std::string& fileName) {
+  picture.LoadFromMemory({}, TPictureKind::None);
+  const TPictureKind kind = PictureKindOf(fileName);
+  if (kind == TPictureKind::None) return;
+  const std::string data = ReadWholeFile(fileName, kMaxPictureFileBytes);
+  NamingTheFile(fileName, Running::Decoder, [&] { picture.LoadFromMemory(data, kind); });
+}
+
+bool SavePictureFile(const TVCLBitmapEx& picture, const std::string& fileName) {
+  const TPictureKind kind = PictureKindOf(fileName);
+  if (kind == TPictureKind::None) return false;
+  WriteFileAtomically(fileName,
+                      NamingTheFile(fileName, Running::Encoder, [&] { return picture.SaveToMemory(kind); }));
+  return true;
+}
+
+SculptMapReadResult ReadSculptMapFile(TSPCtrlState& s, const std::string& fileName, bool blenderLayout,
+                                      std::optional<StitchType> type) {
+  TVCLBitmapEx pic;
+  try {
+    LoadPictureFile(pic, fileName);
+  } catch (const IoError& e) {
+    return FallBack(s, e.what());
+  }
+  if (pic.Empty() && PictureKindOf(fileName) == TPictureKind::None)
+    return FallBack(s, fileName + ": the extension names no picture format");
+  SculptMapReadResult r = ReadSculptMap(s, pic, blenderLayout, type);
+  if (r.FellBack) r.Reason = fileName + ": " + r.Reason;
+  return r;
+}
+
+std::string WriteSculptMapFile(const TSPCtrlState& s, const Settings& settings, const std::string& fileName,
+                               const Stitching& stitch) {
+  // The name keeps everything up to its extension; a dot inside a folder name is no extension.
+  const size_t slash = fileName.find_last_of('/');
+  const size_t dot = fileName.find_last_of('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string stem = hasExtension ? fileName.substr(0, dot) : fileName;
+  const bool png = PictureKindOf(fileName) == TPictureKind::Png;
+  const std::string target = stem + (png ? ".png" : ".tga");
+  SavePictureFile(MakeSculptMapPicture(s, settings, stitch), target);
+  return target;
+}
+
+GridObjReadResult ReadGridObjFile(TSPCtrlState& s, const std::string& fileName) {
+  const std::string text = ReadWholeFile(fileName, kMaxGridObjBytes);
+  return ParseGridObj(s, text);
+}
+
+void WriteGridObjFile(const TSPCtrlState& s, const Stitching& stitch, const std::string& fileName) {
+  WriteFileAtomically(fileName, FormatGridObj(s, stitch));
+}
+
+TemplateLoadResult LoadTemplateFile(TControlPoints& cp, const GridSize& g, const std::string& fileName) {
+  MakeInitialShape(cp, g);
+  const std::string bytes = ReadWholeFile(fileName, kMaxTemplateBytes);
+  return LoadTemplateText(cp, g, bytes, fileName);
+}
+
+void WriteTemplateFile(TemplateFormat format, const TControlPoints& cp, const GridSize& g,
+                       const std::string& fileName) {
+  WriteFileAtomically(fileName, TemplateText(format, cp, g));
+}
+
+bool IsRegularFile(const std::string& fileName) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(fileName, ec);
+}
+
+std::string AbsoluteFileName(const std::string& fileName) {
+  std::error_code ec;
+  return std::filesystem::absolute(fileName, ec).lexically_normal().string();
+}
+
+ExportTexture ReadExportTexture(const std::string& textureFile, bool embed) {
+  ExportTexture texture{textureFile, {}};
+  if (!embed || textureFile.empty()) return texture;
+  std::string bytes = ReadWholeFile(textureFile);
+  // A picture that is converted is held to the picture files' limit, as when
+  // it is loaded: the second read refuses it by its size, reading nothing.
+  if (bytes.size() > kMaxPictureFileBytes && !GltfEmbedsAsIs(bytes))
+    ReadWholeFile(textureFile, kMaxPictureFileBytes);
+  const TPictureKind kind = PictureKindOf(textureFile);
+  texture.image =
+      NamingTheFile(textureFile, Running::Decoder, [&] { return GltfImageOf(std::move(bytes), kind); });
+  return texture;
+}
+
+void WriteExportedFiles(std::vector<ExportedFile>& files, bool sync) {
+  StagedFiles set(sync);
+  for (ExportedFile& f : files) {
+    set.Add(f.name, f.bytes);
+    std::string().swap(f.bytes);
+  }
+  set.Commit();
+}
+
+std::vector<std::string> ExportCollada(const TSPCtrlState& cs, const Stitching& stitch,
+                                       const Settings& settings, const std::string& fileName,
+                                       const std::string& textureFile, const ExportStamp& stamp,
+                                       UploadCost* cost) {
+  std::future<UploadCost> weighing;
+  std::vector<ExportedFile> files =
+      ColladaExportFiles(cs, stitch, settings, fileName, ReadExportTexture(textureFile, settings.SaveGLTF),
+                         stamp, cost ? &weighing : nullptr);
+  WriteExportedFiles(files, true);
+  if (cost) *cost = weighing.get();
+  std::vector<std::string> written;
+  for (ExportedFile& f : files) written.push_back(std::move(f.name));
+  return written;
+}
+
+}  // namespace tornex
