@@ -618,8 +618,8 @@ void MainWindow::documentChanged() {
   updateActions();
 }
 
-void MainWindow::markSaved(const QString& fileName, int fileType) {
-  fileType_ = fileName.isEmpty() ? 0 : fileType;
+void MainWindow::markSaved(const QString& fileName, std::optional<SculptFormat> format) {
+  saveFormat_ = fileName.isEmpty() ? std::nullopt : format;
   document().markClean(fileName);
   setSculptPanel("Sculped Prim:" +
                  (fileName.isEmpty() ? QString("Initial Data") : QFileInfo(fileName).fileName()));

@@ -41,7 +41,7 @@ class QTabBar;
 
 namespace tornex {
 
-enum class SculptLoadType;
+enum class SculptFormat;
 struct SculptLoadResult;
 class BitmapPanel;
 class EditView;
@@ -91,10 +91,11 @@ class MainWindow : public QMainWindow {
   // The File, Texture and background commands after their dialogs. Each says
   // what went wrong in a message naming the file and returns false on failure.
   bool loadSculpt(const QString& fileName, bool blenderLayout);
-  bool loadSculpt(const QString& fileName, SculptLoadType type);
+  bool loadSculpt(const QString& fileName, std::optional<SculptFormat> chosen);
   // Save As asks before replacing a file (askBeforeReplacing); Save and the
-  // tests write the name given.
-  bool saveSculpt(const QString& fileName, int fileType, bool askBeforeReplacing = false);
+  // tests write the name given. An export format goes through the COLLADA
+  // dialog, whose "Save glTF" chooses the export's format.
+  bool saveSculpt(const QString& fileName, SculptFormat format, bool askBeforeReplacing = false);
   // A file from Open Recent, a drop or the command line: asks about unsaved
   // changes first, as every command that replaces the sculpt does.
   bool openSculptFile(const QString& fileName);
@@ -185,7 +186,7 @@ class MainWindow : public QMainWindow {
   void setLodStep(int step);
   void saveSettingsOnce();
   void showMessage(const QString& text);
-  void markSaved(const QString& fileName, int fileType = 0);
+  void markSaved(const QString& fileName, std::optional<SculptFormat> format = std::nullopt);
   void updateTitle();
   bool confirmDiscard();
   void restoreWindowState();
@@ -196,6 +197,7 @@ class MainWindow : public QMainWindow {
                      const QString& start);
   void applyLoadedSculpt(const TSPCtrlState& loaded, const SculptLoadResult& r, const QString& fileName);
   bool saveAllowed();
+  bool exportSculpt(const QString& fileName, bool askBeforeReplacing);
   bool mayReplace(const QStringList& fileNames);
   void openSculpt();
   bool saveSculptAs();
@@ -253,7 +255,8 @@ class MainWindow : public QMainWindow {
   Settings settings_;
   PreviewMesh mesh_;
   QString textureFile_;
-  int fileType_ = 0;  // the save type that rewrites the current file (0: Save asks for a name)
+  std::optional<SculptFormat>
+      saveFormat_;  // the format that rewrites the current file (none: Save asks for a name)
   Tab tab_ = Tab::Lathe;
   std::array<std::unique_ptr<TabEditor>, kTabCount> editors_;
   bool settingsSaved_ = false;

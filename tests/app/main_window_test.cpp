@@ -21,6 +21,7 @@
 
 #include "app/preview_widget.h"
 #include "app/settings_store.h"
+#include "files/file_formats.h"
 #include "imaging/bitmap.h"
 #include "model/sculpt.h"
 
@@ -340,7 +341,7 @@ TEST_F(MainWindowTest, TitleMarksUnsavedChangesAndClosingAsks) {
   EXPECT_FALSE(w->close());
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(w->isVisible());
-  ASSERT_TRUE(w->saveSculpt(dir.filePath("ball.tga"), 1));
+  ASSERT_TRUE(w->saveSculpt(dir.filePath("ball.tga"), SculptFormat::Tga));
   EXPECT_FALSE(w->isModified());
   EXPECT_TRUE(w->windowTitle().contains("ball.tga"));
   EXPECT_EQ(w->recentFiles().value(0), QFileInfo(dir.filePath("ball.tga")).absoluteFilePath());
@@ -370,7 +371,7 @@ TEST_F(MainWindowTest, DroppedFilesLoadAsFileLoadDoes) {
   QStringList messages;
   w->messageSink = [&](const QString& m) { messages << m; };
   Action(w.get(), "FileNew2")->trigger();
-  ASSERT_TRUE(w->saveSculpt(dir.filePath("drop.obj"), 2));
+  ASSERT_TRUE(w->saveSculpt(dir.filePath("drop.obj"), SculptFormat::GridObj));
   Action(w.get(), "FileNew0")->trigger();
 
   QMimeData mime;

@@ -104,7 +104,7 @@ TEST_F(StitchingWindowTest, MapsKeepTheirStitchingThroughSaveAndOpen) {
   for (int t = 0; t < kStitchTypeCount; ++t)
     for (int flags = 0; flags < 4; ++flags)
       for (const auto& [name, type] :
-           {std::pair("map.tga", SculptSaveType::SculptMap), std::pair("map.png", SculptSaveType::Png)}) {
+           {std::pair("map.tga", SculptFormat::Tga), std::pair("map.png", SculptFormat::Png)}) {
         const Stitching want{StitchType(t), (flags & 1) != 0, (flags & 2) != 0};
         const std::string at = StitchingText(want) + " " + name;
         action(kActions[t])->trigger();
@@ -112,7 +112,7 @@ TEST_F(StitchingWindowTest, MapsKeepTheirStitchingThroughSaveAndOpen) {
         if (action("StitchInvert")->isChecked() != want.Invert) action("StitchInvert")->trigger();
         ASSERT_EQ(w->stitching(), want) << at;
         const QString file = dir.filePath(name);
-        ASSERT_TRUE(w->saveSculpt(file, int(type))) << at;
+        ASSERT_TRUE(w->saveSculpt(file, type)) << at;
         action("FileNew0")->trigger();
         ASSERT_EQ(w->stitching(), Stitching{}) << at;
         ASSERT_TRUE(w->openSculptFile(file)) << at;

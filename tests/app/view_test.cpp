@@ -522,7 +522,7 @@ TEST_F(ViewTest, ExportScaleStopsAtAHundredthAndTheExportHasThatSize) {
   const QString document = dir.filePath("jar.dae");
   QString shown;
   // The far left of the Scale slider, then the down arrow: the smallest scale, never 0.
-  answeringDialogs([&] { ASSERT_TRUE(w_->saveSculpt(document, int(SculptSaveType::Collada))); },
+  answeringDialogs([&] { ASSERT_TRUE(w_->saveSculpt(document, SculptFormat::Collada)); },
                    [&](QWidget* modal) {
                      auto* dlg = qobject_cast<TColladaDlg*>(modal);
                      ASSERT_NE(dlg, nullptr);
@@ -558,7 +558,7 @@ TEST_F(ViewTest, ExportScaleStopsAtAHundredthAndTheExportHasThatSize) {
       << w_->statusBar()->currentMessage().toStdString();
 
   // The next export's dialog shows it again, and so does the next run.
-  answeringDialogs([&] { w_->saveSculpt(document, int(SculptSaveType::Collada)); },
+  answeringDialogs([&] { w_->saveSculpt(document, SculptFormat::Collada); },
                    [&](QWidget* modal) {
                      shown = modal->findChild<TBMDSpinEdit*>("BMDSpinEdit2")->text();
                      QTest::mouseClick(modal->findChild<QPushButton*>("BitBtn2"), Qt::LeftButton);
