@@ -1,7 +1,6 @@
 #include "files/export_sculpt.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../imaging/test_pictures.h"
 #include "base/atomic_file.h"
 #include "base/io_error.h"
 #include "editors/extrusion_shapes.h"
@@ -24,17 +24,12 @@ using testing::Cylinder;
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "tornex_export_XXXXXX").string();
-    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp failed");
-    path = t;
-  }
-  ~TempDir() { fs::remove_all(path); }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
-  long count() const { return std::distance(fs::directory_iterator(path), fs::directory_iterator()); }
-};
+using testing::TempDir;
+
+// The files in the folder.
+long CountIn(const TempDir& dir) {
+  return std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
+}
 
 const ExportStamp kStamp{"Ann", "2024-05-06T07:08:09"};
 
@@ -75,7 +70,7 @@ TEST(ExportSculptTest, WritesTheDriversFilesAsOneSet) {
   TempDir dir;
   fs::create_directory(dir / "vase-medium.dae");
   EXPECT_THROW(ExportSculpt(*s, dir / "vase.dae", Options()), IoError);
-  EXPECT_EQ(dir.count(), 1);
+  EXPECT_EQ(CountIn(dir), 1);
 }
 
 // A file-size limit between the low and the medium document's sizes fails the
@@ -105,7 +100,7 @@ TEST(ExportSculptTest, FullDiskLeavesTheOldSetWhole) {
   EXPECT_NE(error.find("vase-medium.dae"), std::string::npos) << error;
   const auto oldTexts = ColladaExportFiles(*old, Stitching{}, Settings{}, dir / "vase.dae", "", kStamp);
   for (const auto& f : oldTexts) EXPECT_EQ(ReadWholeFile(f.name), f.bytes) << f.name;
-  EXPECT_EQ(dir.count(), 5);
+  EXPECT_EQ(CountIn(dir), 5);
 }
 
 // Every refusal, in either format, comes before the first file is written.
@@ -126,15 +121,15 @@ TEST(ExportSculptTest, RefusalsWriteNothing) {
     } catch (const NothingToExport& e) {
       EXPECT_NE(std::string(e.what()).find("\"vase\""), std::string::npos) << e.what();
     }
-    EXPECT_EQ(dir.count(), 0) << ext;
+    EXPECT_EQ(CountIn(dir), 0) << ext;
     // A texture that cannot be read: a .glb carries it, a document only names it.
     if (gltf) {
       EXPECT_THROW(ExportSculpt(*s, dir / "vase.dae", Options(st, dir / "missing.png")), IoError);
-      EXPECT_EQ(dir.count(), 0);
+      EXPECT_EQ(CountIn(dir), 0);
     }
     fs::create_directory(dir / ("vase-medium" + ext));
     EXPECT_THROW(ExportSculpt(*s, dir / "vase.dae", Options(st)), IoError) << ext;
-    EXPECT_EQ(dir.count(), 1) << ext;
+    EXPECT_EQ(CountIn(dir), 1) << ext;
   }
 }
 
@@ -155,7 +150,7 @@ TEST(ExportSculptTest, NamesAndWeightWithoutWriting) {
   EXPECT_EQ(r.Files, Names(made));
   ASSERT_TRUE(r.Cost);
   EXPECT_EQ(r.Cost->weight.download, cost.weight.download);
-  EXPECT_EQ(dir.count(), 0);
+  EXPECT_EQ(CountIn(dir), 0);
 
   std::vector<std::string> asked;
   SculptExportOptions declined = Options();
@@ -166,14 +161,14 @@ TEST(ExportSculptTest, NamesAndWeightWithoutWriting) {
   r = ExportSculpt(*s, dir / "vase.dae", declined);
   EXPECT_FALSE(r.Written);
   EXPECT_EQ(asked, Names(made));
-  EXPECT_EQ(dir.count(), 0);
+  EXPECT_EQ(CountIn(dir), 0);
 
   SculptExportOptions agreed = Options();
   agreed.Weigh = true;
   agreed.MayWrite = [](const std::vector<std::string>&) { return true; };
   r = ExportSculpt(*s, dir / "vase.dae", agreed);
   EXPECT_TRUE(r.Written);
-  EXPECT_EQ(dir.count(), long(made.size()));
+  EXPECT_EQ(CountIn(dir), long(made.size()));
   ASSERT_TRUE(r.Cost);
   EXPECT_EQ(r.Cost->weight.download, cost.weight.download);
   ASSERT_EQ(r.Cost->levels.size(), cost.levels.size());
@@ -214,7 +209,8 @@ TEST(ExportSculptTest, ChooseOptimizeWritesTheLightestMode) {
     ASSERT_TRUE(r.Cost);
     EXPECT_EQ(r.Cost->weight.download, lowest);
     ASSERT_EQ(r.Files.size(), bestFiles.size());
-    for (size_t k = 0; k < bestFiles.size(); ++k) EXPECT_EQ(ReadWholeFile(r.Files[k]), bestFiles[k].bytes);
+    for (size_t k = 0; k < bestFiles.size(); ++k)
+      EXPECT_TRUE(ReadWholeFile(r.Files[k]) == bestFiles[k].bytes) << r.Files[k];
   }
 }
 
