@@ -53,59 +53,59 @@ struct FileFormat {
   std::string_view extensions;
   SculptFileKind kind;
   unsigned uses;
-  // The caption of its filter in the dialogs ("" when no dialog lists it).
-  std::string_view caption;
+  // The caption of its filter in the dialogs (none when no dialog lists it).
+  std::string_view caption = {};
   // Where the Load and Texture dialogs, and the Save dialog, list it (1 for
-  // the first filter after "All File"; 0 when not listed). The dialogs'
-  // orders are the ones users have always seen, so they are kept as numbers
-  // here rather than the table's order, which the messages follow.
-  int openOrder;
-  int saveOrder;
-  // The word that chooses it on the command line (--text, --format); "" for none.
-  std::string_view cliName;
+  // the first filter after "All File"; 0 when not listed). The dialogs keep
+  // the orders users have always seen; the messages follow the table's order.
+  int openOrder = 0;
+  int saveOrder = 0;
+  // The word that chooses it on the command line (--text, --format).
+  std::string_view cliName = {};
   // The setting that makes Save's export write this format ("Save glTF");
-  // null for the export written when no such setting is on.
-  bool Settings::*exportSetting;
+  // none for the export written when no such setting is on.
+  bool Settings::*exportSetting = nullptr;
 };
 
+// One row a line or two, easier to compare than one field a line.
+// clang-format off
 inline constexpr FileFormat kFileFormats[] = {
-    // format, name, extensions, kind, uses,
-    //     caption, open, save, cli, setting
-    {SculptFormat::Tga, "TGA", ".tga", SculptFileKind::SculptMap, kLoads | kSaves | kTexture | kInfo,  //
-     "TGA File", 2, 1, "", nullptr},
-    {SculptFormat::Png, "PNG", ".png", SculptFileKind::SculptMap,
-     kLoads | kSaves | kTexture | kBackground | kInfo,  //
-     "PNG File", 5, 7, "", nullptr},
-    {SculptFormat::Bmp, "BMP", ".bmp", SculptFileKind::SculptMap, kLoads | kTexture | kBackground | kInfo,  //
-     "BMP File", 1, 0, "", nullptr},
-    {SculptFormat::Jpeg, "JPEG", ".jpg .jpeg", SculptFileKind::SculptMap,
-     kLoads | kTexture | kBackground | kInfo,  //
-     "JPEG File", 4, 0, "", nullptr},
+    {.format = SculptFormat::Tga, .name = "TGA", .extensions = ".tga", .kind = SculptFileKind::SculptMap,
+     .uses = kLoads | kSaves | kTexture | kInfo, .caption = "TGA File", .openOrder = 2, .saveOrder = 1},
+    {.format = SculptFormat::Png, .name = "PNG", .extensions = ".png", .kind = SculptFileKind::SculptMap,
+     .uses = kLoads | kSaves | kTexture | kBackground | kInfo, .caption = "PNG File", .openOrder = 5,
+     .saveOrder = 7},
+    {.format = SculptFormat::Bmp, .name = "BMP", .extensions = ".bmp", .kind = SculptFileKind::SculptMap,
+     .uses = kLoads | kTexture | kBackground | kInfo, .caption = "BMP File", .openOrder = 1},
+    {.format = SculptFormat::Jpeg, .name = "JPEG", .extensions = ".jpg .jpeg", .kind = SculptFileKind::SculptMap,
+     .uses = kLoads | kTexture | kBackground | kInfo, .caption = "JPEG File", .openOrder = 4},
     // A TGA in the layout of the 3-D package's exporter (the tool's --blender).
-    {SculptFormat::BlenderTga, "Blender TGA", ".tga", SculptFileKind::SculptMap, kLoads,  //
-     "Blender TGA File", 3, 0, "", nullptr},
+    {.format = SculptFormat::BlenderTga, .name = "Blender TGA", .extensions = ".tga",
+     .kind = SculptFileKind::SculptMap, .uses = kLoads, .caption = "Blender TGA File", .openOrder = 3},
     // Read through Qt's reader: backgrounds only.
-    {SculptFormat::Gif, "GIF", ".gif", SculptFileKind::Picture, kBackground,  //
-     "", 0, 0, "", nullptr},
-    {SculptFormat::Psd, "Photoshop PSD", ".psd", SculptFileKind::Picture, kTexture | kBackground | kInfo,  //
-     "Photoshop PSD File", 6, 0, "", nullptr},
-    {SculptFormat::GridObj, "grid OBJ", ".obj", SculptFileKind::GridObj, kLoads | kSaves | kInfo,  //
-     "OBJ File", 7, 2, "", nullptr},
+    {.format = SculptFormat::Gif, .name = "GIF", .extensions = ".gif", .kind = SculptFileKind::Picture,
+     .uses = kBackground},
+    {.format = SculptFormat::Psd, .name = "Photoshop PSD", .extensions = ".psd", .kind = SculptFileKind::Picture,
+     .uses = kTexture | kBackground | kInfo, .caption = "Photoshop PSD File", .openOrder = 6},
+    {.format = SculptFormat::GridObj, .name = "grid OBJ", .extensions = ".obj", .kind = SculptFileKind::GridObj,
+     .uses = kLoads | kSaves | kInfo, .caption = "OBJ File", .openOrder = 7, .saveOrder = 2},
     // The three editor text formats load as one: the reader knows them by their first line.
-    {SculptFormat::Template, "editor text", ".txt", SculptFileKind::Text, kLoads,  //
-     "Template File", 8, 0, "", nullptr},
-    {SculptFormat::TornexText, "TORNEX text", ".txt", SculptFileKind::Text, kSaves,  //
-     "TORNEX Text File", 0, 3, "tornex", nullptr},
-    {SculptFormat::PressolinText, "PRESSOLIN text", ".txt", SculptFileKind::Text, kSaves,  //
-     "PRESSOLIN Text File", 0, 4, "pressolin", nullptr},
-    {SculptFormat::KurvText, "KURV text", ".txt", SculptFileKind::Text, kSaves,  //
-     "KURV Text File", 0, 5, "kurv", nullptr},
-    {SculptFormat::Collada, "COLLADA", ".dae", SculptFileKind::Export, kExports,  //
-     "Collada File", 0, 6, "collada", nullptr},
+    {.format = SculptFormat::Template, .name = "editor text", .extensions = ".txt", .kind = SculptFileKind::Text,
+     .uses = kLoads, .caption = "Template File", .openOrder = 8},
+    {.format = SculptFormat::TornexText, .name = "TORNEX text", .extensions = ".txt", .kind = SculptFileKind::Text,
+     .uses = kSaves, .caption = "TORNEX Text File", .saveOrder = 3, .cliName = "tornex"},
+    {.format = SculptFormat::PressolinText, .name = "PRESSOLIN text", .extensions = ".txt",
+     .kind = SculptFileKind::Text, .uses = kSaves, .caption = "PRESSOLIN Text File", .saveOrder = 4,
+     .cliName = "pressolin"},
+    {.format = SculptFormat::KurvText, .name = "KURV text", .extensions = ".txt", .kind = SculptFileKind::Text,
+     .uses = kSaves, .caption = "KURV Text File", .saveOrder = 5, .cliName = "kurv"},
+    {.format = SculptFormat::Collada, .name = "COLLADA", .extensions = ".dae", .kind = SculptFileKind::Export,
+     .uses = kExports, .caption = "Collada File", .saveOrder = 6, .cliName = "collada"},
     // Save lists one export row; its COLLADA dialog's "Save glTF" chooses this one.
-    {SculptFormat::Gltf, "glTF", ".glb", SculptFileKind::Export, kExports,  //
-     "", 0, 0, "gltf", &Settings::SaveGLTF},
+    {.format = SculptFormat::Gltf, .name = "glTF", .extensions = ".glb", .kind = SculptFileKind::Export,
+     .uses = kExports, .cliName = "gltf", .exportSetting = &Settings::SaveGLTF},
 };
+// clang-format on
 
 inline constexpr bool FormatRowsInOrder() {
   int k = 0;
