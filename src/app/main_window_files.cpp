@@ -312,7 +312,7 @@ bool MainWindow::LoadTexture(const QString& fileName) {
   if (image.format() != QImage::Format_ARGB32) image = image.convertToFormat(QImage::Format_ARGB32);
   preview_->setTextureImage(ToTextureImage(image));
   textureFile_ = fileName;
-  statusPanels_[2]->setText("Texture:" + shortName);
+  texturePanel_->setText("Texture:" + shortName);
   return true;
 }
 
