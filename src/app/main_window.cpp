@@ -543,6 +543,9 @@ void MainWindow::finishChange(Change change) {
       rebuildPreviewMesh();
       document().pushSnapshot();
       break;
+    case Change::Replaced:
+      document().pushSnapshot();
+      break;
   }
   updateActions();
 }
@@ -555,7 +558,7 @@ void MainWindow::newFromAction(int ar) {
   NewSculpt(ar);
   ResetTexture();
   ShowTab();
-  document().pushSnapshot();
+  finishChange(Change::Replaced);
   markSaved(QString());
 }
 

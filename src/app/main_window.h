@@ -33,7 +33,6 @@
 #include "model/undo.h"
 #include "tornex/plugin.h"
 
-class QAction;
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
@@ -173,12 +172,14 @@ class MainWindow : public QMainWindow {
   void runCommand(size_t row, bool checked);
   QMenu* menu(MenuId id) const;
 
-  // What a change leaves behind. Every edit ends in finishChange.
+  // What a change leaves behind. Every change of the grid ends in finishChange, which alone
+  // pushes the window's undo snapshots; a stitching choice is the document's own step.
   enum class Change {
     Edit,       // the grid changed: redraw, DP := CP and rebuild the preview, undo snapshot
     Selection,  // only the selection changed: redraw and undo snapshot
     Pending,    // the Bitmap panel moved points: redraw and rebuild the preview; the snapshot comes later
     PointStep,  // a Bitmap key step: as Pending, and its undo snapshot (DP stays the drag reference)
+    Replaced,   // a new or loaded sculpt, already shown and previewed: its undo snapshot
   };
   void finishChange(Change change);
 

@@ -178,7 +178,7 @@ void MainWindow::applyLoadedSculpt(const TSPCtrlState& loaded, const SculptLoadR
   ShowAspectRatio();
   ResetTexture();
   ShowTab();
-  document().pushSnapshot();
+  finishChange(Change::Replaced);
   markSaved(fileName, r.SaveType ? int(*r.SaveType) : 0);
   // The file name now fills the sculpt panel: the type read, a small map's
   // coarser mesh, and levels corrected for a file gamma are said in passing.
