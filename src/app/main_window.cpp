@@ -25,6 +25,7 @@
 #include "app/edit_view.h"
 #include "app/preview_widget.h"
 #include "app/recent_files.h"
+#include "app/scroll_memory.h"
 #include "app/sculpt_document.h"
 #include "app/settings_store.h"
 #include "app/setup_dialog.h"
@@ -246,11 +247,7 @@ void MainWindow::createLayout() {
   scrollBox_->viewport()->installEventFilter(this);
   editView_->installEventFilter(this);
   connect(tabBar_, &QTabBar::currentChanged, this, [this] { ShowTab(); });
-  connect(scrollBox_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { rememberScroll(); });
-  connect(scrollBox_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { rememberScroll(); });
-  keepScrollOnNewRange(scrollBox_->horizontalScrollBar(), false);
-  keepScrollOnNewRange(scrollBox_->verticalScrollBar(), true);
-  scrollMemory_[TabIndex(Tab::Bitmap)] = {0, 0};
+  scrollMemory_ = new ScrollMemory(scrollBox_, tab_);
 }
 
 // The menus and their actions, row by row from WindowCommands(): a submenu's
@@ -512,14 +509,13 @@ void MainWindow::ShowTab() {
   if (tabBar_->count() > 0) tab_ = TabAt(tabBar_->currentIndex()).value_or(tab_);
   // Resizing the view moves the scroll bars; that must not count as the
   // user scrolling the newly shown tab.
-  restoringScroll_ = true;
+  scrollMemory_->hold();
   redrawView();
   const bool pointPanel = features().pointPanel;
   if (pointPanel) bitmapPanel_->refreshFields();
   bitmapScroll_->setVisible(pointPanel);
   scrollBox_->parentWidget()->layout()->activate();  // settle the view's size before restoring
-  restoreScroll();
-  restoringScroll_ = false;
+  scrollMemory_->restore();
   returnFocusToView();
   updateActions();
 }

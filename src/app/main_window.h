@@ -56,6 +56,7 @@ class TColladaDlg;
 class TSetupDlg;
 class PreviewWidget;
 class RecentFiles;
+class ScrollMemory;
 
 // The status bar's panels, left to right.
 enum class StatusPanel { AspectRatio, Sculpt, Texture };
@@ -225,9 +226,6 @@ class MainWindow : public QMainWindow {
   void viewMouseRelease(QMouseEvent* e);
   bool arrowKeyReleased(int key, Qt::KeyboardModifiers mods);
   void wheelOverView(int delta, QPoint at);
-  void rememberScroll();
-  void restoreScroll();
-  void keepScrollOnNewRange(QScrollBar* bar, bool vertical);
   void growZoomWhenMaximised();
   void returnFocusToView();
   const QImage* shownBackground() const;
@@ -271,20 +269,12 @@ class MainWindow : public QMainWindow {
   QPoint gestureStart_;   // where the button went down, in view pixels
   QPoint gestureCorner_;  // the rubber band's moving corner
   QImage viewPicture_;
-  // Per tab, the scroll bars' positions as fractions of their ranges. The
-  // profile tabs open at the middle of their picture, where the sculpt's axis
-  // is; the Bitmap tab's table at its first cell.
-  struct ScrollFractions {
-    double vertical = 0.5;
-    double horizontal = 0.5;
-  };
-  std::array<ScrollFractions, kTabCount> scrollMemory_;
+  ScrollMemory* scrollMemory_ = nullptr;
   // The user's zoom while a maximised window shows the profile views larger.
   std::optional<int> zoomBeforeMaximised_;
   int grownZoom_ = 0;
   ExtrusionSymmetry symmetryMode_ = kSymmetryNone;  // not stored
   bool polygonsFromVertex_ = true;                  // Shape - Start from Vertex; not stored
-  bool restoringScroll_ = false;
 
   // Controls.
   QSplitter* splitter_ = nullptr;

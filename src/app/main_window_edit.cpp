@@ -218,27 +218,6 @@ void MainWindow::zoomToFit() {
   }
 }
 
-void MainWindow::rememberScroll() {
-  if (restoringScroll_) return;
-  const QScrollBar* v = scrollBox_->verticalScrollBar();
-  const QScrollBar* h = scrollBox_->horizontalScrollBar();
-  ScrollFractions& f = scrollMemory_[TabIndex(tab_)];
-  f.vertical = v->maximum() > 0 ? double(v->value()) / v->maximum() : 0.0;
-  f.horizontal = h->maximum() > 0 ? double(h->value()) / h->maximum() : 0.0;
-}
-
-// A new range (the window or the picture resized) keeps the remembered
-// position instead of the scroll bar's clamped pixel value.
-void MainWindow::keepScrollOnNewRange(QScrollBar* bar, bool vertical) {
-  connect(bar, &QScrollBar::rangeChanged, this, [this, bar, vertical](int, int max) {
-    if (restoringScroll_) return;
-    restoringScroll_ = true;
-    const ScrollFractions& f = scrollMemory_[TabIndex(tab_)];
-    bar->setValue(max > 0 ? int(std::nearbyint(max * (vertical ? f.vertical : f.horizontal))) : 0);
-    restoringScroll_ = false;
-  });
-}
-
 // Maximised, the profile views grow to the largest zoom whose picture fits
 // (never smaller than the user's); the window's normal size gives the user's
 // zoom back unless it was changed meanwhile.
@@ -271,17 +250,9 @@ void MainWindow::changeEvent(QEvent* e) {
   }
 }
 
-void MainWindow::restoreScroll() {
-  QScrollBar* v = scrollBox_->verticalScrollBar();
-  QScrollBar* h = scrollBox_->horizontalScrollBar();
-  const ScrollFractions& f = scrollMemory_[TabIndex(tab_)];
-  h->setValue(h->maximum() > 0 ? int(std::nearbyint(h->maximum() * f.horizontal)) : 0);
-  v->setValue(v->maximum() > 0 ? int(std::nearbyint(v->maximum() * f.vertical)) : 0);
-}
-
 // ---------------------------------------------------------------------------
-// Edit, Shape and View commands: the tab's editor acts, finishChange follows.
-// A command the tab's editor lacks still ends in finishChange.
+// Edit and Shape commands: the tab's editor acts, finishChange follows. A
+// command the tab's editor lacks still ends in finishChange. Zoom and grid.
 
 void MainWindow::runOnEditor(const std::function<void(TabEditor&)>& command) {
   command(editor());
