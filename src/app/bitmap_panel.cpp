@@ -195,6 +195,7 @@ void BitmapPanel::keyReleased(int key, Qt::KeyboardModifiers mods) {
     if (key == kNudgeKeys[k]) {
       const NudgeButton& b = kNudgeButtons[k];
       nudge(b.dx, b.dy, b.dz, true);
+      return;
     }
 }
 

@@ -8,8 +8,9 @@
 //   main_window.cpp        construction, the menus and actions built from the commands and their
 //                          updates, finishChange, start and end
 //   main_window_files.cpp  File and Texture commands, the background pictures
-//   main_window_edit.cpp   the 2-D view: drawing, gestures, keys, wheel, scrolling, zoom and grid
+//   main_window_edit.cpp   the 2-D view: drawing, gestures, keys, wheel, zoom and grid; Edit and Shape
 //   window_commands.cpp    every menu command as a row: caption, shortcut, tip, handler, state
+// The view's per-tab scroll place is kept by ScrollMemory (scroll_memory.h).
 
 #include <QImage>
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 // The 2-D editing view: drawing the current tab, the mouse gestures, the
-// keyboard steps, the wheel, the scroll memory, zoom and grid, and the Edit
-// and Shape commands, all handed to the current tab's editor.
+// keyboard steps, the wheel, zoom and grid, and the Edit and Shape commands,
+// all handed to the current tab's editor.
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
