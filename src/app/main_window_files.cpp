@@ -130,7 +130,7 @@ void MainWindow::applyLoadedSculpt(const TSPCtrlState& loaded, const SculptLoadR
   ShowAspectRatio();
   ResetTexture();
   ShowTab();
-  document().pushSnapshot();
+  finishChange(Change::Replaced);
   markSaved(fileName, r.SaveType);
   // The file name now fills the sculpt panel: the type read, a small map's
   // coarser mesh, and levels corrected for a file gamma are said in passing.
@@ -273,7 +273,7 @@ bool MainWindow::LoadTexture(const QString& fileName) {
   if (image.format() != QImage::Format_ARGB32) image = image.convertToFormat(QImage::Format_ARGB32);
   preview_->setTextureImage(ToTextureImage(image));
   textureFile_ = fileName;
-  statusPanels_[2]->setText("Texture:" + shortName);
+  texturePanel_->setText("Texture:" + shortName);
   return true;
 }
 

@@ -202,8 +202,8 @@ TEST_F(FileCommandsTest, FailedLoadKeepsTheEditTheFileAndTheMark) {
     EXPECT_TRUE(w_->isModified()) << name;
     EXPECT_EQ(w_->windowTitle(), title) << name;
     EXPECT_EQ(w_->currentFile(), path("vase.tga")) << name;
-    EXPECT_EQ(w_->statusText(0), "Aspect Ratio:64x16") << name;
-    EXPECT_EQ(w_->statusText(1), "Sculped Prim:vase.tga") << name;
+    EXPECT_EQ(w_->statusText(StatusPanel::AspectRatio), "Aspect Ratio:64x16") << name;
+    EXPECT_EQ(w_->statusText(StatusPanel::Sculpt), "Sculped Prim:vase.tga") << name;
   }
   // Closing still asks, so the edit cannot be lost that way either.
   asked_ = 0;
@@ -253,7 +253,7 @@ TEST_F(FileCommandsTest, SaveAndSaveAsWithTheirKeys) {
   EXPECT_EQ(dialogs_, 1);
   ASSERT_TRUE(QFileInfo::exists(path("lathe.txt")));
   EXPECT_EQ(w_->currentFile(), path("lathe.txt"));
-  EXPECT_EQ(w_->statusText(1), "Sculped Prim:lathe.txt");
+  EXPECT_EQ(w_->statusText(StatusPanel::Sculpt), "Sculped Prim:lathe.txt");
   EXPECT_FALSE(w_->isModified());
 
   // With a file: Ctrl+S rewrites it in the TORNEX text format, no dialog.
@@ -275,7 +275,7 @@ TEST_F(FileCommandsTest, SaveAndSaveAsWithTheirKeys) {
   EXPECT_EQ(dialogs_, 2);
   EXPECT_TRUE(ReadAll(path("copy.png")).startsWith("\x89PNG"));
   EXPECT_FALSE(QFileInfo::exists(path("copy")));
-  EXPECT_EQ(w_->statusText(1), "Sculped Prim:copy.png");
+  EXPECT_EQ(w_->statusText(StatusPanel::Sculpt), "Sculped Prim:copy.png");
   EXPECT_TRUE(w_->windowTitle().contains("copy.png"));
 
   // A loaded BMP cannot be written back as BMP: Save asks for a name.
@@ -295,7 +295,7 @@ TEST_F(FileCommandsTest, SaveAndSaveAsWithTheirKeys) {
   EXPECT_EQ(asked_, 1);
   EXPECT_EQ(w_->state().AR, 4);
   EXPECT_FALSE(w_->isModified());
-  EXPECT_EQ(w_->statusText(1), "Sculped Prim:Initial Data");
+  EXPECT_EQ(w_->statusText(StatusPanel::Sculpt), "Sculped Prim:Initial Data");
   chosen_ = path("copy.png");
   chosenType_ = DialogFilterNumber(FileDialog::Load, SculptFormat::Png);
   key(Qt::Key_O, Qt::ControlModifier);
@@ -389,7 +389,7 @@ TEST_F(FileCommandsTest, DialogsStartAtTheCurrentFile) {
   EXPECT_EQ(seen.name, "vase128.png");
   EXPECT_EQ(seen.filter, "PNG File (*.png)");
   EXPECT_TRUE(ReadAll(path("sculpts/copy.png")).startsWith("\x89PNG"));
-  EXPECT_EQ(w_->statusText(1), "Sculped Prim:copy.png");
+  EXPECT_EQ(w_->statusText(StatusPanel::Sculpt), "Sculped Prim:copy.png");
 
   // Load: the same folder, the current name filled in.
   seen = runDialog([&] { action("FileSTLoad")->trigger(); }, "");

@@ -61,8 +61,8 @@ TEST_F(ToolsMenuTest, SamplePluginMakesA64x16ShapeThatOneUndoTakesBack) {
   const int p0 = w_->history().p0;
   w_->toolsMenu()->actions().first()->trigger();
   EXPECT_EQ(w_->state().AR, 1);
-  EXPECT_EQ(w_->statusText(0), "Aspect Ratio:64x16");
-  EXPECT_EQ(w_->statusText(2), "Texture:Initial Data");
+  EXPECT_EQ(w_->statusText(StatusPanel::AspectRatio), "Aspect Ratio:64x16");
+  EXPECT_EQ(w_->statusText(StatusPanel::Texture), "Texture:Initial Data");
   EXPECT_EQ(w_->preview()->textureSize(), QSize(1024, 256));
   EXPECT_EQ(w_->preview()->meshVertexCount(), 65 * 17);
   EXPECT_EQ(w_->history().p0, p0 + 1);
