@@ -1,8 +1,8 @@
 #pragma once
-// One COLLADA export: the levels of detail (or the high level alone), the
-// optional OBJ/MTL copy of the high level, and the optional physics box, in
-// that order. Owns its work arrays, so exports of different states may run on
-// several threads at once.
+// The files of one export, made in memory: the levels of detail (or the high
+// level alone), the optional OBJ/MTL copy of the high level, and the optional
+// physics box, in that order. Owns its work arrays, so exports of different
+// states may run on several threads at once. files/export_sculpt.h writes them.
 
 #include <future>
 #include <stdexcept>
@@ -52,7 +52,7 @@ class NothingToExport : public std::runtime_error {
 // level holds more vertices or triangles than the level above it (such a
 // level repeats the one above). Throws NothingToExport when a level or the
 // physics box has no triangle.
-// With cost, *cost receives the upload cost of exactly the levels written,
+// With cost, *cost receives the upload cost of exactly the levels made,
 // weighed on worker threads while the documents are made: get() it once the
 // files are on disk, so the deflating overlaps the writing.
 std::vector<ExportedFile> ColladaExportFiles(const TSPCtrlState& cs, const Settings& settings,

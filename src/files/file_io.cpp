@@ -151,19 +151,4 @@ void WriteExportedFiles(std::vector<ExportedFile>& files, bool sync) {
   set.Commit();
 }
 
-std::vector<std::string> ExportCollada(const TSPCtrlState& cs, const Stitching& stitch,
-                                       const Settings& settings, const std::string& fileName,
-                                       const std::string& textureFile, const ExportStamp& stamp,
-                                       UploadCost* cost) {
-  std::future<UploadCost> weighing;
-  std::vector<ExportedFile> files =
-      ColladaExportFiles(cs, stitch, settings, fileName, ReadExportTexture(textureFile, settings.SaveGLTF),
-                         stamp, cost ? &weighing : nullptr);
-  WriteExportedFiles(files, true);
-  if (cost) *cost = weighing.get();
-  std::vector<std::string> written;
-  for (ExportedFile& f : files) written.push_back(std::move(f.name));
-  return written;
-}
-
 }  // namespace tornex

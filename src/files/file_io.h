@@ -75,12 +75,4 @@ ExportTexture ReadExportTexture(const std::string& textureFile, bool embed);
 // Without sync the data is not waited for on disk (see WriteFileAtomicallyNoSync).
 void WriteExportedFiles(std::vector<ExportedFile>& files, bool sync = true);
 
-// ColladaExportFiles (the texture read as ReadExportTexture does) written by
-// WriteExportedFiles; returns the names written. With cost, *cost receives the
-// upload cost of the levels written (weighed while the files are written).
-std::vector<std::string> ExportCollada(const TSPCtrlState& cs, const Stitching& stitch,
-                                       const Settings& settings, const std::string& fileName,
-                                       const std::string& textureFile, const ExportStamp& stamp = {},
-                                       UploadCost* cost = nullptr);
-
 }  // namespace tornex

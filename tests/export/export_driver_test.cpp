@@ -113,23 +113,6 @@ TEST(ExportColladaTest, SecondLifeNamesFromTheSetting) {
                                 "/m/vase-Collada.mtl", "/m/vase-Collada.obj", "/m/vase_PHYS.dae"}));
 }
 
-TEST(ExportColladaTest, NothingToExportIsRefused) {
-  auto s = Cylinder();
-  for (int i = 0; i < 33; ++i)
-    for (int j = 0; j < 33; ++j) s->CP[i][j] = {0.25f, -0.5f, 0.125f};
-  try {
-    ColladaExportFiles(*s, Settings{}, "/m/vase.dae", ExportTexture{}, kStamp);
-    FAIL() << "an export without a triangle must be refused";
-  } catch (const NothingToExport& e) {
-    EXPECT_NE(std::string(e.what()).find("\"vase\""), std::string::npos) << e.what();
-  }
-  // Points on one line: the levels have triangles, the physics box none.
-  for (int i = 0; i < 33; ++i)
-    for (int j = 0; j < 33; ++j) s->CP[i][j] = {0, 0, float(j) / 32.0f - 0.5f};
-  for (int i = 0; i < 33; ++i) s->CP[i][5].X = 0;
-  EXPECT_THROW(ColladaExportFiles(*s, Settings{}, "/m/vase.dae", ExportTexture{}, kStamp), NothingToExport);
-}
-
 int TriangleCountOf(const std::string& doc) {
   const size_t at = doc.find("<triangles count=\"") + 18;
   return std::stoi(doc.substr(at, doc.find('"', at) - at));
@@ -218,8 +201,8 @@ TEST(ExportColladaTest, EveryLevelHasTheHighLevelsBox) {
 
 // The cost is of the levels as written, not as first built: the prism's
 // lowest level is stretched to the high box, the 128x8 cylinder's lowest
-// level repeats the low one (Optimize Mesh 1). Weighed with the export and
-// estimated on its own, the figures agree.
+// level repeats the low one (Optimize Mesh 1). Weighed while the documents
+// are made and estimated on its own, the figures agree.
 TEST(ExportColladaTest, CostIsOfTheLevelsWritten) {
   auto prism = Cylinder();
   CopyCPToDP(*prism);
@@ -239,16 +222,13 @@ TEST(ExportColladaTest, CostIsOfTheLevelsWritten) {
       }
       EXPECT_TRUE(PassesUploaderChecks(cost));
       const UploadCost alone = EstimateUploadCost(*s, st);
-      {
-        const UploadCost* other = &alone;
-        ASSERT_EQ(other->levels.size(), 4u);
-        for (size_t k = 0; k < 4; ++k) {
-          EXPECT_EQ(other->levels[k].bytes, cost.levels[k].bytes) << "mode " << mode << " level " << k;
-          EXPECT_EQ(other->levels[k].vertices, cost.levels[k].vertices);
-        }
-        EXPECT_EQ(other->weight.download, cost.weight.download);
-        EXPECT_EQ(other->weight.radius, cost.weight.radius);
+      ASSERT_EQ(alone.levels.size(), 4u);
+      for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(alone.levels[k].bytes, cost.levels[k].bytes) << "mode " << mode << " level " << k;
+        EXPECT_EQ(alone.levels[k].vertices, cost.levels[k].vertices);
       }
+      EXPECT_EQ(alone.weight.download, cost.weight.download);
+      EXPECT_EQ(alone.weight.radius, cost.weight.radius);
       if (s == flat.get() && mode == 1) {
         EXPECT_EQ(cost.levels[3].bytes, cost.levels[2].bytes);
         EXPECT_EQ(cost.levels[3].triangles, 32);

@@ -1,21 +1,17 @@
 #include "files/file_io.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "base/atomic_file.h"
 #include "base/io_error.h"
-#include "editors/lathe.h"
 #include "model/sculpt.h"
 #include "sculpt_fixture.h"
 #include "test_pictures.h"
@@ -65,25 +61,6 @@ bool IsInitialCylinder(const TSPCtrlState& s) {
   auto c = NewSculptState();
   InitSculpt(*c, s.AR);
   return SameGrid(s, *c);
-}
-
-const ExportStamp kStamp{"Ann", "2024-05-06T07:08:09"};
-
-std::vector<std::string> Export(const TSPCtrlState& s, const Settings& settings, const std::string& path,
-                                const std::string& texture = "") {
-  return ExportCollada(s, Stitching{}, settings, path, texture, kStamp);
-}
-
-std::vector<ExportedFile> Texts(const TSPCtrlState& s, const Settings& settings, const std::string& path,
-                                const std::string& texture = "") {
-  return ColladaExportFiles(s, Stitching{}, settings, path, ReadExportTexture(texture, settings.SaveGLTF),
-                            kStamp);
-}
-
-std::vector<std::string> Names(const std::vector<ExportedFile>& files) {
-  std::vector<std::string> n;
-  for (const auto& f : files) n.push_back(f.name);
-  return n;
 }
 
 // Files we write, read back by stb_image: the same pixels.
@@ -218,6 +195,30 @@ TEST(GridObjFileTest, FilesOnDisk) {
   EXPECT_EQ(t->AR, 4);  // unchanged
   std::filesystem::remove_all(dir);
 }
+
+// Ten million vertex lines (80 MB) are refused from the file's size, without
+// reading it.
+TEST(GridObjFileTest, HugeFileRefusedAtOnce) {
+  // A sparse 64 GiB file: refused from its size alone, before any byte is
+  // read or any room for it is made (reading it would fail for lack of memory
+  // or take minutes). Only that check names the size in its reason.
+  char tmpl[] = "/tmp/tornex-obj-XXXXXX";
+  const std::string dir = ::mkdtemp(tmpl);
+  const std::string file = dir + "/huge.obj";
+  std::ofstream(file, std::ios::binary) << "v 0 0 0\n";
+  std::filesystem::resize_file(file, uint64_t(64) << 30);
+  auto s = NewSculptState();
+  InitSculpt(*s, 3);
+  try {
+    ReadGridObjFile(*s, file);
+    ADD_FAILURE() << "a 64 GiB grid OBJ must be refused";
+  } catch (const IoError& e) {
+    EXPECT_NE(std::string(e.what()).find("too large (68719476736 bytes"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(s->AR, 3);  // unchanged
+  std::filesystem::remove_all(dir);
+}
+
 class SculptMapFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -331,25 +332,6 @@ TEST_F(TemplateFileTest, UnreadableFilesAndRefusedFilesNameTheFile) {
   EXPECT_NE(r.Message.find(lower), std::string::npos) << r.Message;
   EXPECT_TRUE(IsInitialCylinder(*s));
 }
-TEST(ExportColladaTest, WritesWhatItBuildsAndStopsAtAFailedFile) {
-  TempDir dir;
-  auto s = Cylinder();
-  const std::string path = dir / "vase.dae";
-  const auto texts = Texts(*s, Settings{}, path, dir / "skin.png");
-  const auto written = Export(*s, Settings{}, path, dir / "skin.png");
-  EXPECT_EQ(written, Names(texts));
-  for (const auto& f : texts) EXPECT_EQ(ReadWholeFile(f.name), f.bytes) << f.name;
-  EXPECT_FALSE(std::filesystem::exists(dir / "vase.dae"));
-
-  // A folder standing where the medium level goes: no document is written.
-  TempDir dir2;
-  std::filesystem::create_directory(dir2 / "vase-medium.dae");
-  EXPECT_THROW(Export(*s, Settings{}, dir2 / "vase.dae"), IoError);
-  EXPECT_EQ(
-      std::distance(std::filesystem::directory_iterator(dir2.path()), std::filesystem::directory_iterator()),
-      1);
-}
-
 // The picture a glTF export embeds is read here, once; the COLLADA export only
 // names it and reads nothing.
 TEST(ExportTextureTest, ReadOnlyToEmbedAndRefusalsNameTheFile) {
@@ -379,45 +361,6 @@ TEST(ExportTextureTest, ReadOnlyToEmbedAndRefusalsNameTheFile) {
     } catch (const IoError& e) {
       EXPECT_EQ(e.fileName(), name);
     }
-  }
-}
-
-// The glTF set is written as the COLLADA set is: a picture that cannot be
-// read, a file that cannot be written or a sculpt without a triangle writes nothing.
-TEST(ExportColladaTest, GltfRefusalsWriteNothing) {
-  TempDir dir;
-  auto s = Cylinder();
-  Settings st;
-  st.SaveGLTF = true;
-  EXPECT_THROW(Export(*s, st, dir / "vase.dae", dir / "missing.png"), IoError);
-  std::filesystem::create_directory(dir / "vase-medium.glb");
-  EXPECT_THROW(Export(*s, st, dir / "vase.dae"), IoError);
-  for (int i = 0; i < 33; ++i)
-    for (int j = 0; j < 33; ++j) s->CP[i][j] = {0.25f, -0.5f, 0.125f};
-  EXPECT_THROW(Export(*s, st, dir / "vase.dae"), NothingToExport);
-  EXPECT_EQ(
-      std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
-      1);
-}
-
-// Weighed while the files are written, the cost is the one of the same set in memory.
-TEST(ExportColladaTest, CostIsOfTheLevelsWritten) {
-  TempDir dir;
-  auto s = Cylinder();
-  for (int mode = 0; mode <= 2; ++mode) {
-    Settings st;
-    st.OptimizeMesh = mode;
-    std::future<UploadCost> weighing;
-    ColladaExportFiles(*s, Stitching{}, st, "/m/p.dae", ExportTexture{}, kStamp, &weighing);
-    const UploadCost inMemory = weighing.get();
-    UploadCost written;
-    ExportCollada(*s, Stitching{}, st, dir / "p.dae", "", kStamp, &written);
-    ASSERT_EQ(written.levels.size(), 4u);
-    for (size_t k = 0; k < 4; ++k) {
-      EXPECT_EQ(written.levels[k].bytes, inMemory.levels[k].bytes) << "mode " << mode << " level " << k;
-      EXPECT_EQ(written.levels[k].triangles, inMemory.levels[k].triangles);
-    }
-    EXPECT_EQ(written.weight.download, inMemory.weight.download);
   }
 }
 
