@@ -10,7 +10,8 @@ namespace tornex::cli {
 int ParseAspectRatio(const std::string& value) {
   for (int ar = 0; ar < kAspectRatioCount; ++ar)
     if (value == AspectRatioName(ar)) return ar;
-  throw UsageError("--ar must be 32x32, 64x16, 128x8, 256x4, 16x64, 8x128 or 4x256, not '" + value + "'");
+  throw UsageError(UsageErrorCode::BadValue,
+                   "--ar must be 32x32, 64x16, 128x8, 256x4, 16x64, 8x128 or 4x256, not '" + value + "'");
 }
 
 bool IsSculptInput(const std::string& fileName) {
@@ -25,14 +26,15 @@ bool IsSculptOutput(const std::string& fileName) {
 bool TakeWriteOption(const Args& args, size_t& i, WriteOptions& w) {
   const std::string& a = args[i];
   auto value = [&](const char* what) -> const std::string& {
-    if (i + 1 == args.size()) throw UsageError(a + " needs " + what);
+    if (i + 1 == args.size()) throw UsageError(UsageErrorCode::MissingValue, a + " needs " + what);
     return args[++i];
   };
   if (a == "--transparent") {
     w.settings.SculptTransparent = true;
   } else if (a == "--tga-size") {
     const std::string& v = value("64 or 128");
-    if (v != "64" && v != "128") throw UsageError("--tga-size must be 64 or 128, not '" + v + "'");
+    if (v != "64" && v != "128")
+      throw UsageError(UsageErrorCode::BadValue, "--tga-size must be 64 or 128, not '" + v + "'");
     w.settings.TgaSize = v == "64" ? 64 : 128;
   } else if (a == "--text") {
     const std::string& v = value("tornex, pressolin or kurv");
@@ -43,7 +45,7 @@ bool TakeWriteOption(const Args& args, size_t& i, WriteOptions& w) {
     else if (v == "kurv")
       w.text = TextFormat::Kurv;
     else
-      throw UsageError("--text must be tornex, pressolin or kurv, not '" + v + "'");
+      throw UsageError(UsageErrorCode::BadValue, "--text must be tornex, pressolin or kurv, not '" + v + "'");
   } else {
     return false;
   }
@@ -51,12 +53,15 @@ bool TakeWriteOption(const Args& args, size_t& i, WriteOptions& w) {
 }
 
 void CheckOutputName(const std::string& out, const WriteOptions& w) {
-  if (!IsSculptOutput(out)) throw UsageError("OUT must end in .tga, .png, .obj or .txt: '" + out + "'");
+  if (!IsSculptOutput(out))
+    throw UsageError(UsageErrorCode::BadOutputType,
+                     "OUT must end in .tga, .png, .obj or .txt: '" + out + "'");
   const bool text = LowerExtension(out) == ".txt";
   // A text file holds one editor's data only, so its format is never guessed.
   if (text && w.text == TextFormat::None)
-    throw UsageError("a .txt OUT needs --text tornex, pressolin or kurv");
-  if (!text && w.text != TextFormat::None) throw UsageError("--text applies only to a .txt OUT");
+    throw UsageError(UsageErrorCode::MissingOption, "a .txt OUT needs --text tornex, pressolin or kurv");
+  if (!text && w.text != TextFormat::None)
+    throw UsageError(UsageErrorCode::OptionNotApplicable, "--text applies only to a .txt OUT");
 }
 
 // The tool starts every read from the initial 32x32 sculpt, and a file that
@@ -87,10 +92,12 @@ std::string ReadSculptFile(TSPCtrlState& s, const std::string& fileName, const R
 bool TakeStitchOption(const Args& args, size_t& i, ReadOptions& r) {
   const std::string& a = args[i];
   if (a == "--stitch") {
-    if (i + 1 == args.size()) throw UsageError("--stitch needs sphere, torus, plane or cylinder");
+    if (i + 1 == args.size())
+      throw UsageError(UsageErrorCode::MissingValue, "--stitch needs sphere, torus, plane or cylinder");
     r.stitch = ParseStitchType(args[++i]);
     if (!r.stitch)
-      throw UsageError("--stitch must be sphere, torus, plane or cylinder, not '" + args[i] + "'");
+      throw UsageError(UsageErrorCode::BadValue,
+                       "--stitch must be sphere, torus, plane or cylinder, not '" + args[i] + "'");
   } else if (a == "--mirror") {
     r.mirror = true;
   } else if (a == "--invert") {
@@ -119,7 +126,7 @@ void WriteSculptFile(const TSPCtrlState& s, const std::string& fileName, const W
         type = SculptSaveType::KurvText;
         break;
       case TextFormat::None:
-        throw IoError(fileName, "no text format chosen");
+        throw IoError(UsageErrorCode::MissingOption, fileName, "no text format chosen");
     }
   }
   SculptSaveOptions o;

@@ -11,11 +11,14 @@
 namespace tornex {
 namespace {
 
-SculptLoadResult Outcome(SculptFileKind kind, bool fellBack, std::string reason) {
+SculptLoadResult Outcome(SculptFileKind kind, bool fellBack, std::string reason, std::error_code code) {
   SculptLoadResult r;
   r.Kind = kind;
   r.Outcome = fellBack ? LoadOutcome::FellBack : LoadOutcome::Read;
-  if (fellBack) r.Reason = std::move(reason);
+  if (fellBack) {
+    r.Reason = std::move(reason);
+    r.Code = code;
+  }
   return r;
 }
 
@@ -41,14 +44,17 @@ SculptLoadResult LoadText(TSPCtrlState& s, const std::string& fileName, int text
     const TemplateLoadResult t = LoadTemplateFile(s.CP, GridOf(s), fileName);
     r.TextStatus = t.Status;
     r.Outcome = t.Built() ? LoadOutcome::Read : LoadOutcome::FellBack;
-    if (t.Built())
+    if (t.Built()) {
       r.SaveType = TextSaveType(t.Format);
-    else
+    } else {
       r.Reason = t.Message;
+      r.Code = t.Code;
+    }
   } catch (const IoError& e) {
     // The loader resets the grid before it reads: the sculpt holds the initial shape.
     r.Outcome = LoadOutcome::FellBack;
     r.Reason = e.what();
+    r.Code = e.code();
   }
   return r;
 }
@@ -91,7 +97,7 @@ SculptLoadResult LoadByKind(TSPCtrlState& s, SculptFileKind kind, const std::str
       return LoadText(s, fileName, o.TextAR);
     case SculptFileKind::GridObj: {
       const GridObjReadResult g = ReadGridObj(s, fileName);
-      SculptLoadResult r = Outcome(kind, g.FellBack, fileName + ": " + g.Reason);
+      SculptLoadResult r = Outcome(kind, g.FellBack, fileName + ": " + g.Reason, g.Code);
       if (!g.FellBack) r.Stitch = g.Stitch;
       if (r.Read()) r.SaveType = SculptSaveType::GridObj;
       return r;
@@ -99,7 +105,7 @@ SculptLoadResult LoadByKind(TSPCtrlState& s, SculptFileKind kind, const std::str
     case SculptFileKind::SculptMap: {
       // Read as the chosen type, or as the type the map looks like.
       const SculptMapReadResult m = ReadSculptMap(s, fileName, o.BlenderLayout, o.Stitch);
-      SculptLoadResult r = Outcome(kind, m.FellBack, m.Reason);  // the reason names the file
+      SculptLoadResult r = Outcome(kind, m.FellBack, m.Reason, m.Code);  // the reason names the file
       if (!m.FellBack) r.Stitch = {m.Stitch, m.Mirror, m.Invert};
       r.StitchFrom = m.Source;
       r.Gamma = m.Gamma;
@@ -136,9 +142,11 @@ SculptLoadResult LoadSculptFile(TSPCtrlState& s, const std::string& fileName, co
     SculptLoadResult r;
     r.Kind = kind;
     r.Reason = e.what();
+    r.Code = e.code();
     return r;
   }
   SculptLoadResult r;
+  r.Code = SculptFileErrorCode::UnknownFileType;
   r.Reason = fileName + ": unknown file type (not .tga .png .bmp .jpg .jpeg .obj .txt)";
   return r;
 }
@@ -169,7 +177,8 @@ std::string SculptSaveName(const std::string& fileName, SculptSaveType type) {
     case SculptSaveType::Png:
       return withExtension(".png");
   }
-  throw IoError(fileName, "unknown save type " + std::to_string(int(type)));
+  throw IoError(SculptFileErrorCode::UnknownSaveType, fileName,
+                "unknown save type " + std::to_string(int(type)));
 }
 
 std::string SaveSculptFile(const TSPCtrlState& s, const std::string& fileName, SculptSaveType type,
