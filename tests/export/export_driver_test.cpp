@@ -17,6 +17,7 @@
 #include "base/io_error.h"
 #include "editors/extrusion_shapes.h"
 #include "editors/lathe.h"
+#include "error_codes.h"
 #include "export/collada_writer.h"
 #include "export/export_mesh.h"
 #include "export/llsd_asset.h"
@@ -135,15 +136,18 @@ TEST(ExportColladaTest, FullDiskLeavesTheOldSetWhole) {
   rlimit small = saved;
   small.rlim_cur = texts[1].bytes.size() + 1;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string error;
+  std::string failed;
+  std::error_code code;
   try {
     ExportCollada(*s, Settings{}, dir / "vase.dae", "", kStamp);
   } catch (const IoError& e) {
-    error = e.what();
+    failed = e.fileName();
+    code = e.code();
   }
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
-  EXPECT_NE(error.find("vase-medium.dae"), std::string::npos) << error;
+  EXPECT_EQ(code, IoErrorCode::CannotWrite);
+  EXPECT_EQ(failed, dir / "vase-medium.dae");
   const auto oldTexts = ColladaExportFiles(*old, Settings{}, dir / "vase.dae", "", kStamp);
   for (const auto& f : oldTexts) EXPECT_EQ(ReadWholeFile(f.name), f.bytes) << f.name;
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 5);
@@ -169,14 +173,16 @@ TEST(ExportColladaTest, NothingToExportIsRefusedAndWritesNothing) {
     ExportCollada(*s, Settings{}, dir / "vase.dae", "", kStamp);
     FAIL() << "an export without a triangle must be refused";
   } catch (const NothingToExport& e) {
+    EXPECT_EQ(e.code(), ExportErrorCode::PointsCoincide);
     EXPECT_NE(std::string(e.what()).find("\"vase\""), std::string::npos) << e.what();
   }
   EXPECT_TRUE(fs::is_empty(dir.path));
-  // Points on one line: the levels have triangles, the physics box none.
+  // Distinct points on one line: the levels have triangles, the physics box none.
   for (int i = 0; i < 33; ++i)
-    for (int j = 0; j < 33; ++j) s->CP[i][j] = {0, 0, float(j) / 32.0f - 0.5f};
-  for (int i = 0; i < 33; ++i) s->CP[i][5].X = 0;
-  EXPECT_THROW(ColladaExportFiles(*s, Settings{}, dir / "vase.dae", "", kStamp), NothingToExport);
+    for (int j = 0; j < 33; ++j) s->CP[i][j] = {0, 0, float(i * 33 + j) / 1089.0f - 0.5f};
+  EXPECT_EQ(testing::RefusalCode<NothingToExport>(
+                [&] { ColladaExportFiles(*s, Settings{}, dir / "vase.dae", "", kStamp); }),
+            ExportErrorCode::PhysicsBoxFlat);
 }
 
 int TriangleCountOf(const std::string& doc) {
