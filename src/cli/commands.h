@@ -57,7 +57,4 @@ int RunConvert(const Args& args, std::ostream& out, std::ostream& err);
 int RunNew(const Args& args, std::ostream& out, std::ostream& err);
 int RunExport(const Args& args, std::ostream& out, std::ostream& err);
 
-// The extension from the last dot of the name on, lower case ("" when none).
-std::string LowerExtension(const std::string& fileName);
-
 }  // namespace tornex::cli

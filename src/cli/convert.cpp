@@ -15,8 +15,8 @@ namespace {
 
 struct ConvertCall {
   std::string in, out;
-  ReadOptions read;
-  WriteOptions write;
+  SculptLoadOptions read;
+  OutputOptions write;
 };
 
 ConvertCall ParseConvert(const Args& args) {
@@ -26,11 +26,11 @@ ConvertCall ParseConvert(const Args& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--blender") {
-      call.read.blender = true;
+      call.read.BlenderLayout = true;
     } else if (a == "--ar") {
       if (i + 1 == args.size())
         throw UsageError(UsageErrorCode::MissingValue, "--ar needs an aspect ratio such as 32x32");
-      call.read.textAR = ParseAspectRatio(args[++i]);
+      call.read.TextAR = ParseAspectRatio(args[++i]);
       arGiven = true;
     } else if (TakeStitchOption(args, i, call.read)) {
       continue;
@@ -45,21 +45,14 @@ ConvertCall ParseConvert(const Args& args) {
   if (files.size() != 2) throw UsageError(UsageErrorCode::WrongFileCount, "expects IN and OUT");
   call.in = files[0];
   call.out = files[1];
-  if (!IsSculptInput(call.in))
-    throw UsageError(UsageErrorCode::BadInputType,
-                     "IN must end in .tga, .png, .bmp, .jpg, .jpeg, .obj or .txt: '" + call.in + "'");
+  CheckInputName(call.in);
   // Maps and OBJ files carry their own grid; only a text file needs one named.
-  if (arGiven && LowerExtension(call.in) != ".txt")
-    throw UsageError(UsageErrorCode::OptionNotApplicable, "--ar applies only to a .txt IN");
+  if (arGiven && SculptFileKindOf(call.in) != SculptFileKind::Text) throw ArWithoutTextInput();
   CheckOutputName(call.out, call.write);
   return call;
 }
 
 }  // namespace
-
-std::string LowerExtension(const std::string& fileName) {
-  return LowerFileExtension(fileName);
-}
 
 int RunConvert(const Args& args, std::ostream&, std::ostream& err) {
   const ConvertCall call = ParseConvert(args);

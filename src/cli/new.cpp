@@ -42,7 +42,7 @@ struct NewCall {
   const ShapeRow* shape = &kShapes[0];
   bool fromVertex = true;  // "Start from Vertex" is on at start
   Stitching stitch;        // the presets keep what the type leaves open; a grid OBJ names it
-  WriteOptions write;
+  OutputOptions write;
 };
 
 NewCall ParseNew(const Args& args) {
@@ -67,10 +67,10 @@ NewCall ParseNew(const Args& args) {
       call.fromVertex = a == "--from-vertex";
     } else if (TakeWriteOption(args, i, call.write)) {
       continue;
-    } else if (ReadOptions r; TakeStitchOption(args, i, r)) {
-      if (r.stitch) call.stitch.Type = *r.stitch;
-      call.stitch.Mirror |= r.mirror;
-      call.stitch.Invert |= r.invert;
+    } else if (SculptLoadOptions r; TakeStitchOption(args, i, r)) {
+      if (r.Stitch) call.stitch.Type = *r.Stitch;
+      call.stitch.Mirror |= r.Mirror;
+      call.stitch.Invert |= r.Invert;
     } else if (a.starts_with("--")) {
       throw UsageError(UsageErrorCode::UnknownOption, "unknown option '" + a + "'");
     } else {

@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 
-#include "base/atomic_file.h"
 #include "export/collada_writer.h"
 #include "export/export_mesh.h"
 #include "export/export_text.h"
@@ -154,31 +153,6 @@ std::vector<ExportedFile> ColladaExportFiles(const TSPCtrlState& cs, const Stitc
       },
       cost, measureErrors);
   return files;
-}
-
-std::vector<std::string> ExportCollada(const TSPCtrlState& cs, const Settings& settings,
-                                       const std::string& fileName, const std::string& textureFile,
-                                       const ExportStamp& stamp, UploadCost* cost) {
-  return ExportCollada(cs, Stitching{}, settings, fileName, textureFile, stamp, cost);
-}
-
-std::vector<std::string> ExportCollada(const TSPCtrlState& cs, const Stitching& stitch,
-                                       const Settings& settings, const std::string& fileName,
-                                       const std::string& textureFile, const ExportStamp& stamp,
-                                       UploadCost* cost) {
-  std::vector<std::string> written;
-  std::future<UploadCost> weighing;
-  StagedFiles set;
-  RunExport(
-      cs, stitch, settings, fileName, textureFile, stamp,
-      [&](const std::string& name, std::string bytes) {
-        set.Add(name, bytes);
-        written.push_back(name);
-      },
-      cost ? &weighing : nullptr, false);
-  set.Commit();
-  if (cost) *cost = weighing.get();
-  return written;
 }
 
 void BuildPhysicsBox(const TSPCtrlState& cs, ExportMesh& mesh) {

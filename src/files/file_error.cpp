@@ -6,8 +6,8 @@ const char* ErrorCodeName(SculptFileErrorCode code) {
   switch (code) {
     case SculptFileErrorCode::UnknownFileType:
       return "unknown-file-type";
-    case SculptFileErrorCode::UnknownSaveType:
-      return "unknown-save-type";
+    case SculptFileErrorCode::FormatNotWritten:
+      return "format-not-written";
   }
   return "unknown";
 }

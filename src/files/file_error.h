@@ -8,7 +8,7 @@ namespace tornex {
 
 enum class SculptFileErrorCode {
   UnknownFileType = 1,  // the extension names no kind of file that holds a sculpt
-  UnknownSaveType,      // a save type outside the table
+  FormatNotWritten,     // a format that is read but never written
 };
 const char* ErrorCodeName(SculptFileErrorCode code);
 inline const char* ErrorLayerName(SculptFileErrorCode) {
