@@ -17,6 +17,7 @@
 #include "base/io_error.h"
 #include "editors/extrusion_shapes.h"
 #include "editors/lathe.h"
+#include "error_codes.h"
 #include "export/collada_writer.h"
 #include "export/export_mesh.h"
 #include "export/llsd_asset.h"
@@ -408,10 +409,20 @@ TEST(ExportGltfTest, SameSetWeightAndRefusalsAsCollada) {
     }
   Settings st;
   st.SaveGLTF = true;
-  EXPECT_THROW(ColladaExportFiles(*s, st, "/m/vase.dae", dir / "missing.png", kStamp), IoError);
+  EXPECT_EQ(testing::RefusalCode<IoError>(
+                [&] { ColladaExportFiles(*s, st, "/m/vase.dae", dir / "missing.png", kStamp); }),
+            IoErrorCode::NoSuchFile);
+  auto refusal = [&] {
+    return testing::RefusalCode<NothingToExport>(
+        [&] { ColladaExportFiles(*s, st, "/m/vase.dae", "", kStamp); });
+  };
   for (int i = 0; i < 33; ++i)
     for (int j = 0; j < 33; ++j) s->CP[i][j] = {0.25f, -0.5f, 0.125f};
-  EXPECT_THROW(ColladaExportFiles(*s, st, "/m/vase.dae", "", kStamp), NothingToExport);
+  EXPECT_EQ(refusal(), ExportErrorCode::PointsCoincide);
+  // Distinct points on one line: the levels have triangles, the physics box none.
+  for (int i = 0; i < 33; ++i)
+    for (int j = 0; j < 33; ++j) s->CP[i][j] = {0, 0, float(i * 33 + j) / 1089.0f - 0.5f};
+  EXPECT_EQ(refusal(), ExportErrorCode::PhysicsBoxFlat);
 }
 
 }  // namespace
