@@ -28,7 +28,8 @@ ConvertCall ParseConvert(const Args& args) {
     if (a == "--blender") {
       call.read.BlenderLayout = true;
     } else if (a == "--ar") {
-      if (i + 1 == args.size()) throw UsageError("--ar needs an aspect ratio such as 32x32");
+      if (i + 1 == args.size())
+        throw UsageError(UsageErrorCode::MissingValue, "--ar needs an aspect ratio such as 32x32");
       call.read.TextAR = ParseAspectRatio(args[++i]);
       arGiven = true;
     } else if (TakeStitchOption(args, i, call.read)) {
@@ -36,12 +37,12 @@ ConvertCall ParseConvert(const Args& args) {
     } else if (TakeWriteOption(args, i, call.write)) {
       continue;
     } else if (a.starts_with("--")) {
-      throw UsageError("unknown option '" + a + "'");
+      throw UsageError(UsageErrorCode::UnknownOption, "unknown option '" + a + "'");
     } else {
       files.push_back(a);
     }
   }
-  if (files.size() != 2) throw UsageError("expects IN and OUT");
+  if (files.size() != 2) throw UsageError(UsageErrorCode::WrongFileCount, "expects IN and OUT");
   call.in = files[0];
   call.out = files[1];
   CheckInputName(call.in);

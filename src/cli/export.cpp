@@ -74,7 +74,7 @@ double ParseNumber(const std::string& option, const std::string& v) {
   double d = 0;
   const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
   if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(d))
-    throw UsageError(option + " needs a number, not '" + v + "'");
+    throw UsageError(UsageErrorCode::BadValue, option + " needs a number, not '" + v + "'");
   return d;
 }
 
@@ -84,7 +84,7 @@ ExportCall ParseExport(const Args& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> const std::string& {
-      if (i + 1 == args.size()) throw UsageError(a + " needs a value");
+      if (i + 1 == args.size()) throw UsageError(UsageErrorCode::MissingValue, a + " needs a value");
       return args[++i];
     };
     if (a == "-o") {
@@ -93,8 +93,9 @@ ExportCall ParseExport(const Args& args) {
       const std::string& v = value();
       call.format = FormatOfCliName(v, kExports);
       if (!call.format)
-        throw UsageError("--format must be " + JoinWords(FormatCliNames(kExports), ", ", " or ") + ", not '" +
-                         v + "'");
+        throw UsageError(
+            UsageErrorCode::BadValue,
+            "--format must be " + JoinWords(FormatCliNames(kExports), ", ", " or ") + ", not '" + v + "'");
     } else if (a == "--no-lod") {
       call.settings.SaveLOD = false;
     } else if (a == "--obj") {
@@ -110,7 +111,8 @@ ExportCall ParseExport(const Args& args) {
         call.autoOptimize = false;
       } else {
         if (v != "0" && v != "1" && v != "2")
-          throw UsageError("--optimize must be 0, 1, 2, lightest or auto, not '" + v + "'");
+          throw UsageError(UsageErrorCode::BadValue,
+                           "--optimize must be 0, 1, 2, lightest or auto, not '" + v + "'");
         call.settings.OptimizeMesh = v[0] - '0';
         call.autoOptimize = false;
       }
@@ -124,7 +126,8 @@ ExportCall ParseExport(const Args& args) {
       const std::string& v = value();
       const double scale = ParseNumber(a, v);
       if (!IsExportScale(scale))
-        throw UsageError("--scale must be from 0.01 to 64 with at most two decimals, not '" + v + "'");
+        throw UsageError(UsageErrorCode::BadValue,
+                         "--scale must be from 0.01 to 64 with at most two decimals, not '" + v + "'");
       call.settings.ExportScale = CheckedExportScale(scale);
     } else if (a == "--texture") {
       call.texture = value();
@@ -140,25 +143,28 @@ ExportCall ParseExport(const Args& args) {
     } else if (a == "--sl-names") {
       call.settings.SaveSLNames = true;
     } else if (a.starts_with("-")) {
-      throw UsageError("unknown option '" + a + "'");
+      throw UsageError(UsageErrorCode::UnknownOption, "unknown option '" + a + "'");
     } else {
       call.inputs.push_back(a);
     }
   }
-  if (call.inputs.empty()) throw UsageError("expects at least one IN");
+  if (call.inputs.empty()) throw UsageError(UsageErrorCode::WrongFileCount, "expects at least one IN");
   // -o NAME.glb chooses glTF as --format gltf does; a contradiction is refused.
   // NAME.dae is the default format's name, which every format's files are named after.
   const Settings defaults;
   const std::optional<SculptFormat> named = FormatOfName(call.out, kExports);
   if (named && *named != ExportFormatOf(defaults)) {
     if (call.format && *call.format != *named)
-      throw UsageError("-o " + call.out + " names " + std::string(FormatRow(*named).name) +
-                       " files, but --format " + std::string(FormatRow(*call.format).cliName) + " was given");
+      throw UsageError(UsageErrorCode::ConflictingOptions,
+                       "-o " + call.out + " names " + std::string(FormatRow(*named).name) +
+                           " files, but --format " + std::string(FormatRow(*call.format).cliName) +
+                           " was given");
     call.format = named;
   }
   ChooseExportFormat(call.settings, call.format.value_or(ExportFormatOf(defaults)));
   if (!call.out.empty() && call.inputs.size() > 1)
-    throw UsageError("-o names the documents of one IN only; without it each IN's documents go beside it");
+    throw UsageError(UsageErrorCode::ConflictingOptions,
+                     "-o names the documents of one IN only; without it each IN's documents go beside it");
   bool anyText = false;
   for (const std::string& in : call.inputs) {
     CheckInputName(in);
@@ -166,7 +172,8 @@ ExportCall ParseExport(const Args& args) {
   }
   if (arGiven && !anyText) throw ArWithoutTextInput();
   if (!call.weigh && (call.json || call.autoOptimize))
-    throw UsageError("--no-cost leaves out the download weight that --json and --optimize auto need");
+    throw UsageError(UsageErrorCode::ConflictingOptions,
+                     "--no-cost leaves out the download weight that --json and --optimize auto need");
   return call;
 }
 
@@ -181,7 +188,8 @@ void RefuseSharedDocuments(const std::vector<std::string>& documents) {
   std::set<std::string> seen;
   for (const std::string& d : documents) {
     if (!seen.insert(AbsoluteFileName(d)).second)
-      throw UsageError("two INs would write the same documents (" + d + ")");
+      throw UsageError(UsageErrorCode::ConflictingOptions,
+                       "two INs would write the same documents (" + d + ")");
   }
 }
 

@@ -124,16 +124,17 @@ int RunInfo(const Args& args, std::ostream& out, std::ostream& err) {
     if (a == "--json") {
       json = true;
     } else if (a.starts_with("--") || !file.empty()) {
-      throw UsageError("expects one FILE");
+      throw UsageError(UsageErrorCode::WrongFileCount, "expects one FILE");
     } else {
       file = a;
     }
   }
-  if (file.empty()) throw UsageError("expects one FILE");
+  if (file.empty()) throw UsageError(UsageErrorCode::WrongFileCount, "expects one FILE");
   try {
     // A name that is no file is said as such, whatever its extension.
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0 && errno == ENOENT) throw IoError(file, "no such file");
+    if (::stat(file.c_str(), &st) != 0 && errno == ENOENT)
+      throw IoError(IoErrorCode::NoSuchFile, file, "no such file");
     if (json) {
       const std::string line = DefaultExportCost(file, true);
       if (line.empty()) {

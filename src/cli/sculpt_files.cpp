@@ -10,7 +10,8 @@ namespace tornex::cli {
 int ParseAspectRatio(const std::string& value) {
   for (int ar = 0; ar < kAspectRatioCount; ++ar)
     if (value == AspectRatioName(ar)) return ar;
-  throw UsageError("--ar must be 32x32, 64x16, 128x8, 256x4, 16x64, 8x128 or 4x256, not '" + value + "'");
+  throw UsageError(UsageErrorCode::BadValue,
+                   "--ar must be 32x32, 64x16, 128x8, 256x4, 16x64, 8x128 or 4x256, not '" + value + "'");
 }
 
 namespace {
@@ -28,33 +29,36 @@ bool IsSculptInput(const std::string& fileName) {
 
 void CheckInputName(const std::string& in) {
   if (!IsSculptInput(in))
-    throw UsageError("IN must end in " + JoinWords(FormatExtensions(kLoads), ", ", " or ") + ": '" + in +
-                     "'");
+    throw UsageError(
+        UsageErrorCode::BadInputType,
+        "IN must end in " + JoinWords(FormatExtensions(kLoads), ", ", " or ") + ": '" + in + "'");
 }
 
 UsageError ArWithoutTextInput() {
-  return UsageError("--ar applies only to a " +
-                    JoinWords(FormatExtensions(kLoads, SculptFileKind::Text), " ", " ") + " IN");
+  return UsageError(UsageErrorCode::OptionNotApplicable,
+                    "--ar applies only to a " +
+                        JoinWords(FormatExtensions(kLoads, SculptFileKind::Text), " ", " ") + " IN");
 }
 
 bool TakeWriteOption(const Args& args, size_t& i, OutputOptions& w) {
   const std::string& a = args[i];
   auto value = [&](const char* what) -> const std::string& {
-    if (i + 1 == args.size()) throw UsageError(a + " needs " + what);
+    if (i + 1 == args.size()) throw UsageError(UsageErrorCode::MissingValue, a + " needs " + what);
     return args[++i];
   };
   if (a == "--transparent") {
     w.save.settings.SculptTransparent = true;
   } else if (a == "--tga-size") {
     const std::string& v = value("64 or 128");
-    if (v != "64" && v != "128") throw UsageError("--tga-size must be 64 or 128, not '" + v + "'");
+    if (v != "64" && v != "128")
+      throw UsageError(UsageErrorCode::BadValue, "--tga-size must be 64 or 128, not '" + v + "'");
     w.save.settings.TgaSize = v == "64" ? 64 : 128;
   } else if (a == "--text") {
     const std::string choices = TextChoices(", ", " or ");
     const std::string& v = value(choices.c_str());
     w.text = FormatOfCliName(v, kSaves);
     if (!w.text || FormatRow(*w.text).kind != SculptFileKind::Text)
-      throw UsageError("--text must be " + choices + ", not '" + v + "'");
+      throw UsageError(UsageErrorCode::BadValue, "--text must be " + choices + ", not '" + v + "'");
   } else {
     return false;
   }
@@ -64,14 +68,17 @@ bool TakeWriteOption(const Args& args, size_t& i, OutputOptions& w) {
 void CheckOutputName(const std::string& out, const OutputOptions& w) {
   const std::optional<SculptFormat> format = FormatOfName(out, kSaves);
   if (!format)
-    throw UsageError("OUT must end in " + JoinWords(FormatExtensions(kSaves), ", ", " or ") + ": '" + out +
-                     "'");
+    throw UsageError(
+        UsageErrorCode::BadOutputType,
+        "OUT must end in " + JoinWords(FormatExtensions(kSaves), ", ", " or ") + ": '" + out + "'");
   const bool text = FormatRow(*format).kind == SculptFileKind::Text;
   // A text file holds one editor's data only, so its format is never guessed.
   if (text && !w.text)
-    throw UsageError("a " + LowerFileExtension(out) + " OUT needs --text " + TextChoices(", ", " or "));
+    throw UsageError(UsageErrorCode::MissingOption,
+                     "a " + LowerFileExtension(out) + " OUT needs --text " + TextChoices(", ", " or "));
   if (!text && w.text)
-    throw UsageError("--text applies only to a " + std::string(FormatRow(*w.text).extensions) + " OUT");
+    throw UsageError(UsageErrorCode::OptionNotApplicable,
+                     "--text applies only to a " + std::string(FormatRow(*w.text).extensions) + " OUT");
 }
 
 // The tool starts every read from the initial 32x32 sculpt, and a file that
@@ -94,10 +101,12 @@ std::string ReadSculptFile(TSPCtrlState& s, const std::string& fileName, const S
 bool TakeStitchOption(const Args& args, size_t& i, SculptLoadOptions& r) {
   const std::string& a = args[i];
   if (a == "--stitch") {
-    if (i + 1 == args.size()) throw UsageError("--stitch needs sphere, torus, plane or cylinder");
+    if (i + 1 == args.size())
+      throw UsageError(UsageErrorCode::MissingValue, "--stitch needs sphere, torus, plane or cylinder");
     r.Stitch = ParseStitchType(args[++i]);
     if (!r.Stitch)
-      throw UsageError("--stitch must be sphere, torus, plane or cylinder, not '" + args[i] + "'");
+      throw UsageError(UsageErrorCode::BadValue,
+                       "--stitch must be sphere, torus, plane or cylinder, not '" + args[i] + "'");
   } else if (a == "--mirror") {
     r.Mirror = true;
   } else if (a == "--invert") {
@@ -113,7 +122,7 @@ bool TakeStitchOption(const Args& args, size_t& i, SculptLoadOptions& r) {
 void WriteSculptFile(const TSPCtrlState& s, const std::string& fileName, const OutputOptions& w,
                      const Stitching& stitch) {
   const std::optional<SculptFormat> format = w.text ? w.text : FormatOfName(fileName, kSaves);
-  if (!format) throw IoError(fileName, "no format writes this name");
+  if (!format) throw IoError(UsageErrorCode::BadOutputType, fileName, "no format writes this name");
   SculptSaveOptions o = w.save;
   o.Stitch = stitch;
   SaveSculptFile(s, fileName, *format, o);

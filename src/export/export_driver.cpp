@@ -45,6 +45,7 @@ void RunExport(const TSPCtrlState& cs, const Stitching& stitch, const Settings& 
     BuildPhysicsBox(box.mn, box.mx, physics);
     if (UsedTriangleCount(physics) == 0)
       throw NothingToExport(
+          ExportErrorCode::PhysicsBoxFlat,
           NothingToExportText(fileName, "its points lie on one line, so the physics box has no face"));
   }
 
@@ -95,6 +96,7 @@ int BuildExportLevels(const TSPCtrlState& cs, const Stitching& stitch, const Set
       BuildExportMesh(cs, stitch, settings, grid, level, levels[level]);
       if (UsedTriangleCount(levels[level]) == 0)
         throw NothingToExport(
+            level == 0 ? ExportErrorCode::PointsCoincide : ExportErrorCode::CoarseLevelCollapses,
             NothingToExportText(fileName, level == 0 ? "its points coincide, so every triangle collapses"
                                                      : "every triangle of a coarser level collapses"));
     }

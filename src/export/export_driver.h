@@ -7,8 +7,10 @@
 #include <future>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "export/export_error.h"
 #include "export/export_types.h"
 #include "export/gltf_writer.h"
 #include "export/upload_cost.h"
@@ -36,10 +38,15 @@ struct ExportedFile {
 };
 
 // An export refused because a document would hold no triangle (the uploader
-// rejects such a set as a whole). Its message names the sculpt.
+// rejects such a set as a whole). Its message names the sculpt; its code
+// (ExportErrorCode) says why.
 class NothingToExport : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  NothingToExport(ExportErrorCode code, const std::string& what) : std::runtime_error(what), code_(code) {}
+  std::error_code code() const { return code_; }
+
+ private:
+  ExportErrorCode code_;
 };
 
 // The files of an export of cs to fileName (its extension is replaced),

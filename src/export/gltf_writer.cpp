@@ -12,6 +12,7 @@
 #include "base/io_error.h"
 #include "export/export_text.h"
 #include "imaging/bitmap.h"
+#include "imaging/picture_error.h"
 
 namespace tornex {
 namespace {
@@ -117,7 +118,9 @@ GltfImage GltfImageOf(std::string bytes, TPictureKind kind) {
   if (bytes.starts_with(kJpegSignature)) return {"image/jpeg", std::move(bytes)};
   TVCLBitmapEx picture;
   picture.LoadFromMemory(bytes, kind);
-  if (picture.Empty()) throw DecodeError("not a picture that can be embedded (PNG, JPEG, TGA, BMP, PSD)");
+  if (picture.Empty())
+    throw DecodeError(PictureErrorCode::NotAPicture,
+                      "not a picture that can be embedded (PNG, JPEG, TGA, BMP, PSD)");
   return {"image/png", picture.SaveToMemory(TPictureKind::Png)};
 }
 

@@ -30,7 +30,9 @@ std::vector<ExportedFile> LightestMode(const TSPCtrlState& s, const std::string&
       r.Optimize = mode;
     }
   }
-  if (r.Optimize < 0) throw NothingToExport("no \"Optimize Mesh\" mode gives levels the uploader accepts");
+  if (r.Optimize < 0)
+    throw NothingToExport(ExportErrorCode::NoOptimizeModeFits,
+                          "no \"Optimize Mesh\" mode gives levels the uploader accepts");
   return best;
 }
 

@@ -55,6 +55,22 @@ std::vector<std::string_view> Split(std::string_view extensions) {
   return out;
 }
 
+// The extensions "All File" covers, in the order that dialog has always shown them.
+std::vector<std::string_view> AllFilesExtensions(FileDialog dialog, unsigned uses) {
+  std::vector<const FileFormat*> rows;
+  for (const FileFormat& f : kFileFormats)
+    if (f.uses & uses) rows.push_back(&f);
+  const bool background = dialog == FileDialog::Background;
+  std::stable_sort(rows.begin(), rows.end(), [background](const FileFormat* a, const FileFormat* b) {
+    return background ? a->backgroundOrder < b->backgroundOrder : a->allFilesOrder < b->allFilesOrder;
+  });
+  std::vector<std::string_view> out;
+  for (const FileFormat* f : rows)
+    for (std::string_view e : Split(f->extensions))
+      if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+  return out;
+}
+
 // "*.jpg *.jpeg"
 std::string Patterns(const std::vector<std::string_view>& extensions) {
   std::string out;
@@ -169,7 +185,7 @@ std::optional<SculptFormat> SaveFormatOfName(const std::string& fileName, Sculpt
 std::vector<std::string> DialogFilters(FileDialog dialog) {
   std::vector<std::string> filters;
   if (const unsigned all = AllFilesUses(dialog)) {
-    filters.push_back("All File (" + Patterns(FormatExtensions(all)) + ")");
+    filters.push_back("All File (" + Patterns(AllFilesExtensions(dialog, all)) + ")");
   }
   for (const FileFormat* f : DialogRows(dialog))
     filters.push_back(std::string(f->caption) + " (" + Patterns(Split(f->extensions)) + ")");

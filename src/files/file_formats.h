@@ -60,6 +60,10 @@ struct FileFormat {
   // the orders users have always seen; the messages follow the table's order.
   int openOrder = 0;
   int saveOrder = 0;
+  // Where its patterns stand in the "All File" filter of the Load and Texture
+  // dialogs, and of the Background dialog: the captions users have always seen.
+  int allFilesOrder = 0;
+  int backgroundOrder = 0;
   // The word that chooses it on the command line (--text, --format).
   std::string_view cliName = {};
   // The setting that makes Save's export write this format ("Save glTF");
@@ -71,27 +75,33 @@ struct FileFormat {
 // clang-format off
 inline constexpr FileFormat kFileFormats[] = {
     {.format = SculptFormat::Tga, .name = "TGA", .extensions = ".tga", .kind = SculptFileKind::SculptMap,
-     .uses = kLoads | kSaves | kTexture | kInfo, .caption = "TGA File", .openOrder = 2, .saveOrder = 1},
+     .uses = kLoads | kSaves | kTexture | kInfo, .caption = "TGA File", .openOrder = 2, .saveOrder = 1,
+     .allFilesOrder = 1},
     {.format = SculptFormat::Png, .name = "PNG", .extensions = ".png", .kind = SculptFileKind::SculptMap,
      .uses = kLoads | kSaves | kTexture | kBackground | kInfo, .caption = "PNG File", .openOrder = 5,
-     .saveOrder = 7},
+     .saveOrder = 7, .allFilesOrder = 4, .backgroundOrder = 2},
     {.format = SculptFormat::Bmp, .name = "BMP", .extensions = ".bmp", .kind = SculptFileKind::SculptMap,
-     .uses = kLoads | kTexture | kBackground | kInfo, .caption = "BMP File", .openOrder = 1},
+     .uses = kLoads | kTexture | kBackground | kInfo, .caption = "BMP File", .openOrder = 1,
+     .allFilesOrder = 2, .backgroundOrder = 3},
     {.format = SculptFormat::Jpeg, .name = "JPEG", .extensions = ".jpg .jpeg", .kind = SculptFileKind::SculptMap,
-     .uses = kLoads | kTexture | kBackground | kInfo, .caption = "JPEG File", .openOrder = 4},
+     .uses = kLoads | kTexture | kBackground | kInfo, .caption = "JPEG File", .openOrder = 4,
+     .allFilesOrder = 3, .backgroundOrder = 1},
     // A TGA in the layout of the 3-D package's exporter (the tool's --blender).
     {.format = SculptFormat::BlenderTga, .name = "Blender TGA", .extensions = ".tga",
      .kind = SculptFileKind::SculptMap, .uses = kLoads, .caption = "Blender TGA File", .openOrder = 3},
     // Read through Qt's reader: backgrounds only.
     {.format = SculptFormat::Gif, .name = "GIF", .extensions = ".gif", .kind = SculptFileKind::Picture,
-     .uses = kBackground},
+     .uses = kBackground, .backgroundOrder = 4},
     {.format = SculptFormat::Psd, .name = "Photoshop PSD", .extensions = ".psd", .kind = SculptFileKind::Picture,
-     .uses = kTexture | kBackground | kInfo, .caption = "Photoshop PSD File", .openOrder = 6},
+     .uses = kTexture | kBackground | kInfo, .caption = "Photoshop PSD File", .openOrder = 6,
+     .allFilesOrder = 5, .backgroundOrder = 5},
     {.format = SculptFormat::GridObj, .name = "grid OBJ", .extensions = ".obj", .kind = SculptFileKind::GridObj,
-     .uses = kLoads | kSaves | kInfo, .caption = "OBJ File", .openOrder = 7, .saveOrder = 2},
+     .uses = kLoads | kSaves | kInfo, .caption = "OBJ File", .openOrder = 7, .saveOrder = 2,
+     .allFilesOrder = 6},
     // The three editor text formats load as one: the reader knows them by their first line.
     {.format = SculptFormat::Template, .name = "editor text", .extensions = ".txt", .kind = SculptFileKind::Text,
-     .uses = kLoads, .caption = "Template File", .openOrder = 8},
+     .uses = kLoads, .caption = "Template File", .openOrder = 8,
+     .allFilesOrder = 7},
     {.format = SculptFormat::TornexText, .name = "TORNEX text", .extensions = ".txt", .kind = SculptFileKind::Text,
      .uses = kSaves, .caption = "TORNEX Text File", .saveOrder = 3, .cliName = "tornex"},
     {.format = SculptFormat::PressolinText, .name = "PRESSOLIN text", .extensions = ".txt",

@@ -6,6 +6,7 @@
 
 #include "base/atomic_file.h"
 #include "base/io_error.h"
+#include "imaging/picture_error.h"
 #include "model/sculpt.h"
 
 namespace tornex {
@@ -20,21 +21,22 @@ auto NamingTheFile(const std::string& fileName, Running running, Work work) {
   try {
     return work();
   } catch (const DecodeError& e) {
-    throw IoError(fileName, e.what());
+    throw IoError(fileName, e);
   } catch (const IoError& e) {
     if (!e.fileName().empty()) throw;
-    throw IoError(fileName, e.what());
+    throw IoError(e.code(), fileName, e.what());
   } catch (const std::bad_alloc&) {
     if (running == Running::Encoder) throw;
-    throw IoError(fileName, "out of memory");
+    throw IoError(PictureErrorCode::OutOfMemory, fileName, "out of memory");
   }
 }
 
-SculptMapReadResult FallBack(TSPCtrlState& s, std::string reason) {
+SculptMapReadResult FallBack(TSPCtrlState& s, std::error_code code, std::string reason) {
   MakeInitialShape(s.CP, GridOf(s));
   SculptMapReadResult r;
   r.FellBack = true;
   r.Reason = std::move(reason);
+  r.Code = code;
   return r;
 }
 
@@ -76,10 +78,10 @@ SculptMapReadResult ReadSculptMapFile(TSPCtrlState& s, const std::string& fileNa
   try {
     LoadPictureFile(pic, fileName);
   } catch (const IoError& e) {
-    return FallBack(s, e.what());
+    return FallBack(s, e.code(), e.what());
   }
   if (pic.Empty() && PictureKindOf(fileName) == TPictureKind::None)
-    return FallBack(s, fileName + ": the extension names no picture format");
+    return FallBack(s, PictureErrorCode::NotAPicture, fileName + ": the extension names no picture format");
   SculptMapReadResult r = ReadSculptMap(s, pic, blenderLayout, type);
   if (r.FellBack) r.Reason = fileName + ": " + r.Reason;
   return r;

@@ -11,11 +11,14 @@
 namespace tornex {
 namespace {
 
-SculptLoadResult Outcome(SculptFileKind kind, bool fellBack, std::string reason) {
+SculptLoadResult Outcome(SculptFileKind kind, bool fellBack, std::string reason, std::error_code code) {
   SculptLoadResult r;
   r.Kind = kind;
   r.Outcome = fellBack ? LoadOutcome::FellBack : LoadOutcome::Read;
-  if (fellBack) r.Reason = std::move(reason);
+  if (fellBack) {
+    r.Reason = std::move(reason);
+    r.Code = code;
+  }
   return r;
 }
 
@@ -41,14 +44,17 @@ SculptLoadResult LoadText(TSPCtrlState& s, const std::string& fileName, int text
     const TemplateLoadResult t = LoadTemplateFile(s.CP, GridOf(s), fileName);
     r.TextStatus = t.Status;
     r.Outcome = t.Built() ? LoadOutcome::Read : LoadOutcome::FellBack;
-    if (t.Built())
+    if (t.Built()) {
       r.SaveType = TextSaveType(t.Format);
-    else
+    } else {
       r.Reason = t.Message;
+      r.Code = t.Code;
+    }
   } catch (const IoError& e) {
     // The loader resets the grid before it reads: the sculpt holds the initial shape.
     r.Outcome = LoadOutcome::FellBack;
     r.Reason = e.what();
+    r.Code = e.code();
   }
   return r;
 }
@@ -64,7 +70,7 @@ SculptLoadResult LoadByKind(TSPCtrlState& s, SculptFileKind kind, const std::str
       return LoadText(s, fileName, o.TextAR);
     case SculptFileKind::GridObj: {
       const GridObjReadResult g = ReadGridObjFile(s, fileName);
-      SculptLoadResult r = Outcome(kind, g.FellBack, fileName + ": " + g.Reason);
+      SculptLoadResult r = Outcome(kind, g.FellBack, fileName + ": " + g.Reason, g.Code);
       if (!g.FellBack) r.Stitch = g.Stitch;
       if (r.Read()) r.SaveType = SculptFormat::GridObj;
       return r;
@@ -72,7 +78,7 @@ SculptLoadResult LoadByKind(TSPCtrlState& s, SculptFileKind kind, const std::str
     case SculptFileKind::SculptMap: {
       // Read as the chosen type, or as the type the map looks like.
       const SculptMapReadResult m = ReadSculptMapFile(s, fileName, o.BlenderLayout, o.Stitch);
-      SculptLoadResult r = Outcome(kind, m.FellBack, m.Reason);  // the reason names the file
+      SculptLoadResult r = Outcome(kind, m.FellBack, m.Reason, m.Code);  // the reason names the file
       if (!m.FellBack) r.Stitch = {m.Stitch, m.Mirror, m.Invert};
       r.StitchFrom = m.Source;
       r.Gamma = m.Gamma;
@@ -112,9 +118,11 @@ SculptLoadResult LoadSculptFile(TSPCtrlState& s, const std::string& fileName, co
     SculptLoadResult r;
     r.Kind = kind;
     r.Reason = e.what();
+    r.Code = e.code();
     return r;
   }
   SculptLoadResult r;
+  r.Code = SculptFileErrorCode::UnknownFileType;
   r.Reason = fileName + ": unknown file type (not " + JoinWords(FormatExtensions(kLoads), " ", " ") + ")";
   return r;
 }
@@ -128,7 +136,8 @@ SculptLoadResult LoadSculptFile(TSPCtrlState& s, const std::string& fileName, Sc
 std::string SculptSaveName(const std::string& fileName, SculptFormat format) {
   const FileFormat& row = FormatRow(format);
   if (!(row.uses & (kSaves | kExports)))
-    throw IoError(fileName, std::string(row.caption) + " is not written");
+    throw IoError(SculptFileErrorCode::FormatNotWritten, fileName,
+                  std::string(row.caption) + " is not written");
   // A name that already has one of the format's extensions, in any letter case, is kept.
   if (HasExtension(row, LowerFileExtension(fileName))) return fileName;
   if (format == SculptFormat::Tga && FormatOfName(fileName, kSaves) == SculptFormat::Png) return fileName;

@@ -8,8 +8,10 @@
 
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "export/export_driver.h"
+#include "files/file_error.h"
 #include "files/file_formats.h"
 #include "model/sculpt_map.h"
 #include "model/settings.h"
@@ -41,6 +43,10 @@ struct SculptLoadResult {
   LoadOutcome Outcome = LoadOutcome::Refused;
   SculptFileKind Kind = SculptFileKind::None;
   std::string Reason;  // empty when Read; otherwise one line for a person, naming the file
+  // Empty when Read; otherwise the reason's code, from the layer that found it
+  // (IoErrorCode, PictureErrorCode, ModelErrorCode, TemplateStatusCode or
+  // SculptFileErrorCode).
+  std::error_code Code;
   int TextStatus = 0;  // for a text file: the reader's status code (kTemplate...)
   // How the sculpt is stitched: a map's as it carries it or as detected from
   // its edges, a grid OBJ's from its stitching line, a text file's sphere; the

@@ -11,6 +11,7 @@
 #include "base/io_error.h"
 #include "imaging/bmp_io.h"
 #include "imaging/jpeg_io.h"
+#include "imaging/picture_error.h"
 #include "imaging/png_io.h"
 #include "imaging/psd.h"
 #include "imaging/resample.h"

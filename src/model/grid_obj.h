@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "model/stitching.h"
 #include "tornex/plugin.h"
@@ -27,6 +28,7 @@ std::string FormatGridObj(const TSPCtrlState& s, const Stitching& stitch);
 struct GridObjReadResult {
   bool FellBack = false;  // the grid became the initial cylinder
   std::string Reason;     // why, for a person; empty on success
+  std::error_code Code;   // why, for a program (ModelErrorCode); none on success
   Stitching Stitch;       // from the stitching line; sphere without one or after a fallback
 };
 

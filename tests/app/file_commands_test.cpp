@@ -324,7 +324,7 @@ TEST_F(FileCommandsTest, DialogsListTheFormatsInTheirOrder) {
                                       "PRESSOLIN Text File (*.txt)", "KURV Text File (*.txt)",
                                       "Collada File (*.dae)", "PNG File (*.png)"}));
   EXPECT_EQ(loadFilters,
-            QStringList({"All File (*.tga *.png *.bmp *.jpg *.jpeg *.obj *.txt)", "BMP File (*.bmp)",
+            QStringList({"All File (*.tga *.bmp *.jpg *.jpeg *.png *.obj *.txt)", "BMP File (*.bmp)",
                          "TGA File (*.tga)", "Blender TGA File (*.tga)", "JPEG File (*.jpg *.jpeg)",
                          "PNG File (*.png)", "OBJ File (*.obj)", "Template File (*.txt)"}));
   for (int number = 1; number <= saveFilters.size(); ++number) {

@@ -17,6 +17,7 @@
 #include "editors/lathe.h"
 #include "editors/profile_builds.h"
 #include "editors/text_lines.h"
+#include "error_codes.h"
 #include "sculpt_fixture.h"
 
 namespace tornex {
@@ -211,6 +212,7 @@ TEST(TemplateReaderTest, StatusCodesOfTheLoader) {
     const TemplateLoadResult r = LoadTemplateText(s->CP, g, c.text, "f.txt");
     EXPECT_EQ(r.Format, c.format) << c.what;
     EXPECT_EQ(r.Status, c.status) << c.what;
+    EXPECT_EQ(r.Code, TemplateStatusCode{c.status}) << c.what;
     EXPECT_FALSE(r.Refused) << c.what;
     EXPECT_NE(r.Message.find("f.txt"), std::string::npos) << c.what;
     EXPECT_TRUE(IsInitialShape(s->CP, g)) << c.what;  // nothing was read
@@ -311,6 +313,17 @@ TEST(TemplateReaderTest, ValuesBeyondTheLevelsAreFitted) {
   ASSERT_TRUE(LoadTemplateText(s->CP, g, JoinCrLf(lines), "").Built());
   EXPECT_FLOAT_EQ(s->CP[0][16].X, 1.0f);
   EXPECT_NEAR(s->CP[0][0].Z, -kR / 4, 1e-6);
+}
+
+// A first data line with one number cannot tell which way the profile runs.
+TEST(TemplateTextTest, ProfileWithoutDirectionIsRefused) {
+  auto s = Cylinder();
+  const GridSize g = GridOf(*s);
+  std::vector<std::string> lines = SplitTextLines(FormatTornexText(s->CP, g));
+  lines[1] = "64";
+  const TemplateLoadResult noDirection = LoadTemplateText(s->CP, g, JoinCrLf(lines), "");
+  EXPECT_TRUE(noDirection.Refused);
+  EXPECT_EQ(noDirection.Code, TemplateStatusCode{kTemplateNoDirection});
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "base/io_error.h"
 #include "editors/extrusion_shapes.h"
 #include "editors/lathe.h"
+#include "error_codes.h"
 #include "export/collada_writer.h"
 #include "export/export_mesh.h"
 #include "export/llsd_asset.h"
@@ -415,9 +416,17 @@ TEST(ExportGltfTest, SameSetWeightAndRefusalsAsCollada) {
   // A named texture that was not read would go missing from every .glb.
   EXPECT_THROW(ColladaExportFiles(*s, st, "/m/vase.dae", ExportTexture{"/m/skin.png", {}}, kStamp),
                std::invalid_argument);
+  auto refusal = [&] {
+    return testing::RefusalCode<NothingToExport>(
+        [&] { ColladaExportFiles(*s, st, "/m/vase.dae", ExportTexture{}, kStamp); });
+  };
   for (int i = 0; i < 33; ++i)
     for (int j = 0; j < 33; ++j) s->CP[i][j] = {0.25f, -0.5f, 0.125f};
-  EXPECT_THROW(ColladaExportFiles(*s, st, "/m/vase.dae", ExportTexture{}, kStamp), NothingToExport);
+  EXPECT_EQ(refusal(), ExportErrorCode::PointsCoincide);
+  // Distinct points on one line: the levels have triangles, the physics box none.
+  for (int i = 0; i < 33; ++i)
+    for (int j = 0; j < 33; ++j) s->CP[i][j] = {0, 0, float(i * 33 + j) / 1089.0f - 0.5f};
+  EXPECT_EQ(refusal(), ExportErrorCode::PhysicsBoxFlat);
 }
 
 }  // namespace

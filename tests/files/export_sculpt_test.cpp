@@ -14,6 +14,7 @@
 #include "base/io_error.h"
 #include "editors/extrusion_shapes.h"
 #include "editors/lathe.h"
+#include "error_codes.h"
 #include "model/sculpt.h"
 #include "sculpt_fixture.h"
 
@@ -21,6 +22,7 @@ namespace tornex {
 namespace {
 
 using testing::Cylinder;
+using testing::RefusalCode;
 
 namespace fs = std::filesystem;
 
@@ -70,7 +72,8 @@ TEST(ExportSculptTest, WritesTheDriversFilesAsOneSet) {
   // A folder standing where the medium level goes: no document is written.
   TempDir dir;
   fs::create_directory(dir / "vase-medium.dae");
-  EXPECT_THROW(ExportSculpt(*s, dir / "vase.dae", Options()), IoError);
+  EXPECT_EQ(RefusalCode<IoError>([&] { ExportSculpt(*s, dir / "vase.dae", Options()); }),
+            IoErrorCode::IsFolder);
   EXPECT_EQ(CountIn(dir), 1);
 }
 
@@ -91,15 +94,18 @@ TEST(ExportSculptTest, FullDiskLeavesTheOldSetWhole) {
   rlimit small = saved;
   small.rlim_cur = texts[1].bytes.size() + 1;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string error;
+  std::string failed;
+  std::error_code code;
   try {
     ExportSculpt(*s, dir / "vase.dae", Options());
   } catch (const IoError& e) {
-    error = e.what();
+    failed = e.fileName();
+    code = e.code();
   }
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
-  EXPECT_NE(error.find("vase-medium.dae"), std::string::npos) << error;
+  EXPECT_EQ(code, IoErrorCode::CannotWrite);
+  EXPECT_EQ(failed, dir / "vase-medium.dae");
   const auto oldTexts =
       ColladaExportFiles(*old, Stitching{}, Settings{}, dir / "vase.dae", ExportTexture{}, kStamp);
   for (const auto& f : oldTexts) EXPECT_EQ(ReadWholeFile(f.name), f.bytes) << f.name;
@@ -122,16 +128,21 @@ TEST(ExportSculptTest, RefusalsWriteNothing) {
       ExportSculpt(*point, dir / "vase.dae", Options(st));
       ADD_FAILURE() << "an export without a triangle must be refused";
     } catch (const NothingToExport& e) {
+      EXPECT_EQ(e.code(), ExportErrorCode::PointsCoincide);
       EXPECT_NE(std::string(e.what()).find("\"vase\""), std::string::npos) << e.what();
     }
     EXPECT_EQ(CountIn(dir), 0) << ext;
     // A texture that cannot be read: a .glb carries it, a document only names it.
     if (gltf) {
-      EXPECT_THROW(ExportSculpt(*s, dir / "vase.dae", Options(st, dir / "missing.png")), IoError);
+      EXPECT_EQ(
+          RefusalCode<IoError>([&] { ExportSculpt(*s, dir / "vase.dae", Options(st, dir / "missing.png")); }),
+          IoErrorCode::NoSuchFile);
       EXPECT_EQ(CountIn(dir), 0);
     }
     fs::create_directory(dir / ("vase-medium" + ext));
-    EXPECT_THROW(ExportSculpt(*s, dir / "vase.dae", Options(st)), IoError) << ext;
+    EXPECT_EQ(RefusalCode<IoError>([&] { ExportSculpt(*s, dir / "vase.dae", Options(st)); }),
+              IoErrorCode::IsFolder)
+        << ext;
     EXPECT_EQ(CountIn(dir), 1) << ext;
   }
 }

@@ -14,11 +14,11 @@ namespace {
 // the window's test pins the Load and Save lists.
 TEST(FileFormatsTest, PictureDialogFilters) {
   EXPECT_EQ(DialogFilters(FileDialog::Texture),
-            (std::vector<std::string>{"All File (*.tga *.png *.bmp *.jpg *.jpeg *.psd)", "BMP File (*.bmp)",
+            (std::vector<std::string>{"All File (*.tga *.bmp *.jpg *.jpeg *.png *.psd)", "BMP File (*.bmp)",
                                       "TGA File (*.tga)", "JPEG File (*.jpg *.jpeg)", "PNG File (*.png)",
                                       "Photoshop PSD File (*.psd)"}));
   EXPECT_EQ(DialogFilters(FileDialog::Background),
-            std::vector<std::string>{"All File (*.png *.bmp *.jpg *.jpeg *.gif *.psd)"});
+            std::vector<std::string>{"All File (*.jpg *.jpeg *.png *.bmp *.gif *.psd)"});
 }
 
 // Each filter a dialog lists maps to one row and back; "All File" and numbers

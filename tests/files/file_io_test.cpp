@@ -12,6 +12,8 @@
 
 #include "base/atomic_file.h"
 #include "base/io_error.h"
+#include "error_codes.h"
+#include "imaging/picture_error.h"
 #include "model/sculpt.h"
 #include "sculpt_fixture.h"
 #include "test_pictures.h"
@@ -153,13 +155,18 @@ TEST(PictureFileTest, BadFilesThrowIoErrorNamingTheFileAndLeaveAnEmptyPicture) {
   TempDir dir;
   const std::string bad = dir / "bad.png";
   { std::ofstream(bad, std::ios::binary) << "not a picture"; }
-  for (const std::string& name : {bad, dir / "missing.jpg"}) {
+  const struct {
+    std::string name;
+    std::error_code code;  // the decoder's reason survives the file's name being added
+  } cases[] = {{bad, PictureErrorCode::NotThisFormat}, {dir / "missing.jpg", IoErrorCode::NoSuchFile}};
+  for (const auto& [name, code] : cases) {
     TVCLBitmapEx pic = MakePattern(3, 3);
     pic.Author = "old";
     try {
       LoadPictureFile(pic, name);
       ADD_FAILURE() << name << " loaded";
     } catch (const IoError& e) {
+      EXPECT_EQ(e.code(), code) << name;
       EXPECT_EQ(e.fileName(), name);
       EXPECT_NE(std::string(e.what()).find(name), std::string::npos);
     }
@@ -171,6 +178,7 @@ TEST(PictureFileTest, BadFilesThrowIoErrorNamingTheFileAndLeaveAnEmptyPicture) {
     SavePictureFile(TVCLBitmapEx(), dir / "empty.png");
     ADD_FAILURE() << "an empty picture was saved";
   } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), PictureErrorCode::EmptyPicture);
     EXPECT_EQ(e.fileName(), dir / "empty.png");
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "empty.png"));
@@ -190,7 +198,8 @@ TEST(GridObjFileTest, FilesOnDisk) {
     ReadGridObjFile(*t, dir + "/missing.obj");
     ADD_FAILURE() << "a missing file must throw";
   } catch (const IoError& e) {
-    EXPECT_NE(std::string(e.what()).find("missing.obj"), std::string::npos);
+    EXPECT_EQ(e.code(), IoErrorCode::NoSuchFile);
+    EXPECT_EQ(e.fileName(), dir + "/missing.obj");
   }
   EXPECT_EQ(t->AR, 4);  // unchanged
   std::filesystem::remove_all(dir);
@@ -201,7 +210,7 @@ TEST(GridObjFileTest, FilesOnDisk) {
 TEST(GridObjFileTest, HugeFileRefusedAtOnce) {
   // A sparse 64 GiB file: refused from its size alone, before any byte is
   // read or any room for it is made (reading it would fail for lack of memory
-  // or take minutes). Only that check names the size in its reason.
+  // or take minutes). Only that check gives TooLarge.
   char tmpl[] = "/tmp/tornex-obj-XXXXXX";
   const std::string dir = ::mkdtemp(tmpl);
   const std::string file = dir + "/huge.obj";
@@ -213,7 +222,7 @@ TEST(GridObjFileTest, HugeFileRefusedAtOnce) {
     ReadGridObjFile(*s, file);
     ADD_FAILURE() << "a 64 GiB grid OBJ must be refused";
   } catch (const IoError& e) {
-    EXPECT_NE(std::string(e.what()).find("too large (68719476736 bytes"), std::string::npos) << e.what();
+    EXPECT_EQ(e.code(), IoErrorCode::TooLarge);
   }
   EXPECT_EQ(s->AR, 3);  // unchanged
   std::filesystem::remove_all(dir);
@@ -269,12 +278,21 @@ TEST_F(SculptMapFileTest, WriteErrorsAreReported) {
 
 TEST_F(SculptMapFileTest, UnreadableFilesFallBackAndSayWhy) {
   { std::ofstream(Path("bad.png"), std::ios::binary) << "garbage"; }
-  for (const std::string& name : {Path("bad.png"), Path("missing.tga"), Path("note.txt")}) {
+  const struct {
+    std::string name;
+    std::error_code code;
+  } cases[] = {
+      {Path("bad.png"), PictureErrorCode::NotThisFormat},
+      {Path("missing.tga"), IoErrorCode::NoSuchFile},
+      {Path("note.txt"), PictureErrorCode::NotAPicture},
+  };
+  for (const auto& [name, code] : cases) {
     auto s = NewSculptState();
     InitSculpt(*s, 5);
     s->CP[1][1] = {1, 1, 1};
     const SculptMapReadResult r = ReadSculptMapFile(*s, name, true, StitchType::Sphere);
     EXPECT_TRUE(r.FellBack) << name;
+    EXPECT_EQ(r.Code, code) << name;
     EXPECT_NE(r.Reason.find(name), std::string::npos) << r.Reason;
     EXPECT_EQ(s->AR, 5);
     EXPECT_TRUE(IsInitialCylinder(*s)) << name;
@@ -319,7 +337,8 @@ TEST_F(TemplateFileTest, UnreadableFilesAndRefusedFilesNameTheFile) {
     LoadTemplateFile(s->CP, g, missing);
     FAIL() << "no error";
   } catch (const IoError& e) {
-    EXPECT_NE(std::string(e.what()).find(missing), std::string::npos);
+    EXPECT_EQ(e.code(), IoErrorCode::NoSuchFile);
+    EXPECT_EQ(e.fileName(), missing);
   }
   const std::string lower = dir_ + "/lower.txt";
   WriteFileAtomically(lower, "--tornex data v3\r\n0\t31\r\n--END OF TORNEX DATA V3\r\n");
@@ -329,6 +348,7 @@ TEST_F(TemplateFileTest, UnreadableFilesAndRefusedFilesNameTheFile) {
   EXPECT_EQ(r.Format, TemplateFormat::Tornex);  // recognised without regard to case...
   EXPECT_TRUE(r.Refused);                       // ...but the reader needs the exact header
   EXPECT_FALSE(r.Built());
+  EXPECT_EQ(r.Code, TemplateStatusCode{kTemplateNoHeader});
   EXPECT_NE(r.Message.find(lower), std::string::npos) << r.Message;
   EXPECT_TRUE(IsInitialCylinder(*s));
 }

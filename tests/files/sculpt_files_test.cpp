@@ -8,8 +8,12 @@
 
 #include "base/atomic_file.h"
 #include "base/io_error.h"
+#include "editors/template_text.h"
+#include "error_codes.h"
 #include "files/file_io.h"
 #include "imaging/bitmap.h"
+#include "imaging/picture_error.h"
+#include "model/model_error.h"
 #include "model/sculpt.h"
 
 namespace tornex {
@@ -88,6 +92,7 @@ TEST_F(SculptFilesTest, EverySaveTypeLoadsBack) {
     EXPECT_EQ(r.Outcome, LoadOutcome::Read) << written << ": " << r.Reason;
     EXPECT_EQ(r.Kind, c.kind) << written;
     EXPECT_TRUE(r.Reason.empty()) << r.Reason;
+    EXPECT_FALSE(r.Code) << r.Code;
     EXPECT_EQ(loaded->AR, 1) << written;
     // Save writes the file back in the type it was written as.
     EXPECT_EQ(r.SaveType, c.type) << written;
@@ -186,7 +191,8 @@ TEST_F(SculptFilesTest, ColladaSaveWritesTheDocument) {
   EXPECT_GE(documents, 1);
 }
 
-// A load that does not read the file says so and names the file.
+// A load that does not read the file says so, names the file and carries the
+// code of the reason from the layer that found it.
 TEST_F(SculptFilesTest, FailedLoadsSayWhatHappened) {
   WriteFileAtomically(Path("bad.obj"), "v 0 0 0\n");
   WriteFileAtomically(Path("bad.tga"), "not a picture");
@@ -194,16 +200,21 @@ TEST_F(SculptFilesTest, FailedLoadsSayWhatHappened) {
   struct Case {
     std::string file;
     LoadOutcome outcome;
+    std::error_code code;
   } cases[] = {
-      {Path("bad.obj"), LoadOutcome::FellBack},  {Path("bad.tga"), LoadOutcome::FellBack},
-      {Path("bad.txt"), LoadOutcome::FellBack},  {Path("missing.txt"), LoadOutcome::FellBack},
-      {Path("shape.psd"), LoadOutcome::Refused}, {Path("missing.obj"), LoadOutcome::Refused},
+      {Path("bad.obj"), LoadOutcome::FellBack, ModelErrorCode::VertexCountFitsNoGrid},
+      {Path("bad.tga"), LoadOutcome::FellBack, PictureErrorCode::NotThisFormat},
+      {Path("bad.txt"), LoadOutcome::FellBack, TemplateStatusCode{kTemplateNotRecognised}},
+      {Path("missing.txt"), LoadOutcome::FellBack, IoErrorCode::NoSuchFile},
+      {Path("shape.psd"), LoadOutcome::Refused, SculptFileErrorCode::UnknownFileType},
+      {Path("missing.obj"), LoadOutcome::Refused, IoErrorCode::NoSuchFile},
   };
   for (const Case& c : cases) {
     auto s = NewSculptState();
     InitSculpt(*s, 2);
     const SculptLoadResult r = LoadSculptFile(*s, c.file);
     EXPECT_EQ(r.Outcome, c.outcome) << c.file << ": " << r.Reason;
+    EXPECT_EQ(r.Code, c.code) << c.file << ": " << r.Reason;
     EXPECT_NE(r.Reason.find(fs::path(c.file).filename().string()), std::string::npos) << r.Reason;
     if (c.outcome == LoadOutcome::Refused) {
       EXPECT_EQ(s->AR, 2) << "a refused load changes nothing";

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "base/io_error.h"
+#include "error_codes.h"
+#include "imaging/picture_error.h"
 #include "imaging/resample.h"
 #include "test_pictures.h"
 
