@@ -134,12 +134,6 @@ std::future<UploadCost> WeighLevelsAsync(ExportMesh (&levels)[4], int count, dou
   });
 }
 
-std::vector<ExportedFile> ColladaExportFiles(const TSPCtrlState& cs, const Settings& settings,
-                                             const std::string& fileName, const std::string& textureFile,
-                                             const ExportStamp& stamp, std::future<UploadCost>* cost) {
-  return ColladaExportFiles(cs, Stitching{}, settings, fileName, textureFile, stamp, cost);
-}
-
 std::vector<ExportedFile> ColladaExportFiles(const TSPCtrlState& cs, const Stitching& stitch,
                                              const Settings& settings, const std::string& fileName,
                                              const std::string& textureFile, const ExportStamp& stamp,

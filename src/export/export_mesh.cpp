@@ -26,10 +26,6 @@ LodSize LodGridSize(int level, int GridW, int GridH) {
   return {a + 1, b + 1};
 }
 
-void SampleLodGrid(const TSPCtrlState& cs, TLodGrid& grid, int level) {
-  SampleLodGrid(cs, Stitching{}, grid, level);
-}
-
 void SampleLodGrid(const TSPCtrlState& cs, const Stitching& stitch, TLodGrid& grid, int level) {
   const GridSize g = GridOf(cs);
   SampleGrid(cs, stitch, grid, LodGridSize(level, g.GridW, g.GridH));
@@ -300,11 +296,6 @@ void BuildCornerNormals(ExportMesh& mesh, double hardAngle) {
       mesh.N.push_back({true, Normalise(sum), 0});
     }
   }
-}
-
-void BuildExportMesh(const TSPCtrlState& cs, const Settings& settings, TLodGrid& grid, int level,
-                     ExportMesh& mesh) {
-  BuildExportMesh(cs, Stitching{}, settings, grid, level, mesh);
 }
 
 void BuildExportMesh(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings,

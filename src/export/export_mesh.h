@@ -29,11 +29,10 @@ struct LodSize {
 LodSize LodGridSize(int level, int GridW, int GridH);
 
 // Fills grid with the points of the level, taken from cs.CP at the nearest
-// indices (ties to even), widened to double.
-void SampleLodGrid(const TSPCtrlState& cs, TLodGrid& grid, int level);
-// The same as the viewer builds a sculpt with these flags: when exactly one of
-// mirror and invert is set the points come from the mirrored column (the
-// texture coordinates stay), and mirror negates Y; the triangles then turn round.
+// indices (ties to even), widened to double, as the viewer builds a sculpt
+// with these flags: when exactly one of mirror and invert is set the points
+// come from the mirrored column (the texture coordinates stay), and mirror
+// negates Y; the triangles then turn round.
 void SampleLodGrid(const TSPCtrlState& cs, const Stitching& stitch, TLodGrid& grid, int level);
 // The same at any size: s.nx x s.ny points spread evenly over the grid, so
 // each direction can be thinned by its own step.
@@ -73,8 +72,7 @@ void StitchEdges(ExportMesh& mesh, int nx, int ny, StitchType type);
 // Unuses triangles with two equal vertex indices.
 void DropCollapsedFaces(ExportMesh& mesh);
 // FillMeshArrays, StitchEdges, DropCollapsedFaces.
-void BuildMeshArrays(const TLodGrid& grid, const TCellTable& cells, ExportMesh& mesh,
-                     StitchType type = StitchType::Sphere);
+void BuildMeshArrays(const TLodGrid& grid, const TCellTable& cells, ExportMesh& mesh, StitchType type);
 
 // Unuses vertices that no used triangle references.
 void DropUnusedVertices(ExportMesh& mesh);
@@ -87,10 +85,7 @@ void DropUnusedTexCoords(ExportMesh& mesh);
 
 // The whole pipeline for one level (0 high .. 3 lowest), reading
 // "Hard Angle" and "Optimize Mesh" from settings. grid is reused across levels.
-void BuildExportMesh(const TSPCtrlState& cs, const Settings& settings, TLodGrid& grid, int level,
-                     ExportMesh& mesh);
-// The same for a sculpt of any stitching type: open edges stay open, normals
-// meet only across the edges the type joins.
+// Open edges stay open, normals meet only across the edges the stitching type joins.
 void BuildExportMesh(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings,
                      TLodGrid& grid, int level, ExportMesh& mesh);
 // The same pipeline on a grid of the given size.

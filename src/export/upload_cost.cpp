@@ -68,10 +68,6 @@ bool PassesUploaderChecks(const UploadCost& cost) {
   return true;
 }
 
-UploadCost EstimateUploadCost(const TSPCtrlState& cs, const Settings& settings) {
-  return EstimateUploadCost(cs, Stitching{}, settings);
-}
-
 UploadCost EstimateUploadCost(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings) {
   ExportMesh levels[4];
   const int count = BuildExportLevels(cs, stitch, settings, "", levels);

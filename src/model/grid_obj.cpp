@@ -154,22 +154,8 @@ std::string FormatOpenGridObj(const TSPCtrlState& s, const Stitching& st) {
   return out;
 }
 
-}  // namespace
-
-std::string FormatGridObj(const TSPCtrlState& s, const Stitching& st) {
-  if (st.Type != StitchType::Sphere) return FormatOpenGridObj(s, st);
-  std::string out = FormatGridObj(s);
-  if (st.Mirror || st.Invert) {
-    std::string line = "# stitching sphere " + std::string(AspectRatioName(s.AR));
-    if (st.Mirror) line += " mirror";
-    if (st.Invert) line += " invert";
-    line += "\r\n";
-    out.insert(out.find("\r\n") + 2, line);
-  }
-  return out;
-}
-
-std::string FormatGridObj(const TSPCtrlState& s) {
+// A sphere as spheres were always written: poles once, no stitching line.
+std::string FormatSphereGridObj(const TSPCtrlState& s) {
   const GridSize g = GridOf(s);
   const int a = g.GridW - 1, R = g.GridH - 2;
   std::string out;
@@ -197,8 +183,19 @@ std::string FormatGridObj(const TSPCtrlState& s) {
   return out;
 }
 
-void WriteGridObj(const TSPCtrlState& s, const std::string& fileName) {
-  WriteFileAtomically(fileName, FormatGridObj(s));
+}  // namespace
+
+std::string FormatGridObj(const TSPCtrlState& s, const Stitching& st) {
+  if (st.Type != StitchType::Sphere) return FormatOpenGridObj(s, st);
+  std::string out = FormatSphereGridObj(s);
+  if (st.Mirror || st.Invert) {
+    std::string line = "# stitching sphere " + std::string(AspectRatioName(s.AR));
+    if (st.Mirror) line += " mirror";
+    if (st.Invert) line += " invert";
+    line += "\r\n";
+    out.insert(out.find("\r\n") + 2, line);
+  }
+  return out;
 }
 
 void WriteGridObj(const TSPCtrlState& s, const Stitching& stitch, const std::string& fileName) {

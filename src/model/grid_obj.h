@@ -13,12 +13,9 @@
 
 namespace tornex {
 
-// The whole file text for the current grid (CR LF lines, "." decimals); the
-// form without a stitching writes a sphere.
-std::string FormatGridObj(const TSPCtrlState& s);
+// The whole file text for the current grid (CR LF lines, "." decimals).
 std::string FormatGridObj(const TSPCtrlState& s, const Stitching& stitch);
 // Writes FormatGridObj atomically; throws IoError naming the file.
-void WriteGridObj(const TSPCtrlState& s, const std::string& fileName);
 void WriteGridObj(const TSPCtrlState& s, const Stitching& stitch, const std::string& fileName);
 
 struct GridObjReadResult {

@@ -18,7 +18,7 @@ int ColumnAt(int x, const GridSize& g) {
 }
 
 // Column of the flag that stands for grid column i: a joined seam's flags live in column 0.
-int FlagColumn(int i, const GridSize& g, StitchType type = StitchType::Sphere) {
+int FlagColumn(int i, const GridSize& g, StitchType type) {
   return JoinsSeam(type) && i == g.GridW - 1 ? 0 : i;
 }
 // Row of the flag that stands for grid row j: a torus's last row is its first.
@@ -27,10 +27,6 @@ int FlagRow(int j, const GridSize& g, StitchType type) {
 }
 
 }  // namespace
-
-PixelSize PointGridViewSize(const GridSize& g) {
-  return PointGridViewSize(g, StitchType::Sphere);
-}
 
 PixelSize PointGridViewSize(const GridSize& g, StitchType type) {
   return {kPointCellPitch * PointGridViewColumns(g, type) + 1, kPointCellPitch * g.GridH + 1};
@@ -51,10 +47,6 @@ int LevelFromText(std::string_view text) {
   const auto [ptr, ec] = std::from_chars(text.data(), end, v);
   if (ec != std::errc() || ptr != end || text.empty()) return 127;
   return v;
-}
-
-void ClickSelect(TSPCtrlState& s, int x, int y, bool toggle) {
-  ClickSelect(s, x, y, toggle, StitchType::Sphere);
 }
 
 void ClickSelect(TSPCtrlState& s, int x, int y, bool toggle, StitchType type) {
@@ -79,10 +71,6 @@ void ClickSelect(TSPCtrlState& s, int x, int y, bool toggle, StitchType type) {
 // loop did to column 0 of the pole row; since SyncSeams spreads column 0 along
 // the pole rows, a pole ends up inverted unless the columns reach exactly one
 // of column 0 and the seam.
-void RangeSelect(TSPCtrlState& s, int x0, int y0, int x1, int y1, bool toggle) {
-  RangeSelect(s, x0, y0, x1, y1, toggle, StitchType::Sphere);
-}
-
 void RangeSelect(TSPCtrlState& s, int x0, int y0, int x1, int y1, bool toggle, StitchType type) {
   const GridSize g = GridOf(s);
   const int last = g.GridH - 1;

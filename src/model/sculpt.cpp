@@ -68,10 +68,6 @@ void ClearSelection(TSelectedPoints& sp, const GridSize& g) {
   for (int i = 0; i < g.GridW; ++i) std::memset(sp[i], 0, size_t(g.GridH));
 }
 
-void SelectAllPoints(TSPCtrlState& s) {
-  SelectAllPoints(s, StitchType::Sphere);
-}
-
 void SelectAllPoints(TSPCtrlState& s, StitchType type) {
   const GridSize g = GridOf(s);
   for (int i = 0; i < g.GridW; ++i) std::memset(s.SP[i], 1, size_t(g.GridH));
@@ -79,7 +75,10 @@ void SelectAllPoints(TSPCtrlState& s, StitchType type) {
   CopyCPToDP(s);
 }
 
-void SyncSeams(TSPCtrlState& s) {
+namespace {
+
+// The sphere's seams: the seam column and both pole rows.
+void SyncSphereSeams(TSPCtrlState& s) {
   const GridSize g = GridOf(s);
   const int W = g.GridW, last = g.GridH - 1;
   std::memcpy(s.SP[W - 1], s.SP[0], size_t(last));
@@ -110,9 +109,11 @@ void SyncSeams(TSPCtrlState& s) {
     s.GP = {0, 0, 0};
 }
 
+}  // namespace
+
 void SyncSeams(TSPCtrlState& s, StitchType type) {
   if (type == StitchType::Sphere) {
-    SyncSeams(s);
+    SyncSphereSeams(s);
     return;
   }
   const GridSize g = GridOf(s);

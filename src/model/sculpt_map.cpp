@@ -344,10 +344,6 @@ ViewerGrid ViewerGridOf(int width, int height) {
   return {columns, rows};
 }
 
-SculptMapReadResult ReadSculptMapPicture(TSPCtrlState& s, const TVCLBitmapEx& pic, bool blenderLayout) {
-  return ReadSculptMapPicture(s, pic, blenderLayout, StitchType::Sphere);
-}
-
 SculptMapReadResult ReadSculptMapPicture(TSPCtrlState& s, const TVCLBitmapEx& pic, bool blenderLayout,
                                          StitchType type) {
   const SculptMapLayout layout = SculptMapLayoutOf(pic.Width(), pic.Height());
@@ -394,10 +390,6 @@ SculptMapReadResult ReadSculptMapPicture(TSPCtrlState& s, const TVCLBitmapEx& pi
   r.Coarseness = layout.Coarseness;
   r.Stitch = type;
   return r;
-}
-
-SculptMapReadResult ReadSculptMap(TSPCtrlState& s, const std::string& fileName, bool blenderLayout) {
-  return ReadSculptMap(s, fileName, blenderLayout, StitchType::Sphere);
 }
 
 SculptMapReadResult ReadSculptMap(TSPCtrlState& s, const std::string& fileName, bool blenderLayout,

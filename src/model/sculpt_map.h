@@ -106,9 +106,7 @@ std::string GammaNote(double gamma);
 // Coarseness-th point as the viewer reads it on its coarser grid and the
 // points between on the viewer's triangles, whatever blenderLayout says.
 // SP, Count, GP and DP are left alone. A picture that fits no layout leaves AR
-// as it was and writes the initial cylinder at that size. The form without a
-// type reads a sphere.
-SculptMapReadResult ReadSculptMapPicture(TSPCtrlState& s, const TVCLBitmapEx& picture, bool blenderLayout);
+// as it was and writes the initial cylinder at that size.
 SculptMapReadResult ReadSculptMapPicture(TSPCtrlState& s, const TVCLBitmapEx& picture, bool blenderLayout,
                                          StitchType type);
 // Loads the file first; one that cannot be loaded also gives the initial
@@ -116,7 +114,6 @@ SculptMapReadResult ReadSculptMapPicture(TSPCtrlState& s, const TVCLBitmapEx& pi
 // reads the map as the type it carries or, for a map without one, as
 // DetectStitchType finds it; the result names the type, where it came from,
 // the flags the map carries and a corrected gamma.
-SculptMapReadResult ReadSculptMap(TSPCtrlState& s, const std::string& fileName, bool blenderLayout);
 SculptMapReadResult ReadSculptMap(TSPCtrlState& s, const std::string& fileName, bool blenderLayout,
                                   std::optional<StitchType> type);
 

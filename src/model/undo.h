@@ -32,8 +32,8 @@ struct TUBuf {
 
 // Each snapshot keeps the document's stitching with the grid; callers that do
 // not track it store the sphere and ignore what a step restores.
-void ResetHistory(TUBuf& u, const TSPCtrlState& s, const Stitching& stitch = {});
-void PushSnapshot(TUBuf& u, const TSPCtrlState& s, const Stitching& stitch = {});
+void ResetHistory(TUBuf& u, const TSPCtrlState& s, const Stitching& stitch);
+void PushSnapshot(TUBuf& u, const TSPCtrlState& s, const Stitching& stitch);
 // A non-null stitch receives the stitching of the snapshot stepped to.
 void UndoStep(TUBuf& u, TSPCtrlState& s, Stitching* stitch = nullptr);
 void RedoStep(TUBuf& u, TSPCtrlState& s, Stitching* stitch = nullptr);
@@ -41,10 +41,10 @@ bool CanUndo(const TUBuf& u);
 bool CanRedo(const TUBuf& u);
 
 // Fills one slot from the state, as a push does.
-void TakeSnapshot(TUBufSlot& slot, const TSPCtrlState& s, const Stitching& stitch = {});
+void TakeSnapshot(TUBufSlot& slot, const TSPCtrlState& s, const Stitching& stitch);
 // Whether the state holds the slot's sculpt: the same aspect ratio, stitching
 // and grid points (up to rounding noise no file records). The selection and
 // the reference copy are not the sculpt.
-bool SameSculpt(const TUBufSlot& slot, const TSPCtrlState& s, const Stitching& stitch = {});
+bool SameSculpt(const TUBufSlot& slot, const TSPCtrlState& s, const Stitching& stitch);
 
 }  // namespace tornex

@@ -418,7 +418,7 @@ TEST_F(SessionTest, EditEveryTabUndoSaveLoadPluginAndRestart) {
     ASSERT_GT(from, 8);
     ASSERT_GT(to, from);
     const std::vector<ExportedFile> expected = ColladaExportFiles(
-        s(), w_->settings(), files_.filePath("session.dae").toStdString(),
+        s(), Stitching{}, w_->settings(), files_.filePath("session.dae").toStdString(),
         w_->textureFileName().toStdString(), {"ORVEL PROJECT", high.mid(from, to - from).toStdString()});
     QStringList names;
     for (const ExportedFile& f : expected) {

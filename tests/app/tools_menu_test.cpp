@@ -112,7 +112,8 @@ TEST_F(ToolsMenuTest, ColladaSaveRunsTheOptionDialogThenExports) {
   EXPECT_FALSE(w_->settings().SaveLOD);  // OK keeps the dialog's values
   // The status bar names the file and its download weight.
   Settings st = w_->settings();
-  const QString weight = QString::number(EstimateUploadCost(w_->state(), st).weight.download, 'f', 2);
+  const QString weight =
+      QString::number(EstimateUploadCost(w_->state(), Stitching{}, st).weight.download, 'f', 2);
   EXPECT_EQ(w_->statusBar()->currentMessage(),
             QString("Exported %1 \u2014 download weight %2").arg(written.first(), weight));
 

@@ -63,7 +63,7 @@ TEST_F(CliConvertTest, ConvertsBetweenMapsAndGridObjs) {
   auto viaObj = NewSculptState();
   ASSERT_FALSE(ReadGridObj(*viaObj, Path("out.obj")).FellBack);
   auto direct = NewSculptState();
-  ReadSculptMap(*direct, Path("in.tga"), false);
+  ReadSculptMap(*direct, Path("in.tga"), false, StitchType::Sphere);
   EXPECT_TRUE(SameLevels(*viaObj, *direct));
 
   ASSERT_EQ(Run({"convert", Path("out.obj"), Path("back.tga"), "--transparent"}).status, 0);
@@ -71,7 +71,7 @@ TEST_F(CliConvertTest, ConvertsBetweenMapsAndGridObjs) {
   EXPECT_EQ(pic.Width(), 32);
   EXPECT_EQ(pic.ScanLine(5)[4 * 7 + 3], 0);
   auto back = NewSculptState();
-  EXPECT_FALSE(ReadSculptMap(*back, Path("back.tga"), false).FellBack);
+  EXPECT_FALSE(ReadSculptMap(*back, Path("back.tga"), false, StitchType::Sphere).FellBack);
   EXPECT_TRUE(SameGrid(*back, *direct));  // levels in a map read back exactly
 }
 
@@ -116,10 +116,10 @@ TEST_F(CliConvertTest, FallbacksAndFailedWritesExitWithOne) {
 // grid the loader builds from that file.
 TEST_F(CliConvertTest, TextFormatsRoundTripOnTheGridNamedByAr) {
   auto grid = MakeGrid(1);  // 64x16
-  LatheBallShape(*grid, 1);
+  LatheBallShape(*grid, 1, StitchType::Sphere);
   WriteSculptMap(*grid, Settings(), Path("cap.tga"), Stitching{});
   auto map = NewSculptState();
-  ASSERT_FALSE(ReadSculptMap(*map, Path("cap.tga"), false).FellBack);
+  ASSERT_FALSE(ReadSculptMap(*map, Path("cap.tga"), false, StitchType::Sphere).FellBack);
   const GridSize g = GridOf(*map);
   const struct {
     const char* format;

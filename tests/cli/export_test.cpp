@@ -37,9 +37,9 @@ class ExportFixture : public testing::CliTest {
     CliTest::SetUp();
     vase_ = NewSculptState();
     InitSculpt(*vase_, 1);
-    LatheBallShape(*vase_, 2);
+    LatheBallShape(*vase_, 2, StitchType::Sphere);
     WriteSculptMap(*vase_, Settings(), Path("vase.tga"), Stitching{});
-    ReadSculptMap(*vase_, Path("vase.tga"), false);  // what the tool reads back
+    ReadSculptMap(*vase_, Path("vase.tga"), false, StitchType::Sphere);  // what the tool reads back
   }
 
   // Each file the command printed exists and holds what the export driver
@@ -47,7 +47,7 @@ class ExportFixture : public testing::CliTest {
   void ExpectDriverFiles(const testing::CliRun& run, const TSPCtrlState& s, const Settings& settings,
                          const std::string& document, const std::string& texture = "") {
     const std::vector<ExportedFile> want =
-        ColladaExportFiles(s, settings, document, texture, {"ORVEL PROJECT", ""});
+        ColladaExportFiles(s, Stitching{}, settings, document, texture, {"ORVEL PROJECT", ""});
     std::vector<std::string> names;
     for (const ExportedFile& f : want) names.push_back(f.name);
     ASSERT_EQ(Lines(run.out), names);
@@ -125,12 +125,12 @@ TEST_F(ExportFixture, OptionsReachTheDriverAsTheDialogSetsThem) {
 TEST_F(ExportFixture, SeveralInputsOfEveryKindExportInTheirOrder) {
   auto cap = NewSculptState();
   InitSculpt(*cap, 4);
-  LatheBallShape(*cap, 1);
-  WriteGridObj(*cap, Path("cap.obj"));
+  LatheBallShape(*cap, 1, StitchType::Sphere);
+  WriteGridObj(*cap, Stitching{}, Path("cap.obj"));
   ReadGridObj(*cap, Path("cap.obj"));
   auto ball = NewSculptState();
   InitSculpt(*ball, 5);
-  LatheBallShape(*ball, 0);
+  LatheBallShape(*ball, 0, StitchType::Sphere);
   WriteTornexText(ball->CP, GridOf(*ball), Path("ball.txt"));
   InitSculpt(*ball, 5);
   ASSERT_TRUE(LoadTemplateFile(ball->CP, GridOf(*ball), Path("ball.txt")).Built());
@@ -151,8 +151,8 @@ TEST_F(ExportFixture, SeveralInputsOfEveryKindExportInTheirOrder) {
     noLod.SaveLOD = false;
     for (const auto& [s, name] :
          {std::pair{cap.get(), "cap"}, {ball.get(), "ball"}, {vase_.get(), "sub/v"}}) {
-      const auto want =
-          ColladaExportFiles(*s, noLod, Path(std::string(name) + ".dae"), "", {"ORVEL PROJECT", ""});
+      const auto want = ColladaExportFiles(*s, Stitching{}, noLod, Path(std::string(name) + ".dae"), "",
+                                           {"ORVEL PROJECT", ""});
       for (const ExportedFile& f : want)
         EXPECT_EQ(WithoutDates(Slurp(f.name)), WithoutDates(f.bytes)) << f.name;
     }

@@ -90,7 +90,7 @@ TEST_F(CliInfoTest, SaysWhenAMapsLevelsAreReadAsTheViewerReadsThem) {
 TEST_F(CliInfoTest, GivesTheAspectRatioOfAGridObj) {
   auto s = NewSculptState();
   InitSculpt(*s, 5);
-  WriteGridObj(*s, Path("grid.obj"));
+  WriteGridObj(*s, Stitching{}, Path("grid.obj"));
   const testing::CliRun run = Run({"info", Path("grid.obj")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("grid OBJ\naspect ratio: 8x128\n"), std::string::npos) << run.out;

@@ -154,12 +154,12 @@ class CliCostTest : public testing::CliTest {
     vase_ = NewSculptState();
     InitSculpt(*vase_, 0);
     WriteSculptMap(*vase_, Settings(), Path("vase.tga"), Stitching{});
-    ReadSculptMap(*vase_, Path("vase.tga"), false);
+    ReadSculptMap(*vase_, Path("vase.tga"), false, StitchType::Sphere);
     cone_ = NewSculptState();
     InitSculpt(*cone_, 1);
-    LatheBallShape(*cone_, 2);
+    LatheBallShape(*cone_, 2, StitchType::Sphere);
     WriteSculptMap(*cone_, Settings(), Path("cone.tga"), Stitching{});
-    ReadSculptMap(*cone_, Path("cone.tga"), false);
+    ReadSculptMap(*cone_, Path("cone.tga"), false, StitchType::Sphere);
   }
   std::unique_ptr<TSPCtrlState> vase_, cone_;
 };
@@ -172,9 +172,10 @@ TEST_F(CliCostTest, ExportPrintsTheWeightOfEachSculptAfterItsFiles) {
   st.ExportScale = 4;
   std::vector<std::string> want;
   for (auto [name, s] : {std::pair{"vase", vase_.get()}, std::pair{"cone", cone_.get()}}) {
-    for (const ExportedFile& f : ColladaExportFiles(*s, st, Path(std::string(name) + ".dae"), ""))
+    for (const ExportedFile& f :
+         ColladaExportFiles(*s, Stitching{}, st, Path(std::string(name) + ".dae"), ""))
       want.push_back(f.name);
-    want.push_back(UploadCostLine(name, EstimateUploadCost(*s, st)));
+    want.push_back(UploadCostLine(name, EstimateUploadCost(*s, Stitching{}, st)));
   }
   EXPECT_EQ(Lines(run.out), want);
   EXPECT_NE(run.out.find("vase: download weight "), std::string::npos);
@@ -203,7 +204,7 @@ TEST_F(CliCostTest, JsonLinesCarryFilesRadiusWeightAndLevelsHighFirst) {
   for (size_t k = 0; k < 2; ++k) {
     const TSPCtrlState& s = k == 0 ? *vase_ : *cone_;
     const std::string name = k == 0 ? "vase" : "cone";
-    const UploadCost want = EstimateUploadCost(s, Settings{});
+    const UploadCost want = EstimateUploadCost(s, Stitching{}, Settings{});
     const Json j = ParseLine(lines[k]);
     EXPECT_EQ(j["input"].String(), Path(name + ".tga"));
     std::vector<std::string> files;
@@ -230,7 +231,7 @@ TEST_F(CliCostTest, JsonLinesCarryFilesRadiusWeightAndLevelsHighFirst) {
 TEST_F(CliCostTest, InfoGivesTheDefaultExportsFigureAndWritesNothing) {
   const testing::CliRun text = Run({"info", Path("cone.tga")});
   ASSERT_EQ(text.status, 0) << text.err;
-  const std::string line = UploadCostLine("cone", EstimateUploadCost(*cone_, Settings{}));
+  const std::string line = UploadCostLine("cone", EstimateUploadCost(*cone_, Stitching{}, Settings{}));
   EXPECT_NE(text.out.find("\ndefault export: " + line.substr(6) + "\n"), std::string::npos) << text.out;
 
   const testing::CliRun json = Run({"info", "--json", Path("cone.tga")});
@@ -273,7 +274,7 @@ TEST_F(CliCostTest, OptimizeAutoWritesTheLightestModeTheUploaderAccepts) {
     for (int mode = 0; mode <= 2; ++mode) {
       Settings st;
       st.OptimizeMesh = mode;
-      const UploadCost c = EstimateUploadCost(s, st);
+      const UploadCost c = EstimateUploadCost(s, Stitching{}, st);
       ASSERT_TRUE(PassesUploaderChecks(c));
       if (c.weight.download < lightest) lightest = c.weight.download, best = mode;
     }
@@ -286,7 +287,8 @@ TEST_F(CliCostTest, OptimizeAutoWritesTheLightestModeTheUploaderAccepts) {
     Settings st;
     st.OptimizeMesh = best;
     const std::string document = Path(std::string(input).substr(0, 4) + ".dae");
-    for (const ExportedFile& f : ColladaExportFiles(s, st, document, "", {"ORVEL PROJECT", ""})) {
+    for (const ExportedFile& f :
+         ColladaExportFiles(s, Stitching{}, st, document, "", {"ORVEL PROJECT", ""})) {
       const std::string got = Slurp(f.name);
       // Same but for the two dates, which have the same length and may fall
       // on either side of a second.

@@ -85,7 +85,7 @@ TEST(ExportColladaTest, FilesAndTheirOrder) {
     st.SaveLOD = c.lod;
     st.SaveOBJ2 = c.obj;
     st.SaveCubePhisics = c.phys;
-    EXPECT_EQ(Names(ColladaExportFiles(*s, st, "/m/vase.dae", "", kStamp)), c.files);
+    EXPECT_EQ(Names(ColladaExportFiles(*s, Stitching{}, st, "/m/vase.dae", "", kStamp)), c.files);
   }
 }
 
@@ -93,7 +93,7 @@ TEST(ExportColladaTest, ObjCopyHoldsTheFinestLevel) {
   auto s = Cylinder();
   Settings st;
   st.SaveOBJ2 = true;
-  const auto files = ColladaExportFiles(*s, st, "/m/vase.dae", "", kStamp);
+  const auto files = ColladaExportFiles(*s, Stitching{}, st, "/m/vase.dae", "", kStamp);
   ASSERT_EQ(files[5].name, "/m/vase-Collada.obj");
   EXPECT_NE(files[5].bytes.find("\r\n#994 vertices, 1984 faces\r\n"), std::string::npos);
   // The high document's mesh is the same one: 994 positions.
@@ -106,7 +106,7 @@ TEST(ExportColladaTest, WritesWhatItBuildsAndStopsAtAFailedFile) {
   TempDir dir;
   auto s = Cylinder();
   const std::string path = dir / "vase.dae";
-  const auto texts = ColladaExportFiles(*s, Settings{}, path, dir / "skin.png", kStamp);
+  const auto texts = ColladaExportFiles(*s, Stitching{}, Settings{}, path, dir / "skin.png", kStamp);
   const auto written = ExportCollada(*s, Settings{}, path, dir / "skin.png", kStamp);
   EXPECT_EQ(written, Names(texts));
   for (const auto& f : texts) EXPECT_EQ(ReadWholeFile(f.name), f.bytes) << f.name;
@@ -126,8 +126,8 @@ TEST(ExportColladaTest, FullDiskLeavesTheOldSetWhole) {
   auto old = Cylinder();
   const auto oldFiles = ExportCollada(*old, Settings{}, dir / "vase.dae", "", kStamp);
   auto s = Cylinder();
-  LatheBallShape(*s, 0);
-  const auto texts = ColladaExportFiles(*s, Settings{}, dir / "vase.dae", "", kStamp);
+  LatheBallShape(*s, 0, StitchType::Sphere);
+  const auto texts = ColladaExportFiles(*s, Stitching{}, Settings{}, dir / "vase.dae", "", kStamp);
   ASSERT_LT(texts[1].bytes.size(), texts[2].bytes.size());
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -144,7 +144,7 @@ TEST(ExportColladaTest, FullDiskLeavesTheOldSetWhole) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_NE(error.find("vase-medium.dae"), std::string::npos) << error;
-  const auto oldTexts = ColladaExportFiles(*old, Settings{}, dir / "vase.dae", "", kStamp);
+  const auto oldTexts = ColladaExportFiles(*old, Stitching{}, Settings{}, dir / "vase.dae", "", kStamp);
   for (const auto& f : oldTexts) EXPECT_EQ(ReadWholeFile(f.name), f.bytes) << f.name;
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 5);
 }
@@ -155,7 +155,7 @@ TEST(ExportColladaTest, SecondLifeNamesFromTheSetting) {
   st.SaveSLNames = true;
   st.SaveOBJ2 = true;
   EXPECT_EQ(
-      Names(ColladaExportFiles(*s, st, "/m/vase.dae", "", kStamp)),
+      Names(ColladaExportFiles(*s, Stitching{}, st, "/m/vase.dae", "", kStamp)),
       (std::vector<std::string>{"/m/vase_LOD0.dae", "/m/vase_LOD1.dae", "/m/vase_LOD2.dae", "/m/vase.dae",
                                 "/m/vase-Collada.mtl", "/m/vase-Collada.obj", "/m/vase_PHYS.dae"}));
 }
@@ -176,7 +176,8 @@ TEST(ExportColladaTest, NothingToExportIsRefusedAndWritesNothing) {
   for (int i = 0; i < 33; ++i)
     for (int j = 0; j < 33; ++j) s->CP[i][j] = {0, 0, float(j) / 32.0f - 0.5f};
   for (int i = 0; i < 33; ++i) s->CP[i][5].X = 0;
-  EXPECT_THROW(ColladaExportFiles(*s, Settings{}, dir / "vase.dae", "", kStamp), NothingToExport);
+  EXPECT_THROW(ColladaExportFiles(*s, Stitching{}, Settings{}, dir / "vase.dae", "", kStamp),
+               NothingToExport);
 }
 
 int TriangleCountOf(const std::string& doc) {
@@ -193,7 +194,7 @@ TEST(ExportColladaTest, NoLevelIsLargerThanTheOneAbove) {
     for (int mode = 0; mode <= kOptimizeLightest; ++mode) {
       Settings st;
       st.OptimizeMesh = mode;
-      const auto files = ColladaExportFiles(*s, st, "/m/vase.dae", "", kStamp);
+      const auto files = ColladaExportFiles(*s, Stitching{}, st, "/m/vase.dae", "", kStamp);
       for (size_t k = 0; k < 3; ++k)
         EXPECT_LE(TriangleCountOf(files[k].bytes), TriangleCountOf(files[k + 1].bytes))
             << files[k].name << " AR " << ar << " mode " << mode;
@@ -236,22 +237,22 @@ void ExpectSameBox(const MeshBox& a, const MeshBox& b, const std::string& what) 
 TEST(ExportColladaTest, EveryLevelHasTheHighLevelsBox) {
   auto prism = Cylinder();
   CopyCPToDP(*prism);
-  ExtrusionPolygon(*prism, 3, true);
+  ExtrusionPolygon(*prism, 3, true, StitchType::Sphere);
   auto cone = Cylinder(1);
   CopyCPToDP(*cone);
-  LatheBallShape(*cone, 2);
+  LatheBallShape(*cone, 2, StitchType::Sphere);
   for (auto* s : {prism.get(), cone.get()}) {
     for (int mode = 0; mode <= kOptimizeLightest; ++mode) {
       Settings st;
       st.OptimizeMesh = mode;
-      const auto files = ColladaExportFiles(*s, st, "/m/p.dae", "", kStamp);
+      const auto files = ColladaExportFiles(*s, Stitching{}, st, "/m/p.dae", "", kStamp);
       const MeshBox high = PrintedBox(files[3].bytes);
       for (size_t k : {0, 1, 2, 4}) ExpectSameBox(PrintedBox(files[k].bytes), high, files[k].name);
       if (mode == kOptimizeLightest) continue;  // its levels are not the sampled grids
       TLodGrid grid;
       for (int level = 1; level <= 3; ++level) {
         ExportMesh own;
-        BuildExportMesh(*s, st, grid, level, own);
+        BuildExportMesh(*s, Stitching{}, st, grid, level, own);
         const auto printed = PrintedPositions(ColladaText({"/m/p", "", "", 1.0, "", ""}, own));
         const auto doc = PrintedPositions(files[size_t(3 - level)].bytes);
         for (const TDbl3D& p : printed)
@@ -261,7 +262,7 @@ TEST(ExportColladaTest, EveryLevelHasTheHighLevelsBox) {
     }
   }
   // The one that was stretched by half: the prism's lowest level spans +-0.65463 in y.
-  const auto files = ColladaExportFiles(*prism, Settings{}, "/m/p.dae", "", kStamp);
+  const auto files = ColladaExportFiles(*prism, Stitching{}, Settings{}, "/m/p.dae", "", kStamp);
   EXPECT_NEAR(PrintedBox(files[0].bytes).mx.y, 0.65463, 1e-9);
 }
 
@@ -272,7 +273,7 @@ TEST(ExportColladaTest, EveryLevelHasTheHighLevelsBox) {
 TEST(ExportColladaTest, CostIsOfTheLevelsWritten) {
   auto prism = Cylinder();
   CopyCPToDP(*prism);
-  ExtrusionPolygon(*prism, 3, true);
+  ExtrusionPolygon(*prism, 3, true, StitchType::Sphere);
   auto flat = Cylinder(4);
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("tornex_cost_" + std::to_string(::getpid()));
@@ -282,7 +283,7 @@ TEST(ExportColladaTest, CostIsOfTheLevelsWritten) {
       Settings st;
       st.OptimizeMesh = mode;
       std::future<UploadCost> weighing;
-      const auto files = ColladaExportFiles(*s, st, "/m/p.dae", "", kStamp, &weighing);
+      const auto files = ColladaExportFiles(*s, Stitching{}, st, "/m/p.dae", "", kStamp, &weighing);
       const UploadCost cost = weighing.get();
       ASSERT_EQ(cost.levels.size(), 4u);
       for (size_t k = 0; k < 4; ++k) {
@@ -292,7 +293,7 @@ TEST(ExportColladaTest, CostIsOfTheLevelsWritten) {
       EXPECT_TRUE(PassesUploaderChecks(cost));
       UploadCost written;
       ExportCollada(*s, st, (dir / "p.dae").string(), "", kStamp, &written);
-      const UploadCost alone = EstimateUploadCost(*s, st);
+      const UploadCost alone = EstimateUploadCost(*s, Stitching{}, st);
       for (const UploadCost* other : {static_cast<const UploadCost*>(&written), &alone}) {
         ASSERT_EQ(other->levels.size(), 4u);
         for (size_t k = 0; k < 4; ++k) {
@@ -312,10 +313,10 @@ TEST(ExportColladaTest, CostIsOfTheLevelsWritten) {
   // Built on its own, the prism's lowest level has a smaller box, so other bytes.
   Settings st;
   std::future<UploadCost> weighing;
-  ColladaExportFiles(*prism, st, "/m/p.dae", "", kStamp, &weighing);
+  ColladaExportFiles(*prism, Stitching{}, st, "/m/p.dae", "", kStamp, &weighing);
   TLodGrid grid;
   ExportMesh own;
-  BuildExportMesh(*prism, st, grid, 3, own);
+  BuildExportMesh(*prism, Stitching{}, st, grid, 3, own);
   EXPECT_NE(weighing.get().levels[3].bytes, EncodeAssetLevel(own).Bytes());
 }
 
@@ -325,14 +326,15 @@ TEST(ExportColladaTest, RefusedExportHasNoCost) {
   for (int i = 0; i < 33; ++i)
     for (int j = 0; j < 33; ++j) s->CP[i][j] = {0.5f, 0.5f, 0.5f};
   std::future<UploadCost> weighing;
-  EXPECT_THROW(ColladaExportFiles(*s, Settings{}, "/m/p.dae", "", kStamp, &weighing), NothingToExport);
+  EXPECT_THROW(ColladaExportFiles(*s, Stitching{}, Settings{}, "/m/p.dae", "", kStamp, &weighing),
+               NothingToExport);
   EXPECT_FALSE(weighing.valid());
-  EXPECT_THROW(EstimateUploadCost(*s, Settings{}), NothingToExport);
+  EXPECT_THROW(EstimateUploadCost(*s, Stitching{}, Settings{}), NothingToExport);
 }
 
 TEST(ExportColladaTest, DotInTheNameKeepsOneFilePerLevel) {
   auto s = Cylinder();
-  const auto files = ColladaExportFiles(*s, Settings{}, "/m/robot.old.dae", "", kStamp);
+  const auto files = ColladaExportFiles(*s, Stitching{}, Settings{}, "/m/robot.old.dae", "", kStamp);
   EXPECT_EQ(Names(files), (std::vector<std::string>{"/m/robot.old-lowest.dae", "/m/robot.old-low.dae",
                                                     "/m/robot.old-medium.dae", "/m/robot.old-high.dae",
                                                     "/m/robot.old-phisics.dae"}));
@@ -345,11 +347,13 @@ TEST(ExportColladaTest, ThreadsExportingDifferentStatesAgreeWithOneByOne) {
   st.OptimizeMesh = 2;
   st.SaveOBJ2 = true;
   std::vector<std::vector<ExportedFile>> alone, together(states.size());
-  for (const auto& s : states) alone.push_back(ColladaExportFiles(*s, st, "/m/v.dae", "/m/t.png", kStamp));
+  for (const auto& s : states)
+    alone.push_back(ColladaExportFiles(*s, Stitching{}, st, "/m/v.dae", "/m/t.png", kStamp));
   std::vector<std::thread> threads;
   for (size_t i = 0; i < states.size(); ++i)
-    threads.emplace_back(
-        [&, i] { together[i] = ColladaExportFiles(*states[i], st, "/m/v.dae", "/m/t.png", kStamp); });
+    threads.emplace_back([&, i] {
+      together[i] = ColladaExportFiles(*states[i], Stitching{}, st, "/m/v.dae", "/m/t.png", kStamp);
+    });
   for (auto& t : threads) t.join();
   for (size_t i = 0; i < states.size(); ++i) {
     ASSERT_EQ(together[i].size(), alone[i].size());
@@ -469,9 +473,9 @@ TEST(ExportGltfTest, SameSetWeightAndRefusalsAsCollada) {
       st.SaveSLNames = sl;
       st.SaveOBJ2 = true;
       std::future<UploadCost> daeCost, glbCost;
-      const auto dae = Names(ColladaExportFiles(*s, st, "/m/vase.dae", "", kStamp, &daeCost));
+      const auto dae = Names(ColladaExportFiles(*s, Stitching{}, st, "/m/vase.dae", "", kStamp, &daeCost));
       st.SaveGLTF = true;
-      auto glb = Names(ColladaExportFiles(*s, st, "/m/vase.dae", "", kStamp, &glbCost));
+      auto glb = Names(ColladaExportFiles(*s, Stitching{}, st, "/m/vase.dae", "", kStamp, &glbCost));
       for (std::string& n : glb)
         if (n.ends_with(".glb")) n.replace(n.size() - 4, 4, ".dae");
       EXPECT_EQ(glb, dae);

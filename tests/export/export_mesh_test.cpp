@@ -58,7 +58,7 @@ TEST(SampleLodGridTest, TakesEveryStepPointWidenedToDouble) {
   auto s = Cylinder(0);
   s->CP[4][8] = {0.1f, -0.2f, 0.3f};
   TLodGrid grid;
-  SampleLodGrid(*s, grid, 2);  // 9 x 9: every 4th point
+  SampleLodGrid(*s, Stitching{}, grid, 2);  // 9 x 9: every 4th point
   ASSERT_EQ(grid.nx, 9);
   ASSERT_EQ(grid.ny, 9);
   EXPECT_EQ(grid.p(1, 2).x, double(0.1f));
@@ -75,12 +75,12 @@ TEST(BuildExportMeshTest, CylinderCountsPerLevel) {
   const int sizes[4] = {33, 17, 9, 5};
   for (int level = 0; level < 4; ++level) {
     const int n = sizes[level];
-    BuildExportMesh(*s, st, grid, level, m);
+    BuildExportMesh(*s, Stitching{}, st, grid, level, m);
     EXPECT_EQ(UsedV(m), n * n - 2 * (n - 1) - (n - 2)) << level;
     EXPECT_EQ(UsedF(m), 2 * (n - 1) * (n - 1) - 2 * (n - 1)) << level;
     EXPECT_EQ(int(m.N.size()), 3 * UsedF(m)) << "one normal record per corner";
   }
-  BuildExportMesh(*s, st, grid, 0, m);
+  BuildExportMesh(*s, Stitching{}, st, grid, 0, m);
   EXPECT_EQ(UsedV(m), 994);
   EXPECT_EQ(UsedF(m), 1984);
 }
@@ -89,7 +89,7 @@ TEST(BuildExportMeshTest, SeamCornersUseFirstColumnVertexAndLastColumnTexCoord) 
   auto s = Cylinder(0);
   TLodGrid grid;
   ExportMesh m;
-  BuildExportMesh(*s, Settings{}, grid, 0, m);
+  BuildExportMesh(*s, Stitching{}, Settings{}, grid, 0, m);
   const int nx = 33;
   // Cell (31, 5): its triangles' corners at column 32 moved onto column 0.
   const TFRec& f = m.F[2 * (32 * 5 + 31)];
@@ -119,11 +119,11 @@ TEST(BuildExportMeshTest, TextureCoordinatesAreThePreviewsOnEveryLevel) {
     InitSculpt(*s, ar);
     const GridSize g = GridOf(*s);
     PreviewMesh preview;
-    BuildPreviewMesh(*s, 1, preview);
+    BuildPreviewMesh(*s, Stitching{}, 1, preview);
     TLodGrid grid;
     ExportMesh m;
     for (int level = 0; level <= 3; ++level) {
-      BuildExportMesh(*s, Settings{}, grid, level, m);
+      BuildExportMesh(*s, Stitching{}, Settings{}, grid, level, m);
       const int step = (g.GridW - 1) / (grid.nx - 1), stepY = (g.GridH - 1) / (grid.ny - 1);
       for (int y = 0; y < grid.ny; ++y)
         for (int x = 0; x < grid.nx; ++x) {
@@ -139,7 +139,7 @@ TEST(BuildExportMeshTest, TextureCoordinatesAreThePreviewsOnEveryLevel) {
   InitSculpt(*s32, 0);
   TLodGrid grid;
   ExportMesh m;
-  BuildExportMesh(*s32, Settings{}, grid, 0, m);
+  BuildExportMesh(*s32, Stitching{}, Settings{}, grid, 0, m);
   EXPECT_EQ(m.T[8 + 1 * 33].t.x, 0.75);
   EXPECT_EQ(m.T[8 + 1 * 33].t.y, 0.96875);
 }
@@ -150,7 +150,7 @@ TEST(BuildExportMeshTest, PoleRowWeldsOntoItsFirstPointEvenWhenOpen) {
   for (int i = 0; i < 33; ++i) s->CP[i][0] = {s->CP[i][1].X / 2, s->CP[i][1].Y / 2, s->CP[i][0].Z};
   TLodGrid grid;
   ExportMesh m;
-  BuildExportMesh(*s, Settings{}, grid, 0, m);
+  BuildExportMesh(*s, Stitching{}, Settings{}, grid, 0, m);
   for (int k = 1; k < 33; ++k) EXPECT_FALSE(m.V[size_t(k)].isUse) << k;
   ASSERT_TRUE(m.V[0].isUse);
   EXPECT_EQ(m.V[0].v.x, double(s->CP[0][0].X));
@@ -340,14 +340,14 @@ void RefCornerNormals(ExportMesh& m, double hardAngle) {
 
 void RefBuildExportMesh(const TSPCtrlState& cs, const Settings& st, int level, ExportMesh& m) {
   TLodGrid grid;
-  SampleLodGrid(cs, grid, level);
+  SampleLodGrid(cs, Stitching{}, grid, level);
   TCellTable cells;
   InitCells(grid, cells);
   FlagDegenerateCells(grid, cells);
   if (st.OptimizeMesh != 0) {
     ComputeCellNormals(grid, cells);
-    ComputeCornerNormals(grid, cells, std::cos(st.HardAngle * std::numbers::pi / 180.0));
-    MergeFlatCells(grid, cells, st.OptimizeMesh);
+    ComputeCornerNormals(grid, cells, std::cos(st.HardAngle * std::numbers::pi / 180.0), StitchType::Sphere);
+    MergeFlatCells(grid, cells, st.OptimizeMesh, StitchType::Sphere);
   }
   FlagTriangles(grid, cells);
   FillMeshArrays(grid, cells, m);
@@ -400,7 +400,7 @@ void Roughen(TSPCtrlState& s) {
       if (j % 7 == 3) s.CP[i][j].X *= 1.0f + 0.2f * rnd();
     }
   for (int i = 0; i < g.GridW; ++i) s.CP[i][g.GridH / 2] = {0.1f, 0.1f, 0.0f};  // a ring pinched to a point
-  SyncSeams(s);
+  SyncSeams(s, StitchType::Sphere);
 }
 
 TEST(BuildExportMeshTest, LinearPipelineEqualsQuadraticScansEverywhere) {
@@ -416,7 +416,7 @@ TEST(BuildExportMeshTest, LinearPipelineEqualsQuadraticScansEverywhere) {
         ExportMesh fast;
         for (int level = 0; level < 4; ++level) {
           ExportMesh ref;
-          BuildExportMesh(*s, st, grid, level, fast);
+          BuildExportMesh(*s, Stitching{}, st, grid, level, fast);
           RefBuildExportMesh(*s, st, level, ref);
           ExpectSameMesh(fast, ref,
                          "ar " + std::to_string(ar) + (rough ? " rough" : "") + " mode " +
@@ -450,7 +450,7 @@ TEST(BuildExportMeshTest, CoincidentGridGivesEmptyMesh) {
     for (int j = 0; j < 33; ++j) s->CP[i][j] = {0.5f, 0.5f, 0.5f};
   TLodGrid grid;
   ExportMesh m;
-  BuildExportMesh(*s, Settings{}, grid, 0, m);
+  BuildExportMesh(*s, Stitching{}, Settings{}, grid, 0, m);
   EXPECT_EQ(UsedF(m), 0);
   EXPECT_EQ(UsedV(m), 0);
   EXPECT_EQ(UsedT(m), 0);

@@ -39,8 +39,8 @@ struct Field {
     InitCells(g, cells);
     FlagDegenerateCells(g, cells);
     ComputeCellNormals(g, cells);
-    ComputeCornerNormals(g, cells, cosH);
-    MergeFlatCells(g, cells, mode);
+    ComputeCornerNormals(g, cells, cosH, StitchType::Sphere);
+    MergeFlatCells(g, cells, mode, StitchType::Sphere);
     return cells;
   }
 };
@@ -136,9 +136,9 @@ TEST(MergeFlatCellsTest, DegenerateCellStopsGrowth) {
   InitCells(f.g, cells);
   FlagDegenerateCells(f.g, cells);
   ComputeCellNormals(f.g, cells);
-  ComputeCornerNormals(f.g, cells, kCos30);
+  ComputeCornerNormals(f.g, cells, kCos30, StitchType::Sphere);
   cells.at(4, 8).isUse = false;  // as if flagged degenerate
-  MergeFlatCells(f.g, cells, 1);
+  MergeFlatCells(f.g, cells, 1, StitchType::Sphere);
   EXPECT_EQ(Merged(cells), (std::vector<Rect>{{4, 4, 11, 7}, {4, 9, 11, 11}, {5, 8, 11, 8}}));
   EXPECT_FALSE(cells.at(4, 8).isUse);
 }
@@ -152,13 +152,13 @@ TEST(MergeFlatCellsTest, CreaseSetsCornerNormalsApart) {
   TCellTable cells;
   InitCells(g, cells);
   ComputeCellNormals(g, cells);
-  ComputeCornerNormals(g, cells, kCos75);
+  ComputeCornerNormals(g, cells, kCos75, StitchType::Sphere);
   EXPECT_FALSE(Near(cells.at(7, 5).cn[0][1], cells.at(8, 5).cn[0][0], 1e-5));
   TCellTable merged = cells;
-  MergeFlatCells(g, merged, 2);
+  MergeFlatCells(g, merged, 2, StitchType::Sphere);
   EXPECT_EQ(Merged(merged), (std::vector<Rect>{{0, 1, 7, 14}, {8, 1, 15, 14}}));
   // With a hard angle above 90 degrees the fold counts as smooth and they agree.
-  ComputeCornerNormals(g, cells, std::cos(100 * std::numbers::pi / 180));
+  ComputeCornerNormals(g, cells, std::cos(100 * std::numbers::pi / 180), StitchType::Sphere);
   EXPECT_TRUE(Near(cells.at(7, 5).cn[0][1], cells.at(8, 5).cn[0][0], 1e-12));
 }
 

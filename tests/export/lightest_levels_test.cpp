@@ -116,19 +116,19 @@ TEST(LightestLevelsTest, NeverHeavierThanTheDefaultOnTheShapeSets) {
       case Shape::Cylinder:
         break;
       case Shape::Ball:
-        LatheBallShape(*s, 0);
+        LatheBallShape(*s, 0, StitchType::Sphere);
         break;
       case Shape::Cone:
-        LatheBallShape(*s, 2);
+        LatheBallShape(*s, 2, StitchType::Sphere);
         break;
       case Shape::Prism:
-        ExtrusionPolygon(*s, 3, true);
+        ExtrusionPolygon(*s, 3, true, StitchType::Sphere);
         break;
       case Shape::Bevel:
-        LatheBevel(*s);
+        LatheBevel(*s, StitchType::Sphere);
         break;
       case Shape::Cushion:
-        ExtrusionCushion(*s);
+        ExtrusionCushion(*s, StitchType::Sphere);
         break;
     }
     CopyCPToDP(*s);

@@ -188,7 +188,7 @@ TEST(LlsdAssetTest, CylinderLevelsDecodeToTheirCorners) {
   TLodGrid grid;
   ExportMesh mesh;
   for (int lod = 0; lod < 4; ++lod) {
-    BuildExportMesh(*s, st, grid, lod, mesh);
+    BuildExportMesh(*s, Stitching{}, st, grid, lod, mesh);
     const std::vector<AssetCorner> corners = DocumentCorners(mesh);
     const AssetLevel level = EncodeAssetLevel(corners);
     ASSERT_GT(level.Bytes(), 0);
@@ -281,7 +281,7 @@ TEST(LlsdAssetTest, DocumentCornersAreWhatTheDocumentHolds) {
   TLodGrid grid;
   for (int lod = 0; lod < 4; lod += 3) {
     ExportMesh mesh;
-    BuildExportMesh(*s, st, grid, lod, mesh);
+    BuildExportMesh(*s, Stitching{}, st, grid, lod, mesh);
     const std::vector<AssetCorner> want = DocumentCorners(mesh);
     ColladaInfo info;
     info.base = "/m/vase";

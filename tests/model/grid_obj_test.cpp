@@ -33,7 +33,7 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST(GridObjTest, CylinderFileHeadAndTail) {
   auto s = NewSculptState();
   InitSculpt(*s, 0);
-  const auto lines = Lines(FormatGridObj(*s));
+  const auto lines = Lines(FormatGridObj(*s, Stitching{}));
   ASSERT_EQ(lines.size(), 4u + 994 + 1984);
   EXPECT_EQ(lines[0], "# Exported from TORNEX PRO");
   EXPECT_EQ(lines[1], "o QUILO_ORVEL");
@@ -52,7 +52,7 @@ TEST(GridObjTest, CylinderFileHeadAndTail) {
 TEST(GridObjTest, ThinGridCapFaces) {
   auto s = NewSculptState();
   InitSculpt(*s, 6);  // 5 x 257
-  const auto lines = Lines(FormatGridObj(*s));
+  const auto lines = Lines(FormatGridObj(*s, Stitching{}));
   EXPECT_EQ(lines[2], "# 1022 vertices, 2040 faces");
   const size_t f = 4 + 1022;
   EXPECT_EQ(lines[f], "f 1// 3// 2//");
@@ -70,8 +70,8 @@ TEST(GridObjTest, RoundTripEveryAspectRatio) {
     // Give every point its own value so a misplaced point shows.
     for (int i = 0; i < g.GridW - 1; ++i)
       for (int j = 1; j < g.GridH - 1; ++j) s->CP[i][j].Z = float((i * 7 + j * 13) % 200 - 100) / 101.0f;
-    SyncSeams(*s);
-    const std::string text = FormatGridObj(*s);
+    SyncSeams(*s, StitchType::Sphere);
+    const std::string text = FormatGridObj(*s, Stitching{});
     auto t = NewSculptState();
     t->AR = (ar + 3) % 7;
     const GridObjReadResult r = ParseGridObj(*t, text);
@@ -89,7 +89,7 @@ TEST(GridObjTest, RoundTripEveryAspectRatio) {
 std::string CylinderWithLine(int vertexIndex, const std::string& replacement) {
   auto s = NewSculptState();
   InitSculpt(*s, 0);
-  std::string text = FormatGridObj(*s);
+  std::string text = FormatGridObj(*s, Stitching{});
   size_t pos = 0;
   for (int n = 0; n <= vertexIndex; ++n) pos = text.find("\r\nv ", pos) + 2;
   const size_t end = text.find("\r\n", pos);
@@ -153,7 +153,7 @@ TEST(GridObjTest, FilesOnDisk) {
   const std::string dir = ::mkdtemp(tmpl);
   auto s = NewSculptState();
   InitSculpt(*s, 1);
-  WriteGridObj(*s, dir + "/g.obj");
+  WriteGridObj(*s, Stitching{}, dir + "/g.obj");
   auto t = NewSculptState();
   EXPECT_FALSE(ReadGridObj(*t, dir + "/g.obj").FellBack);
   EXPECT_EQ(t->AR, 1);

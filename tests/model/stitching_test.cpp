@@ -101,7 +101,7 @@ TEST(StitchingTest, TypedSphereIsTheSphereSync) {
   auto a = MakeTypedGrid(1, StitchType::Plane), b = MakeTypedGrid(1, StitchType::Plane);
   a->SP[4][0] = b->SP[4][0] = 1;
   a->SP[5][7] = b->SP[5][7] = 1;
-  SyncSeams(*a);
+  SyncSeams(*a, StitchType::Sphere);
   SyncSeams(*b, StitchType::Sphere);
   EXPECT_EQ(std::memcmp(a.get(), b.get(), sizeof(TSPCtrlState)), 0);
 }
@@ -306,7 +306,7 @@ TEST(StitchingTest, UntypedReadsStayTheSphereAndTypedFileReadsDetect) {
   auto a = NewSculptState(), b = NewSculptState();
   InitSculpt(*a, 0);
   InitSculpt(*b, 0);
-  const SculptMapReadResult sphere = ReadSculptMap(*a, file, false);
+  const SculptMapReadResult sphere = ReadSculptMap(*a, file, false, StitchType::Sphere);
   EXPECT_EQ(sphere.Stitch, StitchType::Sphere);
   EXPECT_TRUE(SamePoint(a->CP[5][0], a->CP[20][0]));  // pinched
   const SculptMapReadResult detected = ReadSculptMap(*b, file, false, std::nullopt);
@@ -478,7 +478,7 @@ TEST(StitchingTest, GridObjOfEveryTypeNamesItAndReadsBack) {
       const std::string text = FormatGridObj(*s, Stitching{type, false, false});
       const ObjFile f = ReadObjText(text);
       if (type == StitchType::Sphere) {
-        EXPECT_EQ(text, FormatGridObj(*s)) << at;
+        EXPECT_EQ(text, FormatGridObj(*s, Stitching{})) << at;
       } else {
         EXPECT_EQ(f.comments[1],
                   "# stitching " + std::string(StitchTypeName(type)) + " " + AspectRatioName(ar));
@@ -562,7 +562,7 @@ TEST(StitchingTest, PreviewEdgesAndNormalsFollowTheType) {
   // The sphere without flags is the mesh of the untyped call.
   auto s = MakeTypedGrid(1, StitchType::Sphere);
   PreviewMesh a, b;
-  BuildPreviewMesh(*s, 2, a);
+  BuildPreviewMesh(*s, Stitching{}, 2, a);
   BuildPreviewMesh(*s, Stitching{}, 2, b);
   EXPECT_EQ(a.Vertices, b.Vertices);
   EXPECT_EQ(a.Normals, b.Normals);
@@ -633,7 +633,7 @@ TEST(StitchingTest, UndoRestoresTheStitchingWithTheGrid) {
   auto u = std::make_unique<TUBuf>();
   auto s = NewSculptState();
   InitSculpt(*s, 0);
-  ResetHistory(*u, *s);
+  ResetHistory(*u, *s, Stitching{});
   const Stitching torus{StitchType::Torus, false, true};
   PushSnapshot(*u, *s, torus);  // changing the type alone is a step
   Stitching now{StitchType::Plane, true, false};

@@ -16,12 +16,12 @@ class UndoTest : public ::testing::Test {
     u = std::make_unique<TUBuf>();
     InitSculpt(*s, 0);
     CopyCPToDP(*s);
-    ResetHistory(*u, *s);
+    ResetHistory(*u, *s, Stitching{});
   }
   // A distinct change: point (1, 1) carries the change's number.
   void Change(int n) {
     s->CP[1][1].X = float(n) / 1000.0f;
-    PushSnapshot(*u, *s);
+    PushSnapshot(*u, *s, Stitching{});
   }
   std::unique_ptr<TSPCtrlState> s;
   std::unique_ptr<TUBuf> u;
@@ -87,12 +87,12 @@ TEST_F(UndoTest, WrappedRingLooksAtSlotZeroForRedo) {
 
 TEST_F(UndoTest, UndoAcrossAnAspectRatioChangeRestoresTheGrid) {
   s->SP[2][2] = 1;
-  SyncSeams(*s);
-  PushSnapshot(*u, *s);
+  SyncSeams(*s, StitchType::Sphere);
+  PushSnapshot(*u, *s, Stitching{});
   const TVector3f wall = s->CP[0][16];
   InitSculpt(*s, 1);
   CopyCPToDP(*s);
-  PushSnapshot(*u, *s);
+  PushSnapshot(*u, *s, Stitching{});
   EXPECT_EQ(GridOf(*s).GridW, 65);
   UndoStep(*u, *s);
   EXPECT_EQ(s->AR, 0);
