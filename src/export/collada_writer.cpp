@@ -2,6 +2,7 @@
 
 #include "base/atomic_file.h"
 #include "export/export_text.h"
+#include "model/levels.h"
 
 namespace tornex {
 namespace {
@@ -198,7 +199,7 @@ std::string ColladaText(const ColladaInfo& info, ExportMesh& mesh) {
   line(2, "</geometry>");
   line(0, "</library_geometries>");
   std::string s;
-  AppendFixed5(s, info.scale * 127.0 / 254.0);
+  AppendFixed5(s, ExportUnitScale(info.scale));
   line(0, "<library_visual_scenes>");
   line(2, "<visual_scene id=\"Scene\">");
   line(4, "<node id=\"", name, "\">");

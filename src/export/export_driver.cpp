@@ -12,6 +12,7 @@
 #include "export/lightest_levels.h"
 #include "export/lod_bounds.h"
 #include "export/obj_writer.h"
+#include "model/levels.h"
 #include "model/sculpt.h"
 
 namespace tornex {
@@ -175,7 +176,7 @@ std::vector<std::string> ExportCollada(const TSPCtrlState& cs, const Stitching& 
 
 void BuildPhysicsBox(const TSPCtrlState& cs, ExportMesh& mesh) {
   const GridSize g = GridOf(cs);
-  double mn[3] = {128.0 / 127.0, 128.0 / 127.0, 128.0 / 127.0};
+  double mn[3] = {128.0 / kLevelScale, 128.0 / kLevelScale, 128.0 / kLevelScale};
   double mx[3] = {-1.0, -1.0, -1.0};
   for (int i = 0; i < g.GridW; ++i) {
     for (int j = 0; j < g.GridH; ++j) {

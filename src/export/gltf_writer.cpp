@@ -13,6 +13,7 @@
 #include "base/io_error.h"
 #include "export/export_text.h"
 #include "imaging/bitmap.h"
+#include "model/levels.h"
 
 namespace tornex {
 namespace {
@@ -199,7 +200,7 @@ std::string GltfBytes(const ColladaInfo& info, const ExportMesh& mesh, const Glt
 
   const ColladaNames names = ColladaNamesOf(info.base);
   // The scale the COLLADA document prints, so both land at the same size.
-  const double scale = double(Fixed5Float(info.scale * 127.0 / 254.0));
+  const double scale = double(Fixed5Float(ExportUnitScale(info.scale)));
   std::string j;
   j.reserve(2048);
   auto num = [&](double v) { AppendNumber(j, v); };

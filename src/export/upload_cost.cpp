@@ -1,6 +1,7 @@
 #include "export/upload_cost.h"
 
 #include "export/export_driver.h"
+#include "model/levels.h"
 
 namespace tornex {
 
@@ -10,7 +11,7 @@ const char* LevelName(int level) {
 }
 
 float DocumentNodeScale(double exportScale) {
-  return DocumentFloat(exportScale * 127.0 / 254.0);
+  return DocumentFloat(ExportUnitScale(exportScale));
 }
 
 float InWorldRadius(const ExportMesh& high, double exportScale) {

@@ -33,7 +33,7 @@ PixelSize PointGridViewSize(const GridSize& g, StitchType type) {
 }
 
 int PointLevel(float c) {
-  return RoundEvenF(static_cast<float>(127.0 + 127.0 * c));
+  return RoundEvenF(static_cast<float>(LevelOf<double>(c)));
 }
 
 Levels PointLevels(const TSPCtrlState& s, int column, int row) {
@@ -45,7 +45,7 @@ int LevelFromText(std::string_view text) {
   int v = 0;
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-  if (ec != std::errc() || ptr != end || text.empty()) return 127;
+  if (ec != std::errc() || ptr != end || text.empty()) return kLevelScale;  // coordinate 0
   return v;
 }
 
@@ -95,7 +95,8 @@ void RangeSelect(TSPCtrlState& s, int x0, int y0, int x1, int y1, bool toggle, S
 
 void NudgeSelected(TSPCtrlState& s, int dx, int dy, int dz) {
   const GridSize g = GridOf(s);
-  const long double ox = dx / 127.0L, oy = dy / 127.0L, oz = dz / 127.0L;
+  const long double ox = LevelsToCoord<long double>(dx), oy = LevelsToCoord<long double>(dy),
+                    oz = LevelsToCoord<long double>(dz);
   for (int i = 0; i < g.GridW; ++i)
     for (int j = 0; j < g.GridH; ++j) {
       if (!s.SP[i][j]) continue;
@@ -108,9 +109,9 @@ void NudgeSelected(TSPCtrlState& s, int dx, int dy, int dz) {
 
 void SetSelectedLevels(TSPCtrlState& s, Levels l) {
   const GridSize g = GridOf(s);
-  const TVector3f v{ClampUnit(static_cast<float>((l.X - 127) / 127.0L)),
-                    ClampUnit(static_cast<float>((l.Y - 127) / 127.0L)),
-                    ClampUnit(static_cast<float>((l.Z - 127) / 127.0L))};
+  const TVector3f v{ClampUnit(static_cast<float>(CoordOfLevel<long double>(l.X))),
+                    ClampUnit(static_cast<float>(CoordOfLevel<long double>(l.Y))),
+                    ClampUnit(static_cast<float>(CoordOfLevel<long double>(l.Z)))};
   for (int i = 0; i < g.GridW; ++i)
     for (int j = 0; j < g.GridH; ++j)
       if (s.SP[i][j]) s.CP[i][j] = v;

@@ -48,7 +48,7 @@ void InitSculpt(TSPCtrlState& s, int32_t AR) {
 }
 
 void MakeInitialShape(TControlPoints& grid, const GridSize& g) {
-  const double R = 96.0 / 127.0;
+  const double R = 96.0 / kLevelScale;  // the initial radius: 96 levels
   const int C = g.CapRows;
   const int last = g.GridH - 1;
   for (int i = 0; i < g.GridW; ++i) {
@@ -154,7 +154,7 @@ void CopyCPToDP(TSPCtrlState& s) {
 
 void SnapSelected(TSPCtrlState& s, int grid) {
   const GridSize g = GridOf(s);
-  const float step = static_cast<float>(grid / 127.0);
+  const float step = static_cast<float>(LevelsToCoord<double>(grid));
   auto snap = [step](float& c) {
     const float q = static_cast<float>(double(c) / double(step));
     c = static_cast<float>(std::nearbyint(double(q)) * double(step));
@@ -200,12 +200,8 @@ void FitGrid(TControlPoints& grid, const GridSize& g) {
 }
 
 int ViewPos(double c, int zoom) {
-  const long double v = (127.0L * c + 127.0L) * zoom;
+  const long double v = LevelOf<long double>(c) * zoom;
   return RoundEvenF(static_cast<float>(v));
-}
-
-float InvLevel(double c) {
-  return static_cast<float>(127.0 - 127.0 * c);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "model/levels.h"
 #include "model/stitching.h"
 #include "tornex/plugin.h"
 
@@ -57,8 +58,6 @@ void FitGrid(TControlPoints& grid, const GridSize& g);
 
 // Pixel position of coordinate c in a profile editor's view at the given zoom.
 int ViewPos(double c, int zoom);
-// The level of c on an inverted axis: 127 - 127 c.
-float InvLevel(double c);
 
 char ColumnLabel(int n, const GridSize& g);
 char RowLabel(int n, const GridSize& g);
