@@ -69,7 +69,7 @@ void BM_ExportToFiles(benchmark::State& st) {
 void BM_BuildExportMesh(benchmark::State& st) {
   auto s = MakeState(int(st.range(0)));
   const Settings set = ExportSettings();
-  TLodGrid grid;
+  LodGrid grid;
   ExportMesh mesh;
   for (auto _ : st) {
     BuildExportMesh(*s, Stitching{}, set, grid, 0, mesh);

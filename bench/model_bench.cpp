@@ -32,7 +32,7 @@ BENCHMARK(BM_SyncSeams)->Arg(0)->Arg(3);
 
 void BM_PushSnapshotUndoStep(benchmark::State& st) {
   auto s = MakeState(int(st.range(0)));
-  auto u = std::make_unique<TUBuf>();
+  auto u = std::make_unique<UndoHistory>();
   ResetHistory(*u, *s, Stitching{});
   PushSnapshot(*u, *s, Stitching{});
   for (auto _ : st) {

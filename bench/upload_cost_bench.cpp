@@ -85,7 +85,7 @@ void BM_ExportWithCost(benchmark::State& st) {
 void BM_EncodeLevels(benchmark::State& st) {
   const Fixture f = Make(st);
   std::vector<ExportMesh> meshes(4);
-  TLodGrid grid;
+  LodGrid grid;
   for (int level = 0; level < 4; ++level)
     BuildExportMesh(*f.state, Stitching{}, f.settings, grid, level, meshes[size_t(level)]);
   for (auto _ : st) {

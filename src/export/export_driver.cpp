@@ -89,7 +89,7 @@ int BuildExportLevels(const TSPCtrlState& cs, const Stitching& stitch, const Set
   const int count = settings.SaveLOD ? 4 : 1;
   const bool lightest = settings.OptimizeMesh == kOptimizeLightest;
   {
-    TLodGrid grid;
+    LodGrid grid;
     for (int level = 0; level < (lightest ? 1 : count); ++level) {
       BuildExportMesh(cs, stitch, settings, grid, level, levels[level]);
       if (UsedTriangleCount(levels[level]) == 0)
@@ -199,19 +199,19 @@ void BuildPhysicsBox(const TDbl3D& lo, const TDbl3D& hi, ExportMesh& mesh) {
                                       {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
   static constexpr int kTriangles[12][3] = {{0, 4, 1}, {1, 4, 5}, {1, 5, 2}, {2, 5, 6}, {2, 6, 3}, {3, 6, 7},
                                             {3, 7, 0}, {0, 7, 4}, {0, 1, 2}, {2, 3, 0}, {4, 6, 5}, {6, 4, 7}};
-  mesh.V.assign(8, TVRec{});
-  mesh.T.assign(8, TTRec{});
+  mesh.V.assign(8, MeshVertex{});
+  mesh.T.assign(8, MeshTexCoord{});
   mesh.N.clear();
-  mesh.F.assign(12, TFRec{});
+  mesh.F.assign(12, MeshTriangle{});
   for (int k = 0; k < 8; ++k) {
     mesh.V[size_t(k)] = {
         true, {kMax[k][0] ? mx[0] : mn[0], kMax[k][1] ? mx[1] : mn[1], kMax[k][2] ? mx[2] : mn[2]}, 0};
     mesh.T[size_t(k)] = {true, {0.0, 0.0}, 0};
   }
   for (int t = 0; t < 12; ++t) {
-    TFRec& f = mesh.F[size_t(t)];
-    f.isUse = true;
-    for (int k = 0; k < 3; ++k) f.vp[k] = kTriangles[t][k];
+    MeshTriangle& f = mesh.F[size_t(t)];
+    f.used = true;
+    for (int k = 0; k < 3; ++k) f.vertex[k] = kTriangles[t][k];
     SetupFace(mesh.V, f);
   }
   DropCollapsedFaces(mesh);

@@ -17,8 +17,8 @@ float DocumentNodeScale(double exportScale) {
 float InWorldRadius(const ExportMesh& high, double exportScale) {
   bool any = false;
   float mn[3] = {0, 0, 0}, mx[3] = {0, 0, 0};
-  for (const TVRec& r : high.V) {
-    if (!r.isUse) continue;
+  for (const MeshVertex& r : high.V) {
+    if (!r.used) continue;
     const float c[3] = {DocumentFloat(r.v.x), DocumentFloat(r.v.y), DocumentFloat(r.v.z)};
     for (int k = 0; k < 3; ++k) {
       if (!any || c[k] < mn[k]) mn[k] = c[k];

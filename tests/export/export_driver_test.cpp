@@ -249,7 +249,7 @@ TEST(ExportColladaTest, EveryLevelHasTheHighLevelsBox) {
       const MeshBox high = PrintedBox(files[3].bytes);
       for (size_t k : {0, 1, 2, 4}) ExpectSameBox(PrintedBox(files[k].bytes), high, files[k].name);
       if (mode == kOptimizeLightest) continue;  // its levels are not the sampled grids
-      TLodGrid grid;
+      LodGrid grid;
       for (int level = 1; level <= 3; ++level) {
         ExportMesh own;
         BuildExportMesh(*s, Stitching{}, st, grid, level, own);
@@ -314,7 +314,7 @@ TEST(ExportColladaTest, CostIsOfTheLevelsWritten) {
   Settings st;
   std::future<UploadCost> weighing;
   ColladaExportFiles(*prism, Stitching{}, st, "/m/p.dae", "", kStamp, &weighing);
-  TLodGrid grid;
+  LodGrid grid;
   ExportMesh own;
   BuildExportMesh(*prism, Stitching{}, st, grid, 3, own);
   EXPECT_NE(weighing.get().levels[3].bytes, EncodeAssetLevel(own).Bytes());
@@ -364,7 +364,7 @@ TEST(ExportColladaTest, ThreadsExportingDifferentStatesAgreeWithOneByOne) {
 
 int UsedF(const ExportMesh& m) {
   int n = 0;
-  for (const auto& f : m.F) n += f.isUse;
+  for (const auto& f : m.F) n += f.used;
   return n;
 }
 
@@ -381,19 +381,20 @@ TEST(BuildPhysicsBoxTest, BoxAroundThePointsWithSmoothCorners) {
   EXPECT_NEAR(m.V[6].v.y, -r, 1e-6);
   EXPECT_NEAR(m.V[6].v.z, -r, 1e-6);
   // Each corner's normal points out into the corner's octant.
-  for (const TFRec& f : m.F) {
+  for (const MeshTriangle& f : m.F) {
     for (int k = 0; k < 3; ++k) {
-      const TDbl3D v = m.V[size_t(f.vp[k])].v, n = m.N[size_t(f.np[k])].n;
+      const TDbl3D v = m.V[size_t(f.vertex[k])].v, n = m.N[size_t(f.normal[k])].n;
       EXPECT_GT(v.x * n.x, 0);
       EXPECT_GT(v.y * n.y, 0);
       EXPECT_GT(v.z * n.z, 0);
       EXPECT_NEAR(Length(n), 1.0, 1e-12);
     }
     // Wound counter-clockwise seen from outside: the face normal points away from the centre.
-    const TDbl3D c = Add(Add(m.V[size_t(f.vp[0])].v, m.V[size_t(f.vp[1])].v), m.V[size_t(f.vp[2])].v);
+    const TDbl3D c =
+        Add(Add(m.V[size_t(f.vertex[0])].v, m.V[size_t(f.vertex[1])].v), m.V[size_t(f.vertex[2])].v);
     EXPECT_GT(Dot(f.n, c), 0);
   }
-  for (const TTRec& t : m.T) EXPECT_TRUE(t.isUse && t.t.x == 0 && t.t.y == 0);
+  for (const MeshTexCoord& t : m.T) EXPECT_TRUE(t.used && t.t.x == 0 && t.t.y == 0);
 }
 
 TEST(BuildPhysicsBoxTest, FlatSculptLosesItsSideTriangles) {
@@ -405,7 +406,7 @@ TEST(BuildPhysicsBoxTest, FlatSculptLosesItsSideTriangles) {
   EXPECT_EQ(m.V[0].v.z, 0.0);
   EXPECT_EQ(m.V[6].v.z, 0.0);
   // Only the four triangles of the two z faces survive (eight sides collapse).
-  for (int t = 0; t < 12; ++t) EXPECT_EQ(m.F[size_t(t)].isUse, t >= 8) << t;
+  for (int t = 0; t < 12; ++t) EXPECT_EQ(m.F[size_t(t)].used, t >= 8) << t;
   EXPECT_EQ(m.N.size(), 12u);
 }
 

@@ -30,9 +30,9 @@ ExportMesh Square(double lift) {
     m.T.push_back({true, {xy[k][0], xy[k][1]}, 0});
   }
   for (const auto& t : {std::array{0, 1, 2}, std::array{0, 2, 3}}) {
-    TFRec f;
-    f.isUse = true;
-    for (int k = 0; k < 3; ++k) f.vp[k] = f.tp[k] = t[size_t(k)];
+    MeshTriangle f;
+    f.used = true;
+    for (int k = 0; k < 3; ++k) f.vertex[k] = f.texCoord[k] = t[size_t(k)];
     m.F.push_back(f);
   }
   return m;

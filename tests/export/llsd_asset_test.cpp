@@ -185,7 +185,7 @@ TEST(LlsdAssetTest, CylinderLevelsDecodeToTheirCorners) {
   auto s = NewSculptState();
   InitSculpt(*s, 0);
   Settings st;
-  TLodGrid grid;
+  LodGrid grid;
   ExportMesh mesh;
   for (int lod = 0; lod < 4; ++lod) {
     BuildExportMesh(*s, Stitching{}, st, grid, lod, mesh);
@@ -278,7 +278,7 @@ TEST(LlsdAssetTest, DocumentCornersAreWhatTheDocumentHolds) {
   InitSculpt(*s, 0);
   Settings st;
   st.OptimizeMesh = 1;
-  TLodGrid grid;
+  LodGrid grid;
   for (int lod = 0; lod < 4; lod += 3) {
     ExportMesh mesh;
     BuildExportMesh(*s, Stitching{}, st, grid, lod, mesh);

@@ -20,7 +20,7 @@ std::unique_ptr<TSPCtrlState> Cylinder(int ar = 0) {
 
 int UsedTriangles(const ExportMesh& m) {
   int n = 0;
-  for (const TFRec& f : m.F) n += f.isUse;
+  for (const MeshTriangle& f : m.F) n += f.used;
   return n;
 }
 
@@ -32,7 +32,7 @@ TEST(UploadCostTest, DefaultExportOfTheCylinder) {
     const Settings st;
     const UploadCost c = EstimateUploadCost(*s, Stitching{}, st);
     ASSERT_EQ(c.levels.size(), 4u);
-    TLodGrid grid;
+    LodGrid grid;
     ExportMesh mesh;
     LevelBytes bytes{};
     for (int level = 0; level < 4; ++level) {
@@ -84,7 +84,7 @@ TEST(UploadCostTest, HighLevelAlone) {
 TEST(UploadCostTest, MeterTakesLevelsInAnyOrder) {
   auto s = Cylinder();
   const Settings st;
-  TLodGrid grid;
+  LodGrid grid;
   ExportMesh m0, m2;
   BuildExportMesh(*s, Stitching{}, st, grid, 0, m0);
   BuildExportMesh(*s, Stitching{}, st, grid, 2, m2);

@@ -630,7 +630,7 @@ TEST(StitchingTest, SelectingPointsLeavesAnOpenGridAlone) {
 // --- Undo ---------------------------------------------------------------------------------
 
 TEST(StitchingTest, UndoRestoresTheStitchingWithTheGrid) {
-  auto u = std::make_unique<TUBuf>();
+  auto u = std::make_unique<UndoHistory>();
   auto s = NewSculptState();
   InitSculpt(*s, 0);
   ResetHistory(*u, *s, Stitching{});
