@@ -10,6 +10,7 @@
 
 #include "export/export_driver.h"
 #include "export/export_mesh.h"
+#include "files/export_sculpt.h"
 #include "model/sculpt.h"
 
 namespace tornex {
@@ -58,7 +59,10 @@ void BM_ExportToFiles(benchmark::State& st) {
   const std::string path = (fs::path(t) / "vase.dae").string();
   const std::string tex = (fs::path(t) / "skin.png").string();
   for (auto _ : st) {
-    auto written = ExportCollada(*s, set, path, tex);
+    SculptExportOptions o;
+    o.settings = set;
+    o.TextureFile = tex;
+    auto written = ExportSculpt(*s, path, o).Files;
     benchmark::DoNotOptimize(written.data());
   }
   fs::remove_all(t);

@@ -21,6 +21,7 @@
 #include "export/export_driver.h"
 #include "export/export_mesh.h"
 #include "export/upload_cost.h"
+#include "files/export_sculpt.h"
 #include "model/sculpt.h"
 
 namespace tornex {
@@ -55,10 +56,13 @@ void ExportToFiles(benchmark::State& st, bool weigh) {
   const std::string path = (fs::path(t) / "vase.dae").string();
   const std::string tex = (fs::path(t) / "skin.png").string();
   for (auto _ : st) {
-    UploadCost cost;
-    auto written = ExportCollada(*f.state, f.settings, path, tex, {}, weigh ? &cost : nullptr);
-    if (weigh && cost.levels.size() != 4) st.SkipWithError("unexpected cost");
-    benchmark::DoNotOptimize(written.data());
+    SculptExportOptions o;
+    o.settings = f.settings;
+    o.TextureFile = tex;
+    o.Weigh = weigh;
+    const SculptExportResult written = ExportSculpt(*f.state, path, o);
+    if (weigh && written.Cost->levels.size() != 4) st.SkipWithError("unexpected cost");
+    benchmark::DoNotOptimize(written.Files.data());
   }
   fs::remove_all(t);
 }

@@ -87,7 +87,7 @@ BitmapPanel::BitmapPanel(TSPCtrlState& state, QWidget* parent) : QWidget(parent)
     button->setObjectName(b.name);
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolTip(kNudgeTips[k]);
-    connect(button, &QPushButton::clicked, this, [this, b] { nudge(b.dx, b.dy, b.dz); });
+    connect(button, &QPushButton::clicked, this, [this, b] { nudge(b.dx, b.dy, b.dz, false); });
     layout->addWidget(button, k % 2, k / 2 * 2 + 1);
   }
   static const char* const fieldNames[3] = {"NEX", "NEY", "NEZ"};
@@ -113,11 +113,14 @@ BitmapPanel::BitmapPanel(TSPCtrlState& state, QWidget* parent) : QWidget(parent)
 }
 
 // The buttons and "Update" change the grid without an undo snapshot: the
-// change joins the next one.
-void BitmapPanel::nudge(int dx, int dy, int dz) {
+// change joins the next one. A key's step is one of its own.
+void BitmapPanel::nudge(int dx, int dy, int dz, bool byKey) {
   const int step = stepSize_->value();
   NudgeSelected(state_, dx * step, dy * step, dz * step);
-  emit pointsChanged();
+  if (byKey)
+    emit pointsStepped();
+  else
+    emit pointsChanged();
   refreshFields();
   emit focusBackToView();
 }
@@ -186,14 +189,14 @@ void BitmapPanel::pasteLevels() {
   }
 }
 
-BitmapPanel::KeyResult BitmapPanel::keyReleased(int key, Qt::KeyboardModifiers mods) {
-  if (mods & Qt::ControlModifier) return KeyResult::Ignored;
+void BitmapPanel::keyReleased(int key, Qt::KeyboardModifiers mods) {
+  if (mods & Qt::ControlModifier) return;
   for (int k = 0; k < 6; ++k)
     if (key == kNudgeKeys[k]) {
-      nudgeButtons_[k]->click();
-      return KeyResult::Stepped;
+      const NudgeButton& b = kNudgeButtons[k];
+      nudge(b.dx, b.dy, b.dz, true);
+      return;
     }
-  return KeyResult::Ignored;
 }
 
 }  // namespace tornex

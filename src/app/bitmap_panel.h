@@ -36,9 +36,9 @@ class BitmapPanel : public QWidget {
   void refreshReadout();
 
   // A key released over the view: the arrows and Page Up/Down step the
-  // selected points as the buttons do (Stepped: the window takes a snapshot).
-  enum class KeyResult { Ignored, Handled, Stepped };
-  KeyResult keyReleased(int key, Qt::KeyboardModifiers mods);
+  // selected points as the buttons do, each step an undo step of its own
+  // (pointsStepped instead of pointsChanged).
+  void keyReleased(int key, Qt::KeyboardModifiers mods);
   // The keys keyReleased acts on, so the window can keep them from scrolling the view.
   static bool IsPanelKey(int key, Qt::KeyboardModifiers mods);
 
@@ -50,11 +50,13 @@ class BitmapPanel : public QWidget {
  signals:
   // The selected points moved; the change joins the next undo snapshot.
   void pointsChanged();
+  // A key stepped the selected points: the change is complete.
+  void pointsStepped();
   // A nudge or the step size is done: the keys belong to the view again.
   void focusBackToView();
 
  private:
-  void nudge(int dx, int dy, int dz);
+  void nudge(int dx, int dy, int dz, bool byKey);
   void setTypedLevels();
   Levels typedLevels() const;
 

@@ -25,6 +25,7 @@
 #include "app/edit_view.h"
 #include "app/preview_widget.h"
 #include "app/recent_files.h"
+#include "app/scroll_memory.h"
 #include "app/sculpt_document.h"
 #include "app/settings_store.h"
 #include "app/setup_dialog.h"
@@ -34,8 +35,6 @@
 namespace tornex {
 
 namespace {
-const int kLodSteps[3] = {1, 2, 4};
-const int kGrids[4] = {0, 1, 4, 8};
 const char* const kCaption = "TORNEX PRO - Scrupted Prim Editor -";
 }  // namespace
 
@@ -56,8 +55,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), document_(std::ma
   loadSettings();
   createTabEditors();
   createLayout();
-  createActions();
-  createMenus();
+  createCommands();
   createStatusBar();
   startWithNewSculpt();
   restoreWindowState();
@@ -113,14 +111,17 @@ QStringList MainWindow::recentFiles() const {
 }
 
 int MainWindow::loadPluginsFrom(const QString& folder) {
-  for (QAction* a : menuTools_->actions()) delete a;
+  QMenu* tools = toolsMenu();
+  for (QAction* a : tools->actions()) delete a;
   plugins_.LoadPlugins(folder);
   for (int k = 0; k < plugins_.Count(); ++k) {
-    QAction* a = newAction(qPrintable(QString("Plugin%1").arg(k)), plugins_.Caption(k), k);
+    auto* a = new QAction(plugins_.Caption(k), this);
+    a->setObjectName(QString("Plugin%1").arg(k));
+    a->setData(k);
     connect(a, &QAction::triggered, this, [this, k] { PluginExecute(k); });
-    menuTools_->addAction(a);
+    tools->addAction(a);
   }
-  menuTools_->menuAction()->setVisible(plugins_.Count() > 0);
+  updateActions();
   return plugins_.Count();
 }
 
@@ -181,6 +182,7 @@ void MainWindow::createLayout() {
   leftMenuBar_->setNativeMenuBar(false);
   preview_ = new PreviewWidget(left);
   preview_->setObjectName("GLSceneViewer1");
+  preview_->setShaded(settings_.ShadedPreview);
   // Said after the paint that found it, never from inside it.
   connect(preview_, &PreviewWidget::renderingFailure, this, &MainWindow::showMessage, Qt::QueuedConnection);
   leftLayout->addWidget(leftMenuBar_);
@@ -214,6 +216,7 @@ void MainWindow::createLayout() {
   scrollBox_->setWidget(editView_);
   bitmapPanel_ = new BitmapPanel(sculpt(), right);
   connect(bitmapPanel_, &BitmapPanel::pointsChanged, this, [this] { finishChange(Change::Pending); });
+  connect(bitmapPanel_, &BitmapPanel::pointsStepped, this, [this] { finishChange(Change::PointStep); });
   connect(bitmapPanel_, &BitmapPanel::focusBackToView, this, &MainWindow::returnFocusToView);
   // The panel scrolls sideways in a narrow half rather than widening it, so
   // showing the Bitmap tab never pushes the splitter into the preview.
@@ -244,249 +247,97 @@ void MainWindow::createLayout() {
   scrollBox_->viewport()->installEventFilter(this);
   editView_->installEventFilter(this);
   connect(tabBar_, &QTabBar::currentChanged, this, [this] { ShowTab(); });
-  connect(scrollBox_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { rememberScroll(); });
-  connect(scrollBox_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { rememberScroll(); });
-  keepScrollOnNewRange(scrollBox_->horizontalScrollBar(), false);
-  keepScrollOnNewRange(scrollBox_->verticalScrollBar(), true);
-  scrollMemory_[TabIndex(Tab::Bitmap)] = {0, 0};
+  scrollMemory_ = new ScrollMemory(scrollBox_, tab_);
 }
 
-QAction* MainWindow::newAction(const char* name, const QString& caption, int tag) {
-  auto* a = new QAction(caption, this);
-  a->setObjectName(name);
-  a->setData(tag);
-  return a;
-}
-
-void MainWindow::createActions() {
-  static const char* const newNames[7] = {"FileNew0", "FileNew1", "FileNew2", "FileNew3",
-                                          "FileNew4", "FileNew5", "FileNew6"};
-  static const char* const newCaptions[7] = {"32x32(&0)", "64x16(&1)", "128x8(&2)", "256x4(&3)",
-                                             "16x64(&4)", "8x128(&5)", "4x256(&6)"};
-  for (int t = 0; t < 7; ++t) {
-    fileNew_[t] = newAction(newNames[t], newCaptions[t], t);
-    fileNew_[t]->setCheckable(true);
-    connect(fileNew_[t], &QAction::triggered, this, [this, t] { newFromAction(t); });
-  }
-  fileNewSame_ = newAction("FileNewSame", "Same Aspect Ratio(&N)");
-  fileNewSame_->setShortcut(QKeySequence::New);
-  connect(fileNewSame_, &QAction::triggered, this, [this] { newFromAction(state().AR); });
-
-  editUndo_ = newAction("EditUndo", "Undo(&U)");
-  editUndo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  connect(editUndo_, &QAction::triggered, this, &MainWindow::undo);
-  editRedo_ = newAction("EditRedo", "Redo(&R)");
-  editRedo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
-  connect(editRedo_, &QAction::triggered, this, &MainWindow::redo);
-  editSelectAll_ = newAction("EditSelectAll", "Select All(&A)");
-  editSelectAll_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-  connect(editSelectAll_, &QAction::triggered, this, &MainWindow::selectAll);
-  editRotate_[0] = newAction("EditRotate0", "R&otate+", 1);
-  editRotate_[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-  editRotate_[1] = newAction("EditRotate1", "Ro&tate-", -1);
-  editRotate_[1]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-  for (QAction* a : editRotate_)
-    connect(a, &QAction::triggered, this, [this, a] { rotateSelection(a->data().toInt()); });
-  editHorizontal_ = newAction("EditHorizontal", "&Horizontal Align", 0);
-  editHorizontal_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-  connect(editHorizontal_, &QAction::triggered, this, [this] { alignSelection(false); });
-  editVertical_ = newAction("EditVertical", "&Vertical Align", 1);
-  editVertical_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-  connect(editVertical_, &QAction::triggered, this, [this] { alignSelection(true); });
-  editEqual_ = newAction("EditEqual", "&Equal Intervals");
-  editEqual_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-  connect(editEqual_, &QAction::triggered, this, &MainWindow::spaceSelectionEvenly);
-  editTwist_[0] = newAction("EditTWist0", "T&Wist+", 1);
-  editTwist_[1] = newAction("EditTwist1", "TW&ist-", -1);
-  for (QAction* a : editTwist_)
-    connect(a, &QAction::triggered, this, [this, a] { twistSelection(a->data().toInt()); });
-  editOptimize_ = newAction("EditOptimize", "Optimize(&P)");
-  connect(editOptimize_, &QAction::triggered, this, &MainWindow::optimize);
-  editSameWidth_ = newAction("EditSameWidth", "Same Width(&S)");
-  connect(editSameWidth_, &QAction::triggered, this, &MainWindow::sameWidth);
-  editFlip_ = newAction("EditFlip", "Flip(&F)");
-  connect(editFlip_, &QAction::triggered, this, &MainWindow::flip);
-
-  static const char* const polygonNames[6] = {"ShapePrism",   "ShapePillar",   "ShapePentagon",
-                                              "ShapeHexagon", "ShapeHeptagon", "ShapeOctagon"};
-  static const char* const polygonCaptions[6] = {"&Prism",   "P&illar",   "Pe&ntagon",
-                                                 "H&exagon", "&Heptagon", "&Octagon"};
-  for (int k = 0; k < 6; ++k) {
-    shapePolygon_[k] = newAction(polygonNames[k], polygonCaptions[k], k + 3);
-    connect(shapePolygon_[k], &QAction::triggered, this, [this, k] { polygonShape(k + 3); });
-  }
-  shapeVertex_ = newAction("ShapeVertex", "&Start from Vertex");
-  shapeVertex_->setCheckable(true);
-  shapeVertex_->setChecked(true);
-  shapeCushion_ = newAction("ShapeCushion", "C&ushion");
-  connect(shapeCushion_, &QAction::triggered, this, &MainWindow::cushion);
-  static const char* const symmetryNames[4] = {"ViewSymmetryNone", "ViewSymmetryMirror",
-                                               "ViewSymmetryRotation", "ViewSymmetry4Rotation"};
-  static const char* const symmetryCaptions[4] = {"None(&N)", "Mirror Image(&M)", "Rotation(&R)",
-                                                  "4 Rotation(&4)"};
-  for (int k = 0; k < 4; ++k) {
-    symmetry_[k] = newAction(symmetryNames[k], symmetryCaptions[k], k);
-    symmetry_[k]->setCheckable(true);
-    connect(symmetry_[k], &QAction::triggered, this, [this, k] {
-      symmetryMode_ = k;
-      updateActions();
-    });
-  }
-  shapeBevel_ = newAction("ShapeBevel", "Be&vel", 1);
-  connect(shapeBevel_, &QAction::triggered, this, &MainWindow::bevel);
-  static const char* const ballNames[3] = {"ShapeBall", "ShapeCap", "ShapeCone"};
-  static const char* const ballCaptions[3] = {"&Ball", "&Cap", "Cone"};
-  for (int k = 0; k < 3; ++k) {
-    shapeBall_[k] = newAction(ballNames[k], ballCaptions[k], k);
-    connect(shapeBall_[k], &QAction::triggered, this, [this, k] { ballShape(k); });
+// The menus and their actions, row by row from WindowCommands(): a submenu's
+// entry makes its menu, a command its action.
+void MainWindow::createCommands() {
+  menus_[int(MenuId::LeftBar)] = leftMenuBar_;
+  menus_[int(MenuId::RightBar)] = rightMenuBar_;
+  contextMenu_ = new QMenu(this);  // the view's pop-up menu while points are selected
+  contextMenu_->setObjectName("PopupMenu1");
+  const std::span<const WindowCommand> rows = WindowCommands();
+  commandActions_.reserve(rows.size());
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const WindowCommand& row = rows[k];
+    QWidget* parent = menus_[int(row.menu)];
+    if (row.separatorBefore) static_cast<QMenu*>(parent)->addSeparator();
+    QAction* a;
+    if (row.opens != MenuId::None) {
+      auto* m = new QMenu(row.caption, parent);
+      m->setObjectName(row.name);
+      m->setToolTipsVisible(true);
+      menus_[int(row.opens)] = m;
+      a = m->menuAction();
+    } else {
+      a = new QAction(row.caption, this);
+      a->setObjectName(row.name);
+      a->setData(row.arg);
+      a->setShortcut(row.shortcut);
+      if (row.tip) a->setToolTip(row.tip);
+      a->setCheckable(row.checked != nullptr);
+      if (row.run) connect(a, &QAction::triggered, this, [this, k](bool on) { runCommand(k, on); });
+      // Shortcuts must fire wherever the focus is in the window.
+      if (!row.shortcut.isEmpty()) QMainWindow::addAction(a);
+      if (row.inPopup) contextMenu_->addAction(a);
+    }
+    parent->addAction(a);
+    commandActions_.push_back(a);
   }
 
-  static const char* const zoomNames[7] = {"Zoom02", "Zoom03", "Zoom04", "Zoom05",
-                                           "Zoom06", "Zoom07", "Zoom08"};
-  for (int z = 2; z <= 8; ++z) {
-    QAction* a = zoom_[z - 2] = newAction(zoomNames[z - 2], QString("x%1(&%1)").arg(z), z);
-    a->setCheckable(true);
-    connect(a, &QAction::triggered, this, [this, z] { setZoom(z); });
-  }
-  static const char* const gridNames[4] = {"Grid00", "Grid01", "Grid04", "Grid08"};
-  static const char* const gridCaptions[4] = {"None(&0)", "1(&1)", "4(&4)", "8(&8)"};
-  for (int k = 0; k < 4; ++k) {
-    QAction* a = grid_[k] = newAction(gridNames[k], gridCaptions[k], kGrids[k]);
-    a->setCheckable(true);
-    connect(a, &QAction::triggered, this, [this, k] { setGrid(kGrids[k]); });
-  }
-  static const char* const lodNames[3] = {"ViewLevel01", "ViewLevel02", "ViewLevel04"};
-  static const char* const lodCaptions[3] = {"Near(&1)", "Middle(&2)", "Far(&3)"};
-  for (int k = 0; k < 3; ++k) {
-    viewLevel_[k] = newAction(lodNames[k], lodCaptions[k], kLodSteps[k]);
-    viewLevel_[k]->setCheckable(true);
-    connect(viewLevel_[k], &QAction::triggered, this, [this, k] { setLodStep(kLodSteps[k]); });
-  }
-  viewDispBkground_ = newAction("ViewDispBkground", "D&isp Background");
-  viewDispBkground_->setCheckable(true);
-  connect(viewDispBkground_, &QAction::triggered, this, &MainWindow::toggleBackground);
-  viewLoadBkground_ = newAction("ViewLoadBkground", "Load Background(&L)...");
-  connect(viewLoadBkground_, &QAction::triggered, this, &MainWindow::openBackground);
-
-  createViewActions();
-
-  // Shortcuts must fire wherever the focus is in the window.
-  QMainWindow::addActions({editUndo_, editRedo_, editSelectAll_, editRotate_[0], editRotate_[1],
-                           editHorizontal_, editVertical_, editEqual_});
-}
-
-void MainWindow::createMenus() {
-  QMenu* texture = leftMenuBar_->addMenu("Texture(&T)");
-  texture->setObjectName("MenuTexture");
-  QAction* reset = newAction("FileTxInit", "Reset(&R)");
-  connect(reset, &QAction::triggered, this, &MainWindow::ResetTexture);
-  QAction* txLoad = newAction("FileTxLoad", "Load(&L)...");
-  connect(txLoad, &QAction::triggered, this, &MainWindow::openTexture);
-  texture->addActions({reset, txLoad});
-
-  QMenu* file = rightMenuBar_->addMenu("File(&F)");
-  file->setObjectName("MenuFile");
-  QMenu* fileNew = file->addMenu("New(&R)");
-  fileNew->setObjectName("FileSTInit");
-  fileNew->addAction(fileNewSame_);
-  fileNew->addSeparator();
-  for (QAction* a : fileNew_) fileNew->addAction(a);
-  QAction* load = newAction("FileSTLoad", "Load(&L)...");
-  load->setShortcut(QKeySequence::Open);
-  connect(load, &QAction::triggered, this, &MainWindow::openSculpt);
-  QAction* save = newAction("FileSave", "Save(&S)");
-  save->setShortcut(QKeySequence::Save);
-  connect(save, &QAction::triggered, this, &MainWindow::saveCurrent);
-  QAction* saveAs = newAction("FileSTSave", "Save As(&A)...");
-  saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-  connect(saveAs, &QAction::triggered, this, &MainWindow::saveSculptAs);
-  file->addAction(load);
-  QMenu* recent = file->addMenu("Open Recent");
-  recent->setObjectName("FileRecent");
-  recentFiles_ = new RecentFiles(recent, this);
+  recentFiles_ = new RecentFiles(menu(MenuId::Recent), this);
   connect(recentFiles_, &RecentFiles::openRequested, this, &MainWindow::openSculptFile);
   connect(recentFiles_, &RecentFiles::missingChosen, this, [this](const QString& path) {
     showMessage(QString("%1 no longer exists (%2); it is taken off Open Recent.")
                     .arg(QFileInfo(path).fileName(), path));
   });
-  file->addActions({save, saveAs});
-  QMainWindow::addActions({fileNewSame_, load, save, saveAs});
-  QAction* setup = newAction("FileSetup", "Setup(&E)...");
-  connect(setup, &QAction::triggered, this, &MainWindow::runSetup);
-  file->addAction(setup);
-  file->addSeparator();
-  QAction* exit = newAction("FileExit", "Exit (&X)");
-  connect(exit, &QAction::triggered, this, &QWidget::close);
-  file->addAction(exit);
+}
 
-  QMenu* edit = rightMenuBar_->addMenu("Edit(&E)");
-  edit->setObjectName("MenuEdit");
-  edit->addActions({editUndo_, editRedo_});
-  edit->addSeparator();
-  edit->addActions({editSelectAll_, editRotate_[0], editRotate_[1], editHorizontal_, editVertical_,
-                    editEqual_, editTwist_[0], editTwist_[1], editSameWidth_, editOptimize_, editFlip_});
+// A command's handler, then the actions follow what it changed (a checkable
+// item's mark included when the command changed nothing).
+void MainWindow::runCommand(size_t row, bool checked) {
+  const WindowCommand& command = WindowCommands()[row];
+  command.run(*this, command.arg, checked);
+  updateActions();
+}
 
-  QMenu* shape = rightMenuBar_->addMenu("Shape(&S)");
-  shape->setObjectName("MenuShape");
-  for (QAction* a : shapePolygon_) shape->addAction(a);
-  shape->addAction(shapeVertex_);
-  shape->addSeparator();
-  shape->addActions({shapeBevel_, shapeBall_[0], shapeBall_[1], shapeBall_[2], shapeCushion_});
-  shape->addSeparator();
-  createStitchingMenu(shape);
-
-  QMenu* view = rightMenuBar_->addMenu("View(&V)");
-  view->setObjectName("MenuView");
-  QMenu* zoom = view->addMenu("Zoom(&Z)");
-  zoom->setObjectName("ViewZoom");
-  for (QAction* a : zoom_) zoom->addAction(a);
-  QMenu* grid = view->addMenu("Grid(&G)");
-  grid->setObjectName("ViewGrid");
-  for (QAction* a : grid_) grid->addAction(a);
-  symmetryMenu_ = view->addMenu("Symmetry(&S)");
-  symmetryMenu_->setObjectName("ViewSymmetry");
-  for (QAction* a : symmetry_) symmetryMenu_->addAction(a);
-  QMenu* level = view->addMenu("Level of Detail(&D)");
-  level->setObjectName("ViewLevel");
-  for (QAction* a : viewLevel_) level->addAction(a);
-  view->addSeparator();
-  view->addActions({viewDispBkground_, viewLoadBkground_});
-  addViewMenuItems(view, zoom, edit);
-
-  menuTools_ = rightMenuBar_->addMenu("Tools(&O)");  // Alt+T opens Texture
-  menuTools_->setObjectName("MenuTools");
-  menuTools_->menuAction()->setVisible(false);  // shown once a plug-in adds a command
-
-  QMenu* help = rightMenuBar_->addMenu("Help(&H)");
-  help->setObjectName("MenuHelp");
-  QAction* about = newAction("HelpAbout", "About(&A)...");
-  connect(about, &QAction::triggered, this, &MainWindow::showAbout);
-  help->addAction(about);
-
-  // The view's pop-up menu while points are selected.
-  contextMenu_ = new QMenu(this);
-  contextMenu_->setObjectName("PopupMenu1");
-  contextMenu_->addActions({editRotate_[0], editRotate_[1], editHorizontal_, editVertical_, editEqual_,
-                            editTwist_[0], editTwist_[1], editSameWidth_});
+QMenu* MainWindow::menu(MenuId id) const {
+  return qobject_cast<QMenu*>(menus_[int(id)]);
 }
 
 void MainWindow::createStatusBar() {
-  static const int widths[3] = {120, 200, 50};
-  for (int k = 0; k < 3; ++k) {
-    statusPanels_[k] = new QLabel(statusBar());
-    statusPanels_[k]->setObjectName(QString("StatusPanel%1").arg(k));
-    statusPanels_[k]->setMinimumWidth(widths[k]);
-    statusBar()->addWidget(statusPanels_[k], k == 2 ? 1 : 0);
+  struct Panel {
+    QLabel*& label;
+    const char* name;
+    int minimumWidth;
+    int stretch;
+  };
+  for (const Panel& p :
+       {Panel{aspectRatioPanel_, "StatusPanel0", 120, 0}, Panel{sculptPanel_, "StatusPanel1", 200, 0},
+        Panel{texturePanel_, "StatusPanel2", 50, 1}}) {
+    p.label = new QLabel(statusBar());
+    p.label->setObjectName(p.name);
+    p.label->setMinimumWidth(p.minimumWidth);
+    statusBar()->addWidget(p.label, p.stretch);
   }
   statusBar()->setObjectName("StatusBar1");
 }
 
-QString MainWindow::statusText(int panel) const {
-  return panel >= 0 && panel < 3 ? statusPanels_[panel]->text() : QString();
+QString MainWindow::statusText(StatusPanel panel) const {
+  switch (panel) {
+    case StatusPanel::AspectRatio:
+      return aspectRatioPanel_->text();
+    case StatusPanel::Sculpt:
+      return sculptPanel_->text();
+    case StatusPanel::Texture:
+      return texturePanel_->text();
+  }
+  return {};
 }
 
 void MainWindow::setSculptPanel(const QString& text) {
-  statusPanels_[1]->setText(text);
+  sculptPanel_->setText(text);
 }
 
 void MainWindow::showStatusMessage(const QString& text, int milliseconds) {
@@ -500,53 +351,11 @@ const Stitching& MainWindow::stitching() const {
   return document_->stitching();
 }
 
-void MainWindow::createStitchingMenu(QMenu* parent) {
-  QMenu* menu = parent->addMenu("Stitching(&T)");
-  menu->setObjectName("MenuStitching");
-  auto* group = new QActionGroup(this);
-  static const char* const names[4] = {"StitchSphere", "StitchTorus", "StitchPlane", "StitchCylinder"};
-  static const char* const captions[4] = {"Sphere(&S)", "Torus(&T)", "Plane(&P)", "Cylinder(&C)"};
-  for (int k = 0; k < 4; ++k) {
-    stitchType_[k] = newAction(names[k], captions[k], k);
-    stitchType_[k]->setCheckable(true);
-    group->addAction(stitchType_[k]);
-    menu->addAction(stitchType_[k]);
-    connect(stitchType_[k], &QAction::triggered, this, [this, k] {
-      Stitching st = stitching();
-      st.Type = StitchType(k);
-      chooseStitching(st);
-    });
-  }
-  menu->addSeparator();
-  stitchMirror_ = newAction("StitchMirror", "Mirror(&M)");
-  stitchInvert_ = newAction("StitchInvert", "Invert(&I)");
-  for (QAction* a : {stitchMirror_, stitchInvert_}) {
-    a->setCheckable(true);
-    menu->addAction(a);
-  }
-  connect(stitchMirror_, &QAction::triggered, this, [this](bool on) {
-    Stitching st = stitching();
-    st.Mirror = on;
-    chooseStitching(st);
-  });
-  connect(stitchInvert_, &QAction::triggered, this, [this](bool on) {
-    Stitching st = stitching();
-    st.Invert = on;
-    chooseStitching(st);
-  });
-  stitchType_[0]->setChecked(true);
-}
-
 // The menu's check marks, the status bar and the preview follow the document.
 void MainWindow::showStitching() {
-  const Stitching& st = stitching();
-  if (stitchMirror_) {
-    stitchType_[int(st.Type)]->setChecked(true);
-    stitchMirror_->setChecked(st.Mirror);
-    stitchInvert_->setChecked(st.Invert);
-  }
-  if (statusPanels_[0]) ShowAspectRatio();
-  if (preview_) rebuildPreviewMesh();
+  updateActions();
+  ShowAspectRatio();
+  rebuildPreviewMesh();
 }
 
 void MainWindow::chooseStitching(const Stitching& st) {
@@ -561,7 +370,7 @@ void MainWindow::chooseStitching(const Stitching& st) {
 void MainWindow::applyLoadedStitching(const Stitching& st, StitchSource from) {
   document().setStitching(st);
   showStitching();
-  if (st.Type != StitchType::Sphere) statusPanels_[1]->setText(StitchingSaid(st.Type, from));
+  if (st.Type != StitchType::Sphere) sculptPanel_->setText(StitchingSaid(st.Type, from));
 }
 
 // ---------------------------------------------------------------------------
@@ -618,8 +427,8 @@ void MainWindow::documentChanged() {
   updateActions();
 }
 
-void MainWindow::markSaved(const QString& fileName, int fileType) {
-  fileType_ = fileName.isEmpty() ? 0 : fileType;
+void MainWindow::markSaved(const QString& fileName, std::optional<SculptFormat> format) {
+  saveFormat_ = fileName.isEmpty() ? std::nullopt : format;
   document().markClean(fileName);
   setSculptPanel("Sculped Prim:" +
                  (fileName.isEmpty() ? QString("Initial Data") : QFileInfo(fileName).fileName()));
@@ -675,7 +484,7 @@ void MainWindow::ShowAspectRatio() {
     if (st.Mirror) text += " Mirror";
     if (st.Invert) text += " Invert";
   }
-  statusPanels_[0]->setText(text);
+  aspectRatioPanel_->setText(text);
 }
 
 // DP := CP, then the preview mesh: the step every completed change runs.
@@ -692,7 +501,7 @@ void MainWindow::rebuildPreviewMesh() {
 
 void MainWindow::ResetTexture() {
   preview_->setTextureImage(ToTextureImage(MakeGridPicture(GridOf(state()))));
-  statusPanels_[2]->setText("Texture:Initial Data");
+  texturePanel_->setText("Texture:Initial Data");
   textureFile_.clear();
 }
 
@@ -700,14 +509,13 @@ void MainWindow::ShowTab() {
   if (tabBar_->count() > 0) tab_ = TabAt(tabBar_->currentIndex()).value_or(tab_);
   // Resizing the view moves the scroll bars; that must not count as the
   // user scrolling the newly shown tab.
-  restoringScroll_ = true;
+  scrollMemory_->hold();
   redrawView();
   const bool pointPanel = features().pointPanel;
   if (pointPanel) bitmapPanel_->refreshFields();
   bitmapScroll_->setVisible(pointPanel);
   scrollBox_->parentWidget()->layout()->activate();  // settle the view's size before restoring
-  restoreScroll();
-  restoringScroll_ = false;
+  scrollMemory_->restore();
   returnFocusToView();
   updateActions();
 }
@@ -727,6 +535,13 @@ void MainWindow::finishChange(Change change) {
     case Change::Pending:
       rebuildPreviewMesh();
       break;
+    case Change::PointStep:
+      rebuildPreviewMesh();
+      document().pushSnapshot();
+      break;
+    case Change::Replaced:
+      document().pushSnapshot();
+      break;
   }
   updateActions();
 }
@@ -739,7 +554,7 @@ void MainWindow::newFromAction(int ar) {
   NewSculpt(ar);
   ResetTexture();
   ShowTab();
-  document().pushSnapshot();
+  finishChange(Change::Replaced);
   markSaved(QString());
 }
 
@@ -765,40 +580,31 @@ void MainWindow::setLodStep(int step) {
 }
 
 // ---------------------------------------------------------------------------
-// The one place where actions follow the document, the tab and the settings.
+// The actions follow the document, the tab and the settings
+
+CommandContext MainWindow::commandContext() const {
+  return {.state = state(),
+          .tab = features(),
+          .settings = settings_,
+          .stitching = stitching(),
+          .symmetry = symmetryMode_,
+          .canUndo = document_->canUndo(),
+          .canRedo = document_->canRedo(),
+          .backgroundDisplayed = features().backgroundTitle && backgrounds_[TabIndex(tab_)].displayed,
+          .polygonsFromVertex = polygonsFromVertex_,
+          .pluginCount = plugins_.Count()};
+}
 
 void MainWindow::updateActions() {
-  const TSPCtrlState& s = state();
-  const bool selected = s.Count > 0;
-  const TabFeatures tab = features();
-  for (int t = 0; t < 7; ++t) fileNew_[t]->setChecked(s.AR == t);
-  editUndo_->setEnabled(document_->canUndo());
-  editRedo_->setEnabled(document_->canRedo());
-  for (QAction* a : {editRotate_[0], editRotate_[1], editHorizontal_, editVertical_, editEqual_})
-    a->setEnabled(selected);
-  for (QAction* a : editTwist_) {
-    a->setVisible(tab.twist);
-    a->setEnabled(tab.twist && (selected || !tab.twistNeedsSelection));
+  const CommandContext c = commandContext();
+  const std::span<const WindowCommand> rows = WindowCommands();
+  for (size_t k = 0; k < commandActions_.size(); ++k) {
+    const WindowCommand& row = rows[k];
+    QAction* a = commandActions_[k];
+    if (row.visible) a->setVisible(row.visible(c));
+    if (row.enabled) a->setEnabled(row.enabled(c));
+    if (row.checked) a->setChecked(row.checked(c, row.arg));
   }
-  editFlip_->setVisible(tab.flip);
-  editOptimize_->setVisible(tab.optimize);
-  editSameWidth_->setVisible(tab.sameWidth);
-  editSameWidth_->setEnabled(tab.sameWidth && selected);
-  shapeCushion_->setVisible(tab.latheShapes);
-  shapeCushion_->setEnabled(s.AR == 0);
-  for (int k = 0; k < 4; ++k) symmetry_[k]->setChecked(symmetryMode_ == k);
-  symmetryMenu_->menuAction()->setVisible(tab.symmetry);
-  for (QAction* a : {shapeBevel_, shapeBall_[0], shapeBall_[1], shapeBall_[2]})
-    a->setVisible(tab.latheShapes);
-  for (int z = 2; z <= 8; ++z) zoom_[z - 2]->setChecked(settings_.Zoom == z);
-  for (int k = 0; k < 4; ++k) grid_[k]->setChecked(settings_.Grid == kGrids[k]);
-  for (int k = 0; k < 3; ++k) viewLevel_[k]->setChecked(settings_.LodStep == kLodSteps[k]);
-  const bool background = tab.backgroundTitle != nullptr;
-  viewDispBkground_->setVisible(background);
-  viewDispBkground_->setChecked(background && backgrounds_[TabIndex(tab_)].displayed);
-  viewLoadBkground_->setVisible(background);
-  editCopy_->setEnabled(tab.pointPanel);
-  editPaste_->setEnabled(tab.pointPanel);
 }
 
 }  // namespace tornex

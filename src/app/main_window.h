@@ -4,10 +4,13 @@
 // texture name and the tabs' background pictures, and maps every command, key
 // and mouse gesture onto the current tab's editor (TabEditor).
 //
-// The class is implemented in three files:
-//   main_window.cpp        construction, menus, actions and their updates, finishChange, start and end
+// The class is implemented in three files, its commands listed in a fourth:
+//   main_window.cpp        construction, the menus and actions built from the commands and their
+//                          updates, finishChange, start and end
 //   main_window_files.cpp  File and Texture commands, the background pictures
-//   main_window_edit.cpp   the 2-D view: drawing, gestures, keys, wheel, scrolling; Edit/Shape/View commands
+//   main_window_edit.cpp   the 2-D view: drawing, gestures, keys, wheel, zoom and grid; Edit and Shape
+//   window_commands.cpp    every menu command as a row: caption, shortcut, tip, handler, state
+// The view's per-tab scroll place is kept by ScrollMemory (scroll_memory.h).
 
 #include <QImage>
 #include <QMainWindow>
@@ -16,10 +19,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "app/plugins.h"
 #include "app/tab.h"
 #include "app/tab_editor.h"
+#include "app/window_commands.h"
+#include "editors/extrusion.h"
 #include "model/preview_mesh.h"
 #include "model/sculpt_map.h"
 #include "model/settings.h"
@@ -27,7 +34,6 @@
 #include "model/undo.h"
 #include "tornex/plugin.h"
 
-class QAction;
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
@@ -41,7 +47,7 @@ class QTabBar;
 
 namespace tornex {
 
-enum class SculptLoadType;
+enum class SculptFormat;
 struct SculptLoadResult;
 class BitmapPanel;
 class EditView;
@@ -51,6 +57,10 @@ class TColladaDlg;
 class TSetupDlg;
 class PreviewWidget;
 class RecentFiles;
+class ScrollMemory;
+
+// The status bar's panels, left to right.
+enum class StatusPanel { AspectRatio, Sculpt, Texture };
 
 // The menu caption of a stitching type ("Sphere", "Torus", ...).
 const char* StitchTypeCaption(StitchType t);
@@ -72,7 +82,7 @@ class MainWindow : public QMainWindow {
   const PreviewMesh& previewMesh() const { return mesh_; }
   PreviewWidget* preview() const { return preview_; }
   EditView* editView() const { return editView_; }
-  QString statusText(int panel) const;
+  QString statusText(StatusPanel panel) const;
   // The status bar's sculpt panel ("Sculped Prim:..."), and a message that
   // goes away by itself after the given time.
   void setSculptPanel(const QString& text);
@@ -81,7 +91,7 @@ class MainWindow : public QMainWindow {
   int page() const { return TabIndex(tab_); }
   Tab currentTab() const { return tab_; }
   Gesture gestureMode() const { return gesture_; }
-  int symmetryMode() const { return symmetryMode_; }
+  ExtrusionSymmetry symmetryMode() const { return symmetryMode_; }
   bool backgroundDisplayed(int page) const;
 
   void NewSculpt(int ar);
@@ -91,10 +101,11 @@ class MainWindow : public QMainWindow {
   // The File, Texture and background commands after their dialogs. Each says
   // what went wrong in a message naming the file and returns false on failure.
   bool loadSculpt(const QString& fileName, bool blenderLayout);
-  bool loadSculpt(const QString& fileName, SculptLoadType type);
+  bool loadSculpt(const QString& fileName, std::optional<SculptFormat> chosen);
   // Save As asks before replacing a file (askBeforeReplacing); Save and the
-  // tests write the name given.
-  bool saveSculpt(const QString& fileName, int fileType, bool askBeforeReplacing = false);
+  // tests write the name given. An export format goes through the COLLADA
+  // dialog, whose "Save glTF" chooses the export's format.
+  bool saveSculpt(const QString& fileName, SculptFormat format, bool askBeforeReplacing = false);
   // A file from Open Recent, a drop or the command line: asks about unsaved
   // changes first, as every command that replaces the sculpt does.
   bool openSculptFile(const QString& fileName);
@@ -123,7 +134,7 @@ class MainWindow : public QMainWindow {
   // Plug-ins: loaded at start from the program's own folder; tests load others.
   int loadPluginsFrom(const QString& folder);
   bool PluginExecute(int index);
-  QMenu* toolsMenu() const { return menuTools_; }
+  QMenu* toolsMenu() const { return menu(MenuId::Tools); }
 
   // Replaceable for tests: the file dialogs (returning the name and the
   // 1-based file type chosen) and the message box.
@@ -147,24 +158,31 @@ class MainWindow : public QMainWindow {
   void dropEvent(QDropEvent* e) override;
 
  private:
+  // The command table's handlers run the window's commands.
+  friend std::span<const WindowCommand> WindowCommands();
+
   // Construction.
   void loadSettings();
   void createLayout();
   void createTabEditors();
-  void createActions();
-  void createMenus();
+  void createCommands();
   void createStatusBar();
-  void createStitchingMenu(QMenu* parent);
   void showStitching();
   void startWithNewSculpt();
-  QAction* newAction(const char* name, const QString& caption, int tag = 0);
+  // The one place where the actions follow the document, the tab and the settings.
   void updateActions();
+  CommandContext commandContext() const;
+  void runCommand(size_t row, bool checked);
+  QMenu* menu(MenuId id) const;
 
-  // What a change leaves behind. Every edit ends in finishChange.
+  // What a change leaves behind. Every change of the grid ends in finishChange, which alone
+  // pushes the window's undo snapshots; a stitching choice is the document's own step.
   enum class Change {
     Edit,       // the grid changed: redraw, DP := CP and rebuild the preview, undo snapshot
     Selection,  // only the selection changed: redraw and undo snapshot
     Pending,    // the Bitmap panel moved points: redraw and rebuild the preview; the snapshot comes later
+    PointStep,  // a Bitmap key step: as Pending, and its undo snapshot (DP stays the drag reference)
+    Replaced,   // a new or loaded sculpt, already shown and previewed: its undo snapshot
   };
   void finishChange(Change change);
 
@@ -185,7 +203,7 @@ class MainWindow : public QMainWindow {
   void setLodStep(int step);
   void saveSettingsOnce();
   void showMessage(const QString& text);
-  void markSaved(const QString& fileName, int fileType = 0);
+  void markSaved(const QString& fileName, std::optional<SculptFormat> format = std::nullopt);
   void updateTitle();
   bool confirmDiscard();
   void restoreWindowState();
@@ -196,6 +214,7 @@ class MainWindow : public QMainWindow {
                      const QString& start);
   void applyLoadedSculpt(const TSPCtrlState& loaded, const SculptLoadResult& r, const QString& fileName);
   bool saveAllowed();
+  bool exportSculpt(const QString& fileName, bool askBeforeReplacing);
   bool mayReplace(const QStringList& fileNames);
   void openSculpt();
   bool saveSculptAs();
@@ -210,50 +229,27 @@ class MainWindow : public QMainWindow {
   void viewMouseRelease(QMouseEvent* e);
   bool arrowKeyReleased(int key, Qt::KeyboardModifiers mods);
   void wheelOverView(int delta, QPoint at);
-  void rememberScroll();
-  void restoreScroll();
-  void keepScrollOnNewRange(QScrollBar* bar, bool vertical);
   void growZoomWhenMaximised();
   void returnFocusToView();
   const QImage* shownBackground() const;
 
-  // Edit, Shape and View commands.
-  void selectAll();
-  void rotateSelection(int sign);
-  void alignSelection(bool vertical);
-  void spaceSelectionEvenly();
-  void twistSelection(int sign);
-  void flip();
-  void optimize();
+  // Edit and Shape commands: the current tab's editor acts, finishChange follows.
+  void runOnEditor(const std::function<void(TabEditor&)>& command);
   void sameWidth();
-  void bevel();
-  void ballShape(int kind);
-  void polygonShape(int corners);
-  void cushion();
+  // View commands.
   void setZoom(int zoom);
   void setGrid(int grid);
   void toggleBackground();
-
-  // The preview's camera and shading, zoom round a point and to fit, copy and
-  // paste of the Bitmap tab's levels, and the commands' tool tips.
-  void createViewActions();
-  void addViewMenuItems(QMenu* view, QMenu* zoom, QMenu* edit);
   void zoomAround(int zoom, QPoint viewportPoint);
   void zoomToFit();
-  QAction* viewResetView_ = nullptr;
-  QAction* viewFrameSculpt_ = nullptr;
-  QAction* viewShaded_ = nullptr;
-  QAction* zoomFit_ = nullptr;
-  QAction* editCopy_ = nullptr;
-  QAction* editPaste_ = nullptr;
-  QScrollArea* bitmapScroll_ = nullptr;
 
   // The document and what the window keeps beside it.
   std::unique_ptr<SculptDocument> document_;
   Settings settings_;
   PreviewMesh mesh_;
   QString textureFile_;
-  int fileType_ = 0;  // the save type that rewrites the current file (0: Save asks for a name)
+  std::optional<SculptFormat>
+      saveFormat_;  // the format that rewrites the current file (none: Save asks for a name)
   Tab tab_ = Tab::Lathe;
   std::array<std::unique_ptr<TabEditor>, kTabCount> editors_;
   bool settingsSaved_ = false;
@@ -277,19 +273,12 @@ class MainWindow : public QMainWindow {
   QPoint gestureStart_;   // where the button went down, in view pixels
   QPoint gestureCorner_;  // the rubber band's moving corner
   QImage viewPicture_;
-  // Per tab, the scroll bars' positions as fractions of their ranges. The
-  // profile tabs open at the middle of their picture, where the sculpt's axis
-  // is; the Bitmap tab's table at its first cell.
-  struct ScrollFractions {
-    double vertical = 0.5;
-    double horizontal = 0.5;
-  };
-  std::array<ScrollFractions, kTabCount> scrollMemory_;
+  ScrollMemory* scrollMemory_ = nullptr;
   // The user's zoom while a maximised window shows the profile views larger.
   std::optional<int> zoomBeforeMaximised_;
   int grownZoom_ = 0;
-  int symmetryMode_ = 0;  // 0 none, 1 mirror, 2 rotation, 3 four-fold; not stored
-  bool restoringScroll_ = false;
+  ExtrusionSymmetry symmetryMode_ = kSymmetryNone;  // not stored
+  bool polygonsFromVertex_ = true;                  // Shape - Start from Vertex; not stored
 
   // Controls.
   QSplitter* splitter_ = nullptr;
@@ -299,40 +288,17 @@ class MainWindow : public QMainWindow {
   QTabBar* tabBar_ = nullptr;
   QScrollArea* scrollBox_ = nullptr;
   EditView* editView_ = nullptr;
-  QLabel* statusPanels_[3] = {};
-  QMenu* contextMenu_ = nullptr;
+  QScrollArea* bitmapScroll_ = nullptr;
   BitmapPanel* bitmapPanel_ = nullptr;
-  QMenu* menuTools_ = nullptr;
+  QLabel* aspectRatioPanel_ = nullptr;
+  QLabel* sculptPanel_ = nullptr;
+  QLabel* texturePanel_ = nullptr;
+  QMenu* contextMenu_ = nullptr;
 
-  // Actions whose state follows the document.
-  QAction* fileNew_[7] = {};
-  QAction* stitchType_[4] = {};  // Sphere, Torus, Plane, Cylinder
-  QAction* stitchMirror_ = nullptr;
-  QAction* stitchInvert_ = nullptr;
-  QAction* fileNewSame_ = nullptr;
-  QAction* editUndo_ = nullptr;
-  QAction* editRedo_ = nullptr;
-  QAction* editSelectAll_ = nullptr;
-  QAction* editRotate_[2] = {};
-  QAction* editHorizontal_ = nullptr;
-  QAction* editVertical_ = nullptr;
-  QAction* editEqual_ = nullptr;
-  QAction* editTwist_[2] = {};
-  QAction* editFlip_ = nullptr;
-  QAction* editSameWidth_ = nullptr;
-  QAction* shapeBevel_ = nullptr;
-  QAction* shapeBall_[3] = {};
-  QAction* shapePolygon_[6] = {};
-  QAction* shapeVertex_ = nullptr;
-  QAction* shapeCushion_ = nullptr;
-  QAction* editOptimize_ = nullptr;
-  QAction* symmetry_[4] = {};
-  QMenu* symmetryMenu_ = nullptr;
-  QAction* zoom_[7] = {};
-  QAction* grid_[4] = {};
-  QAction* viewLevel_[3] = {};
-  QAction* viewDispBkground_ = nullptr;
-  QAction* viewLoadBkground_ = nullptr;
+  // The commands' actions, one per row of WindowCommands() (a submenu's entry:
+  // its menu's action), and the menus they were put in.
+  std::vector<QAction*> commandActions_;
+  std::array<QWidget*, kMenuCount> menus_ = {};
 };
 
 }  // namespace tornex

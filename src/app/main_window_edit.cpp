@@ -1,25 +1,20 @@
 // The 2-D editing view: drawing the current tab, the mouse gestures, the
-// keyboard steps, the wheel, the scroll memory, and the Edit, Shape and View
-// commands, all handed to the current tab's editor.
-#include <QAction>
+// keyboard steps, the wheel, zoom and grid, and the Edit and Shape commands,
+// all handed to the current tab's editor.
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "app/bitmap_panel.h"
 #include "app/edit_view.h"
 #include "app/main_window.h"
 #include "app/preview_widget.h"
 #include "app/sculpt_document.h"
-#include "editors/extrusion_shapes.h"
-#include "editors/lathe.h"
 
 namespace tornex {
 
@@ -139,9 +134,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     const bool released = e->type() == QEvent::KeyRelease && !k->isAutoRepeat();
     if (features().pointPanel) {
       if (BitmapPanel::IsPanelKey(key, k->modifiers())) {
-        if (released && bitmapPanel_->keyReleased(key, k->modifiers()) == BitmapPanel::KeyResult::Stepped) {
-          document().pushSnapshot();
-        }
+        if (released) bitmapPanel_->keyReleased(key, k->modifiers());
         return true;
       }
     } else if (IsArrowKey(key)) {
@@ -225,27 +218,6 @@ void MainWindow::zoomToFit() {
   }
 }
 
-void MainWindow::rememberScroll() {
-  if (restoringScroll_) return;
-  const QScrollBar* v = scrollBox_->verticalScrollBar();
-  const QScrollBar* h = scrollBox_->horizontalScrollBar();
-  ScrollFractions& f = scrollMemory_[TabIndex(tab_)];
-  f.vertical = v->maximum() > 0 ? double(v->value()) / v->maximum() : 0.0;
-  f.horizontal = h->maximum() > 0 ? double(h->value()) / h->maximum() : 0.0;
-}
-
-// A new range (the window or the picture resized) keeps the remembered
-// position instead of the scroll bar's clamped pixel value.
-void MainWindow::keepScrollOnNewRange(QScrollBar* bar, bool vertical) {
-  connect(bar, &QScrollBar::rangeChanged, this, [this, bar, vertical](int, int max) {
-    if (restoringScroll_) return;
-    restoringScroll_ = true;
-    const ScrollFractions& f = scrollMemory_[TabIndex(tab_)];
-    bar->setValue(max > 0 ? int(std::nearbyint(max * (vertical ? f.vertical : f.horizontal))) : 0);
-    restoringScroll_ = false;
-  });
-}
-
 // Maximised, the profile views grow to the largest zoom whose picture fits
 // (never smaller than the user's); the window's normal size gives the user's
 // zoom back unless it was changed meanwhile.
@@ -278,76 +250,18 @@ void MainWindow::changeEvent(QEvent* e) {
   }
 }
 
-void MainWindow::restoreScroll() {
-  QScrollBar* v = scrollBox_->verticalScrollBar();
-  QScrollBar* h = scrollBox_->horizontalScrollBar();
-  const ScrollFractions& f = scrollMemory_[TabIndex(tab_)];
-  h->setValue(h->maximum() > 0 ? int(std::nearbyint(h->maximum() * f.horizontal)) : 0);
-  v->setValue(v->maximum() > 0 ? int(std::nearbyint(v->maximum() * f.vertical)) : 0);
-}
-
 // ---------------------------------------------------------------------------
-// Edit, Shape and View commands: the tab's editor acts, finishChange follows.
-// A command the tab's editor lacks still ends in finishChange.
+// Edit and Shape commands: the tab's editor acts, finishChange follows. A
+// command the tab's editor lacks still ends in finishChange. Zoom and grid.
 
-void MainWindow::selectAll() {
-  editor().selectAll();
-  finishChange(Change::Edit);
-}
-
-void MainWindow::rotateSelection(int sign) {
-  editor().rotate(sign * settings_.RotateDegree);
-  finishChange(Change::Edit);
-}
-
-void MainWindow::alignSelection(bool vertical) {
-  editor().align(vertical);
-  finishChange(Change::Edit);
-}
-
-void MainWindow::spaceSelectionEvenly() {
-  editor().equalIntervals();
-  finishChange(Change::Edit);
-}
-
-void MainWindow::twistSelection(int sign) {
-  editor().twist(sign * settings_.TwistDegree);
-  finishChange(Change::Edit);
-}
-
-void MainWindow::flip() {
-  editor().flip();
-  finishChange(Change::Edit);
-}
-
-void MainWindow::optimize() {
-  editor().optimize();
+void MainWindow::runOnEditor(const std::function<void(TabEditor&)>& command) {
+  command(editor());
   finishChange(Change::Edit);
 }
 
 // Same Width does nothing at all, not even the closing steps, off the bend tab.
 void MainWindow::sameWidth() {
   if (editor().sameWidth()) finishChange(Change::Edit);
-}
-
-void MainWindow::polygonShape(int corners) {
-  editor().polygon(corners, shapeVertex_->isChecked());
-  finishChange(Change::Edit);
-}
-
-void MainWindow::bevel() {
-  LatheBevel(sculpt(), stitching().Type);
-  finishChange(Change::Edit);
-}
-
-void MainWindow::ballShape(int kind) {
-  LatheBallShape(sculpt(), kind, stitching().Type);
-  finishChange(Change::Edit);
-}
-
-void MainWindow::cushion() {
-  ExtrusionCushion(sculpt(), stitching().Type);
-  finishChange(Change::Edit);
 }
 
 void MainWindow::setZoom(int zoom) {
@@ -367,78 +281,6 @@ void MainWindow::toggleBackground() {
   }
   redrawView();
   updateActions();
-}
-
-// ---------------------------------------------------------------------------
-// View additions
-
-void MainWindow::createViewActions() {
-  viewResetView_ = newAction("ViewResetView", "&Reset View");
-  viewResetView_->setShortcut(QKeySequence(Qt::Key_Home));
-  connect(viewResetView_, &QAction::triggered, preview_, &PreviewWidget::resetView);
-  viewFrameSculpt_ = newAction("ViewFrameSculpt", "&Frame Sculpt");
-  viewFrameSculpt_->setShortcut(QKeySequence(Qt::Key_F));
-  connect(viewFrameSculpt_, &QAction::triggered, preview_, &PreviewWidget::frameMesh);
-  viewShaded_ = newAction("ViewShadedPreview", "S&haded Preview");
-  viewShaded_->setCheckable(true);
-  viewShaded_->setChecked(settings_.ShadedPreview);
-  preview_->setShaded(settings_.ShadedPreview);
-  connect(viewShaded_, &QAction::toggled, this, [this](bool on) {
-    settings_.ShadedPreview = on;
-    preview_->setShaded(on);
-  });
-  zoomFit_ = newAction("ZoomFit", "&Fit");
-  connect(zoomFit_, &QAction::triggered, this, &MainWindow::zoomToFit);
-  editCopy_ = newAction("EditCopy", "Copy");
-  editCopy_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-  connect(editCopy_, &QAction::triggered, bitmapPanel_, &BitmapPanel::copyLevels);
-  editPaste_ = newAction("EditPaste", "Paste");
-  editPaste_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-  connect(editPaste_, &QAction::triggered, bitmapPanel_, &BitmapPanel::pasteLevels);
-  QMainWindow::addActions({viewResetView_, viewFrameSculpt_, editCopy_, editPaste_});
-}
-
-void MainWindow::addViewMenuItems(QMenu* view, QMenu* zoom, QMenu* edit) {
-  zoom->addSeparator();
-  zoom->addAction(zoomFit_);
-  view->addSeparator();
-  view->addActions({viewResetView_, viewFrameSculpt_, viewShaded_});
-  edit->insertActions(editSelectAll_, {editCopy_, editPaste_});
-  edit->insertSeparator(editSelectAll_);
-
-  // The menus are the only way to the commands, so each says what it does.
-  static const std::pair<const char*, const char*> kTips[] = {
-      {"EditUndo", "Take back the last change"},
-      {"EditRedo", "Do again the change last taken back"},
-      {"EditCopy", "Keep the selected point's levels (Bitmap tab)"},
-      {"EditPaste", "Give the kept levels to the selected points (Bitmap tab)"},
-      {"EditSelectAll", "Select every point of the tab"},
-      {"EditRotate0", "Turn the selected points by the rotation step"},
-      {"EditRotate1", "Turn the selected points back by the rotation step"},
-      {"EditHorizontal", "Put the selected points on one horizontal line"},
-      {"EditVertical", "Put the selected points on one vertical line"},
-      {"EditEqual", "Space the selected points evenly"},
-      {"EditTWist0", "Twist the shape by the twist step"},
-      {"EditTwist1", "Twist the shape back by the twist step"},
-      {"EditSameWidth", "Give the selected points the same width"},
-      {"EditOptimize", "Spread the points evenly along the outline"},
-      {"EditFlip", "Mirror the outline"},
-      {"ShapeBevel", "Round the lathe outline's corners"},
-      {"ShapeBall", "A ball"},
-      {"ShapeCap", "A half ball"},
-      {"ShapeCone", "A cone"},
-      {"ShapeCushion", "A cushion"},
-      {"ShapeVertex", "Polygons start from a corner instead of an edge"},
-      {"ViewDispBkground", "Show or hide the background picture"},
-      {"ViewLoadBkground", "Load a picture to draw over"},
-      {"ViewResetView", "The preview's start camera (Home)"},
-      {"ViewFrameSculpt", "Move the preview's camera so the whole sculpt shows (F)"},
-      {"ViewShadedPreview", "Light the preview from the camera so the shape can be judged"},
-      {"ZoomFit", "The largest zoom that shows the whole editing area"},
-  };
-  for (const auto& [name, tip] : kTips)
-    if (auto* a = findChild<QAction*>(name)) a->setToolTip(tip);
-  for (QMenu* m : rightMenuBar_->findChildren<QMenu*>()) m->setToolTipsVisible(true);
 }
 
 }  // namespace tornex

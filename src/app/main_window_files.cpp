@@ -11,8 +11,8 @@
 #include "app/preview_widget.h"
 #include "app/save_target.h"
 #include "app/sculpt_document.h"
-#include "base/atomic_file.h"
-#include "export/export_driver.h"
+#include "files/export_sculpt.h"
+#include "files/file_formats.h"
 #include "files/sculpt_files.h"
 #include "imaging/bitmap.h"
 #include "imaging/resample.h"
@@ -25,68 +25,17 @@
 namespace tornex {
 
 namespace {
-// The Load dialog's filters in the order of SculptLoadType.
-const char* LoadFilter(SculptLoadType t) {
-  switch (t) {
-    case SculptLoadType::All:
-      return "All File (*.tga *.bmp *.jpg *.jpeg *.png *.obj *.txt)";
-    case SculptLoadType::Bmp:
-      return "BMP File (*.bmp)";
-    case SculptLoadType::Tga:
-      return "TGA File (*.tga)";
-    case SculptLoadType::BlenderTga:
-      return "Blender TGA File (*.tga)";
-    case SculptLoadType::Jpeg:
-      return "JPEG File (*.jpg *.jpeg)";
-    case SculptLoadType::Png:
-      return "PNG File (*.png)";
-    case SculptLoadType::Obj:
-      return "OBJ File (*.obj)";
-    case SculptLoadType::Template:
-      return "Template File (*.txt)";
-  }
-  return "";
+
+QStringList Filters(FileDialog dialog) {
+  QStringList l;
+  for (const std::string& f : DialogFilters(dialog)) l << QString::fromStdString(f);
+  return l;
 }
 
-// The Save dialog's filters in the order of SculptSaveType.
-const char* SaveFilter(SculptSaveType t) {
-  switch (t) {
-    case SculptSaveType::SculptMap:
-      return "TGA File (*.tga)";
-    case SculptSaveType::GridObj:
-      return "OBJ File (*.obj)";
-    case SculptSaveType::TornexText:
-      return "TORNEX Text File (*.txt)";
-    case SculptSaveType::PressolinText:
-      return "PRESSOLIN Text File (*.txt)";
-    case SculptSaveType::KurvText:
-      return "KURV Text File (*.txt)";
-    case SculptSaveType::Collada:
-      return "Collada File (*.dae)";
-    case SculptSaveType::Png:
-      return "PNG File (*.png)";
-  }
-  return "";
-}
-
-const QStringList kLoadFilters = [] {
-  QStringList l;
-  for (int k = int(SculptLoadType::All); k <= int(SculptLoadType::Template); ++k)
-    l << LoadFilter(SculptLoadType(k));
-  return l;
-}();
-const QStringList kSaveFilters = [] {
-  QStringList l;
-  for (int k = 1; k <= kSculptSaveTypeCount; ++k) l << SaveFilter(SculptSaveType(k));
-  return l;
-}();
-const QStringList kBackgroundFilters = {"All File (*.jpg *.jpeg *.png *.bmp *.gif *.psd)"};
-const QStringList kTextureFilters = {"All File (*.tga *.bmp *.jpg *.jpeg *.png *.psd)",
-                                     "BMP File (*.bmp)",
-                                     "TGA File (*.tga)",
-                                     "JPEG File (*.jpg *.jpeg)",
-                                     "PNG File (*.png)",
-                                     "Photoshop PSD File (*.psd)"};
+const QStringList kLoadFilters = Filters(FileDialog::Load);
+const QStringList kSaveFilters = Filters(FileDialog::Save);
+const QStringList kBackgroundFilters = Filters(FileDialog::Background);
+const QStringList kTextureFilters = Filters(FileDialog::Texture);
 
 // Qt's own dialog, so the filters and the chosen type behave the same everywhere.
 // It starts at `start` (a folder, or a file whose name is filled in) with the
@@ -138,28 +87,31 @@ QString MainWindow::chooseFile(bool save, const QString& title, const QStringLis
 
 void MainWindow::openSculpt() {
   if (!confirmDiscard()) return;
-  int type = int(SculptLoadType::All);
-  const QString name = chooseFile(false, "Load Sculped Prim Texture", kLoadFilters, &type, dialogStart());
+  int filter = DialogFilterNumber(FileDialog::Load, std::nullopt);
+  const QString name = chooseFile(false, "Load Sculped Prim Texture", kLoadFilters, &filter, dialogStart());
   if (name.isEmpty()) return;
-  loadSculpt(name, SculptLoadType(type));
+  loadSculpt(name, DialogFilterFormat(FileDialog::Load, filter));
 }
 
 bool MainWindow::openSculptFile(const QString& fileName) {
-  return confirmDiscard() && loadSculpt(fileName, SculptLoadType::All);
+  return confirmDiscard() && loadSculpt(fileName, std::nullopt);
 }
 
 bool MainWindow::loadSculpt(const QString& fileName, bool blenderLayout) {
-  return loadSculpt(fileName, blenderLayout ? SculptLoadType::BlenderTga : SculptLoadType::All);
+  return loadSculpt(fileName, blenderLayout ? std::optional(SculptFormat::BlenderTga) : std::nullopt);
 }
 
 // Reads the file into a copy of the sculpt (a text file fits the grid it was
 // written for, so the aspect ratio stays). Only a file that was read replaces
 // the sculpt: one that cannot be used leaves the sculpt, its file name and its
-// unsaved mark as they were, and the message says why.
-bool MainWindow::loadSculpt(const QString& fileName, SculptLoadType type) {
+// unsaved mark as they were, and the message says why. The format chosen in
+// the dialog matters only for the 3-D package's layout; the name's extension
+// chooses the reader.
+bool MainWindow::loadSculpt(const QString& fileName, std::optional<SculptFormat> chosen) {
   std::unique_ptr<TSPCtrlState> loaded = NewSculptState();
   *loaded = state();
-  const SculptLoadResult r = LoadSculptFile(*loaded, fileName.toStdString(), type);
+  const SculptLoadResult r = chosen ? LoadSculptFile(*loaded, fileName.toStdString(), *chosen)
+                                    : LoadSculptFile(*loaded, fileName.toStdString());
   if (!r.Read()) {
     showMessage(QString("%1 was not loaded: %2\nThe sculpt is unchanged.")
                     .arg(QFileInfo(fileName).fileName(), QString::fromStdString(r.Reason)));
@@ -178,8 +130,8 @@ void MainWindow::applyLoadedSculpt(const TSPCtrlState& loaded, const SculptLoadR
   ShowAspectRatio();
   ResetTexture();
   ShowTab();
-  document().pushSnapshot();
-  markSaved(fileName, r.SaveType ? int(*r.SaveType) : 0);
+  finishChange(Change::Replaced);
+  markSaved(fileName, r.SaveType);
   // The file name now fills the sculpt panel: the type read, a small map's
   // coarser mesh, and levels corrected for a file gamma are said in passing.
   QStringList said;
@@ -205,11 +157,12 @@ bool MainWindow::saveAllowed() {
 
 bool MainWindow::saveSculptAs() {
   if (!saveAllowed()) return false;
-  int type = fileType_ > 0 ? fileType_ : int(SculptSaveType::SculptMap);
-  const QString name = chooseFile(true, "Save Sclpted Prim", kSaveFilters, &type, dialogStart());
-  if (name.isEmpty() || type < 1 || type > kSculptSaveTypeCount) return false;
-  const SaveTarget target = ResolveSaveTarget(name, SculptSaveType(type));
-  return saveSculpt(target.fileName, int(target.type), true);
+  int filter = DialogFilterNumber(FileDialog::Save, saveFormat_.value_or(SculptFormat::Tga));
+  const QString name = chooseFile(true, "Save Sclpted Prim", kSaveFilters, &filter, dialogStart());
+  const std::optional<SculptFormat> chosen = DialogFilterFormat(FileDialog::Save, filter);
+  if (name.isEmpty() || !chosen) return false;
+  const SaveTarget target = ResolveSaveTarget(name, *chosen);
+  return saveSculpt(target.fileName, target.format, true);
 }
 
 // Asked before a save replaces files other than the current one: true to go on.
@@ -228,63 +181,71 @@ bool MainWindow::mayReplace(const QStringList& fileNames) {
 }
 
 bool MainWindow::saveCurrent() {
-  if (currentFile().isEmpty() || fileType_ <= 0) return saveSculptAs();
+  if (currentFile().isEmpty() || !saveFormat_) return saveSculptAs();
   if (!saveAllowed()) return false;
-  return saveSculpt(currentFile(), fileType_);
+  return saveSculpt(currentFile(), *saveFormat_);
 }
 
-bool MainWindow::saveSculpt(const QString& fileName, int fileType, bool askBeforeReplacing) {
-  if (fileType < 1 || fileType > kSculptSaveTypeCount) return false;
-  const auto type = SculptSaveType(fileType);
+bool MainWindow::saveSculpt(const QString& fileName, SculptFormat format, bool askBeforeReplacing) {
+  if (FormatRow(format).uses & kExports) return exportSculpt(fileName, askBeforeReplacing);
+  if (!(FormatRow(format).uses & kSaves)) return false;
   SculptSaveOptions o;
-  if (type == SculptSaveType::Collada) {
-    Settings edited = settings_;
-    if (!colladaOptions && !colladaDlg_) colladaDlg_ = new TColladaDlg(this);
-    const bool ok =
-        colladaOptions ? colladaOptions(edited) : colladaDlg_->Execute(edited, &state(), stitching());
-    if (!ok) return false;
-    settings_ = edited;
-    // The documents carry the same author text as the sculpt maps.
-    o.TextureFile = textureFile_.toStdString();
-    o.Stamp = ExportStamp{"ORVEL PROJECT", ""};
-  }
   o.settings = settings_;
+  o.Stitch = stitching();
   QString target;
   try {
-    if (type == SculptSaveType::Collada) {
-      // An export of the sculpt as stitched, weighed while its documents are
-      // written; the names are known (and asked about) before anything is.
-      std::future<UploadCost> weighing;
-      std::vector<ExportedFile> files =
-          ColladaExportFiles(state(), stitching(), settings_, SculptSaveName(fileName.toStdString(), type),
-                             o.TextureFile, o.Stamp, &weighing);
-      QStringList paths, names;
-      for (const ExportedFile& f : files) {
-        paths << QString::fromStdString(f.name);
-        names << QFileInfo(paths.last()).fileName();
-      }
-      if (askBeforeReplacing && !mayReplace(paths)) return false;
-      StagedFiles set;
-      for (const ExportedFile& f : files) set.Add(f.name, f.bytes);
-      set.Commit();
-      const UploadCost cost = weighing.get();
-      statusBar()->showMessage(QString("Exported %1 \u2014 download weight %2")
-                                   .arg(names.join(", "))
-                                   .arg(cost.weight.download, 0, 'f', 2),
-                               15000);
-      return true;
-    }
-    o.Stitch = stitching();
-    const QString name = QString::fromStdString(SculptSaveName(fileName.toStdString(), type));
+    const QString name = QString::fromStdString(SculptSaveName(fileName.toStdString(), format));
     if (askBeforeReplacing && !mayReplace({name})) return false;
-    target = QString::fromStdString(SaveSculptFile(state(), fileName.toStdString(), type, o));
+    target = QString::fromStdString(SaveSculptFile(state(), fileName.toStdString(), format, o));
   } catch (const std::exception& e) {
     showMessage(QString("Saving failed: %1").arg(QString::fromStdString(e.what())));
     return false;
   }
-  markSaved(target, fileType);
+  markSaved(target, format);
   statusBar()->showMessage("Saved " + QFileInfo(target).fileName(), 10000);
   return true;
+}
+
+// Save's export row: the COLLADA dialog edits the export settings (its
+// "Save glTF" chooses the format), then the sculpt as stitched is exported,
+// weighed while its files are written; the names are known (and asked about)
+// before anything is written. An export is no save of the sculpt: the
+// current file and its mark stay.
+bool MainWindow::exportSculpt(const QString& fileName, bool askBeforeReplacing) {
+  Settings edited = settings_;
+  if (!colladaOptions && !colladaDlg_) colladaDlg_ = new TColladaDlg(this);
+  const bool ok =
+      colladaOptions ? colladaOptions(edited) : colladaDlg_->Execute(edited, &state(), stitching());
+  if (!ok) return false;
+  settings_ = edited;
+  SculptExportOptions o;
+  o.settings = settings_;
+  o.Stitch = stitching();
+  o.TextureFile = textureFile_.toStdString();
+  o.Stamp = ExportStamp{"ORVEL PROJECT", ""};  // the same author text as the sculpt maps
+  o.Weigh = true;
+  if (askBeforeReplacing)
+    o.MayWrite = [this](const std::vector<std::string>& files) {
+      QStringList paths;
+      for (const std::string& f : files) paths << QString::fromStdString(f);
+      return mayReplace(paths);
+    };
+  try {
+    // The files are named after the name Save gives the export row the dialog lists.
+    const SculptExportResult r =
+        ExportSculpt(state(), SculptSaveName(fileName.toStdString(), SculptFormat::Collada), o);
+    if (!r.Written) return false;
+    QStringList names;
+    for (const std::string& f : r.Files) names << QFileInfo(QString::fromStdString(f)).fileName();
+    statusBar()->showMessage(QString("Exported %1 \u2014 download weight %2")
+                                 .arg(names.join(", "))
+                                 .arg(r.Cost->weight.download, 0, 'f', 2),
+                             15000);
+    return true;
+  } catch (const std::exception& e) {
+    showMessage(QString("Saving failed: %1").arg(QString::fromStdString(e.what())));
+    return false;
+  }
 }
 
 void MainWindow::openTexture() {
@@ -312,7 +273,7 @@ bool MainWindow::LoadTexture(const QString& fileName) {
   if (image.format() != QImage::Format_ARGB32) image = image.convertToFormat(QImage::Format_ARGB32);
   preview_->setTextureImage(ToTextureImage(image));
   textureFile_ = fileName;
-  statusPanels_[2]->setText("Texture:" + shortName);
+  texturePanel_->setText("Texture:" + shortName);
   return true;
 }
 

@@ -17,6 +17,18 @@ void TabEditor::polygon(int corners, bool fromVertex) {
   ExtrusionPolygon(c_.state, corners, fromVertex, stitchType());
 }
 
+void TabEditor::bevel() {
+  LatheBevel(c_.state, stitchType());
+}
+
+void TabEditor::ball(int kind) {
+  LatheBallShape(c_.state, kind, stitchType());
+}
+
+void TabEditor::cushion() {
+  ExtrusionCushion(c_.state, stitchType());
+}
+
 namespace {
 
 // The profile tabs share the press: the left button picks a point (then it

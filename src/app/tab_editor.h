@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/tab.h"
+#include "editors/extrusion.h"
 #include "model/settings.h"
 #include "model/stitching.h"
 #include "tornex/plugin.h"
@@ -44,7 +45,7 @@ struct TabFeatures {
 struct EditorContext {
   TSPCtrlState& state;
   const Settings& settings;
-  const int& symmetryMode;
+  const ExtrusionSymmetry& symmetryMode;
   const Stitching* stitching = nullptr;  // the document's; none: a sphere
 };
 
@@ -76,6 +77,11 @@ class TabEditor {
   virtual bool sameWidth() { return false; }
   // The polygon presets shape the extrusion section everywhere but on the bend tab.
   virtual void polygon(int corners, bool fromVertex);
+  // The lathe's Bevel and its Ball, Cap and Cone (kind 0..2) and the
+  // extrusion's Cushion reshape the whole sculpt whichever tab offers them.
+  void bevel();
+  void ball(int kind);
+  void cushion();
 
  protected:
   EditorContext c_;

@@ -93,9 +93,10 @@ void DropTemporary(Temporary& t) {
 // Writes bytes to a fresh temporary beside fileName and closes it; the name is
 // registered before the file exists, so a signal never misses it.
 Temporary WriteTemporary(const std::string& fileName, std::string_view bytes, bool sync) {
-  if (fileName.empty()) throw IoError(fileName, "no file name given");
+  if (fileName.empty()) throw IoError(IoErrorCode::NoFileName, fileName, "no file name given");
   std::error_code ec;
-  if (std::filesystem::is_directory(fileName, ec)) throw IoError(fileName, "cannot replace a folder");
+  if (std::filesystem::is_directory(fileName, ec))
+    throw IoError(IoErrorCode::IsFolder, fileName, "cannot replace a folder");
   // A fresh name beside the target, created with the usual 0666 & ~umask
   // (the kernel applies the umask; the process-wide value is never touched).
   std::random_device rd;
@@ -122,30 +123,31 @@ Temporary WriteTemporary(const std::string& fileName, std::string_view bytes, bo
     if (fd < 0 && err != EEXIST) break;
   }
   if (fd < 0)
-    throw IoError(fileName, "cannot create a file in " + FolderOf(fileName) + ": " + ErrnoText(errno));
-  auto fail = [&](const std::string& what) {
+    throw IoError(IoErrorCode::CannotCreate, fileName,
+                  "cannot create a file in " + FolderOf(fileName) + ": " + ErrnoText(errno));
+  auto fail = [&](IoErrorCode code, const std::string& what) {
     const int err = errno;
     ::close(fd);
     DropTemporary(t);
-    throw IoError(fileName, what + ": " + ErrnoText(err));
+    throw IoError(code, fileName, what + ": " + ErrnoText(err));
   };
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      fail("cannot write");
+      fail(IoErrorCode::CannotWrite, "cannot write");
     }
     done += static_cast<size_t>(n);
   }
   // Replacing a file keeps its permissions.
   struct stat st {};
   if (::stat(fileName.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-  if (sync && ::fsync(fd) != 0) fail("cannot flush");
+  if (sync && ::fsync(fd) != 0) fail(IoErrorCode::CannotFlush, "cannot flush");
   if (::close(fd) != 0) {
     const int err = errno;
     DropTemporary(t);
-    throw IoError(fileName, "cannot close: " + ErrnoText(err));
+    throw IoError(IoErrorCode::CannotClose, fileName, "cannot close: " + ErrnoText(err));
   }
   return t;
 }
@@ -154,7 +156,7 @@ void RenameOver(Temporary& t, const std::string& fileName) {
   if (::rename(t.name.c_str(), fileName.c_str()) != 0) {
     const int err = errno;
     DropTemporary(t);
-    throw IoError(fileName, "cannot replace the file: " + ErrnoText(err));
+    throw IoError(IoErrorCode::CannotReplace, fileName, "cannot replace the file: " + ErrnoText(err));
   }
   ReleaseTemporary(t.slot);
   t.slot = -1;
@@ -223,18 +225,21 @@ std::string ReadWholeFile(const std::string& fileName, size_t maxBytes) {
   const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
-    throw IoError(fileName, err == ENOENT ? std::string("no such file") : "cannot open: " + ErrnoText(err));
+    if (err == ENOENT) throw IoError(IoErrorCode::NoSuchFile, fileName, "no such file");
+    throw IoError(IoErrorCode::CannotOpen, fileName, "cannot open: " + ErrnoText(err));
   }
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
   struct stat st {};
-  if (::fstat(fd, &st) != 0) throw IoError(fileName, "cannot read: " + ErrnoText(errno));
-  if (!S_ISREG(st.st_mode)) throw IoError(fileName, "not a regular file");
+  if (::fstat(fd, &st) != 0)
+    throw IoError(IoErrorCode::CannotRead, fileName, "cannot read: " + ErrnoText(errno));
+  if (!S_ISREG(st.st_mode)) throw IoError(IoErrorCode::NotRegularFile, fileName, "not a regular file");
   if (uint64_t(st.st_size) > maxBytes)
-    throw IoError(fileName, "file is too large (" + std::to_string(st.st_size) + " bytes, at most " +
-                                std::to_string(maxBytes) + ")");
+    throw IoError(IoErrorCode::TooLarge, fileName,
+                  "file is too large (" + std::to_string(st.st_size) + " bytes, at most " +
+                      std::to_string(maxBytes) + ")");
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   std::string data;
@@ -247,15 +252,15 @@ std::string ReadWholeFile(const std::string& fileName, size_t maxBytes) {
         char probe;
         const ssize_t n = ::read(fd, &probe, 1);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw IoError(fileName, "cannot read: " + ErrnoText(errno));
-        if (n > 0) throw IoError(fileName, "file is too large");
+        if (n < 0) throw IoError(IoErrorCode::CannotRead, fileName, "cannot read: " + ErrnoText(errno));
+        if (n > 0) throw IoError(IoErrorCode::GrewTooLarge, fileName, "file is too large");
         break;
       }
       data.resize(std::min(maxBytes, std::max(data.size() * 2, data.size() + 65536)));
     }
     const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw IoError(fileName, "cannot read: " + ErrnoText(errno));
+    if (n < 0) throw IoError(IoErrorCode::CannotRead, fileName, "cannot read: " + ErrnoText(errno));
     if (n == 0) break;
     got += size_t(n);
   }

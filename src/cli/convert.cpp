@@ -15,8 +15,8 @@ namespace {
 
 struct ConvertCall {
   std::string in, out;
-  ReadOptions read;
-  WriteOptions write;
+  SculptLoadOptions read;
+  OutputOptions write;
 };
 
 ConvertCall ParseConvert(const Args& args) {
@@ -26,37 +26,33 @@ ConvertCall ParseConvert(const Args& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--blender") {
-      call.read.blender = true;
+      call.read.BlenderLayout = true;
     } else if (a == "--ar") {
-      if (i + 1 == args.size()) throw UsageError("--ar needs an aspect ratio such as 32x32");
-      call.read.textAR = ParseAspectRatio(args[++i]);
+      if (i + 1 == args.size())
+        throw UsageError(UsageErrorCode::MissingValue, "--ar needs an aspect ratio such as 32x32");
+      call.read.TextAR = ParseAspectRatio(args[++i]);
       arGiven = true;
     } else if (TakeStitchOption(args, i, call.read)) {
       continue;
     } else if (TakeWriteOption(args, i, call.write)) {
       continue;
     } else if (a.starts_with("--")) {
-      throw UsageError("unknown option '" + a + "'");
+      throw UsageError(UsageErrorCode::UnknownOption, "unknown option '" + a + "'");
     } else {
       files.push_back(a);
     }
   }
-  if (files.size() != 2) throw UsageError("expects IN and OUT");
+  if (files.size() != 2) throw UsageError(UsageErrorCode::WrongFileCount, "expects IN and OUT");
   call.in = files[0];
   call.out = files[1];
-  if (!IsSculptInput(call.in))
-    throw UsageError("IN must end in .tga, .png, .bmp, .jpg, .jpeg, .obj or .txt: '" + call.in + "'");
+  CheckInputName(call.in);
   // Maps and OBJ files carry their own grid; only a text file needs one named.
-  if (arGiven && LowerExtension(call.in) != ".txt") throw UsageError("--ar applies only to a .txt IN");
+  if (arGiven && SculptFileKindOf(call.in) != SculptFileKind::Text) throw ArWithoutTextInput();
   CheckOutputName(call.out, call.write);
   return call;
 }
 
 }  // namespace
-
-std::string LowerExtension(const std::string& fileName) {
-  return LowerFileExtension(fileName);
-}
 
 int RunConvert(const Args& args, std::ostream&, std::ostream& err) {
   const ConvertCall call = ParseConvert(args);

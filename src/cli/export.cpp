@@ -18,7 +18,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -29,9 +28,9 @@
 #include "base/io_error.h"
 #include "cli/commands.h"
 #include "cli/sculpt_files.h"
-#include "export/export_driver.h"
 #include "export/export_text.h"
 #include "export/upload_cost_text.h"
+#include "files/export_sculpt.h"
 #include "model/sculpt.h"
 
 namespace tornex::cli {
@@ -61,21 +60,21 @@ StatePtr NewZeroedState() {
 struct ExportCall {
   std::vector<std::string> inputs;
   std::string out;  // -o: only with one input
-  ReadOptions read;
+  SculptLoadOptions read;
   Settings settings;
   std::string texture;
   bool sync = true;
   bool autoOptimize = false;  // --optimize auto
   bool json = false;
-  bool weigh = true;   // --no-cost: no download weight, for the fastest batches
-  std::string format;  // --format as given ("collada", "gltf"), empty when not given
+  bool weigh = true;                   // --no-cost: no download weight, for the fastest batches
+  std::optional<SculptFormat> format;  // --format, none when not given
 };
 
 double ParseNumber(const std::string& option, const std::string& v) {
   double d = 0;
   const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
   if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(d))
-    throw UsageError(option + " needs a number, not '" + v + "'");
+    throw UsageError(UsageErrorCode::BadValue, option + " needs a number, not '" + v + "'");
   return d;
 }
 
@@ -85,15 +84,18 @@ ExportCall ParseExport(const Args& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> const std::string& {
-      if (i + 1 == args.size()) throw UsageError(a + " needs a value");
+      if (i + 1 == args.size()) throw UsageError(UsageErrorCode::MissingValue, a + " needs a value");
       return args[++i];
     };
     if (a == "-o") {
       call.out = value();
     } else if (a == "--format") {
-      call.format = value();
-      if (call.format != "collada" && call.format != "gltf")
-        throw UsageError("--format must be collada or gltf, not '" + call.format + "'");
+      const std::string& v = value();
+      call.format = FormatOfCliName(v, kExports);
+      if (!call.format)
+        throw UsageError(
+            UsageErrorCode::BadValue,
+            "--format must be " + JoinWords(FormatCliNames(kExports), ", ", " or ") + ", not '" + v + "'");
     } else if (a == "--no-lod") {
       call.settings.SaveLOD = false;
     } else if (a == "--obj") {
@@ -109,7 +111,8 @@ ExportCall ParseExport(const Args& args) {
         call.autoOptimize = false;
       } else {
         if (v != "0" && v != "1" && v != "2")
-          throw UsageError("--optimize must be 0, 1, 2, lightest or auto, not '" + v + "'");
+          throw UsageError(UsageErrorCode::BadValue,
+                           "--optimize must be 0, 1, 2, lightest or auto, not '" + v + "'");
         call.settings.OptimizeMesh = v[0] - '0';
         call.autoOptimize = false;
       }
@@ -123,14 +126,15 @@ ExportCall ParseExport(const Args& args) {
       const std::string& v = value();
       const double scale = ParseNumber(a, v);
       if (!IsExportScale(scale))
-        throw UsageError("--scale must be from 0.01 to 64 with at most two decimals, not '" + v + "'");
+        throw UsageError(UsageErrorCode::BadValue,
+                         "--scale must be from 0.01 to 64 with at most two decimals, not '" + v + "'");
       call.settings.ExportScale = CheckedExportScale(scale);
     } else if (a == "--texture") {
       call.texture = value();
     } else if (a == "--blender") {
-      call.read.blender = true;
+      call.read.BlenderLayout = true;
     } else if (a == "--ar") {
-      call.read.textAR = ParseAspectRatio(value());
+      call.read.TextAR = ParseAspectRatio(value());
       arGiven = true;
     } else if (a == "--no-sync") {
       call.sync = false;
@@ -139,34 +143,44 @@ ExportCall ParseExport(const Args& args) {
     } else if (a == "--sl-names") {
       call.settings.SaveSLNames = true;
     } else if (a.starts_with("-")) {
-      throw UsageError("unknown option '" + a + "'");
+      throw UsageError(UsageErrorCode::UnknownOption, "unknown option '" + a + "'");
     } else {
       call.inputs.push_back(a);
     }
   }
-  if (call.inputs.empty()) throw UsageError("expects at least one IN");
+  if (call.inputs.empty()) throw UsageError(UsageErrorCode::WrongFileCount, "expects at least one IN");
   // -o NAME.glb chooses glTF as --format gltf does; a contradiction is refused.
-  const bool glbOut = LowerExtension(call.out) == ".glb";
-  if (glbOut && call.format == "collada")
-    throw UsageError("-o " + call.out + " names glTF files, but --format collada was given");
-  call.settings.SaveGLTF = call.format == "gltf" || (call.format.empty() && glbOut);
+  // NAME.dae is the default format's name, which every format's files are named after.
+  const Settings defaults;
+  const std::optional<SculptFormat> named = FormatOfName(call.out, kExports);
+  if (named && *named != ExportFormatOf(defaults)) {
+    if (call.format && *call.format != *named)
+      throw UsageError(UsageErrorCode::ConflictingOptions,
+                       "-o " + call.out + " names " + std::string(FormatRow(*named).name) +
+                           " files, but --format " + std::string(FormatRow(*call.format).cliName) +
+                           " was given");
+    call.format = named;
+  }
+  ChooseExportFormat(call.settings, call.format.value_or(ExportFormatOf(defaults)));
   if (!call.out.empty() && call.inputs.size() > 1)
-    throw UsageError("-o names the documents of one IN only; without it each IN's documents go beside it");
+    throw UsageError(UsageErrorCode::ConflictingOptions,
+                     "-o names the documents of one IN only; without it each IN's documents go beside it");
   bool anyText = false;
   for (const std::string& in : call.inputs) {
-    if (!IsSculptInput(in))
-      throw UsageError("IN must end in .tga, .png, .bmp, .jpg, .jpeg, .obj or .txt: '" + in + "'");
-    anyText = anyText || LowerExtension(in) == ".txt";
+    CheckInputName(in);
+    anyText = anyText || SculptFileKindOf(in) == SculptFileKind::Text;
   }
-  if (arGiven && !anyText) throw UsageError("--ar applies only to a .txt IN");
+  if (arGiven && !anyText) throw ArWithoutTextInput();
   if (!call.weigh && (call.json || call.autoOptimize))
-    throw UsageError("--no-cost leaves out the download weight that --json and --optimize auto need");
+    throw UsageError(UsageErrorCode::ConflictingOptions,
+                     "--no-cost leaves out the download weight that --json and --optimize auto need");
   return call;
 }
 
-// vase.tga -> vase.dae, from which the export driver names its documents.
+// vase.tga -> vase.dae, from which the export names its documents.
 std::string DocumentNameFor(const std::string& input) {
-  return input.substr(0, input.size() - LowerExtension(input).size()) + ".dae";
+  return input.substr(0, input.size() - LowerFileExtension(input).size()) +
+         FirstExtension(FormatRow(SculptFormat::Collada));
 }
 
 // Two inputs that differ only in their extension would overwrite each other's documents.
@@ -175,7 +189,8 @@ void RefuseSharedDocuments(const std::vector<std::string>& documents) {
   for (const std::string& d : documents) {
     std::error_code ec;
     if (!seen.insert(std::filesystem::absolute(d, ec).lexically_normal()).second)
-      throw UsageError("two INs would write the same documents (" + d + ")");
+      throw UsageError(UsageErrorCode::ConflictingOptions,
+                       "two INs would write the same documents (" + d + ")");
   }
 }
 
@@ -197,56 +212,25 @@ struct InputResult {
   bool done = false;
 };
 
-// --optimize auto: the mode whose export has the lowest download weight among
-// those the uploader accepts (the lowest mode on a tie). Every mode is
-// exported in memory; the chosen set is returned with its cost. Lightest is
-// not among them: its search takes some 20 to 40 ms a sculpt (bench_lightest)
-// against under 1 ms for the others, too slow to try for every sculpt of a batch.
-std::vector<ExportedFile> LightestExport(const TSPCtrlState& s, const Stitching& stitch,
-                                         const ExportCall& call, const std::string& document,
-                                         InputResult& r) {
-  std::vector<ExportedFile> best;
-  for (int mode = 0; mode <= 2; ++mode) {
-    Settings settings = call.settings;
-    settings.OptimizeMesh = mode;
-    std::future<UploadCost> weighing;
-    std::vector<ExportedFile> files = ColladaExportFiles(s, stitch, settings, document, call.texture,
-                                                         ExportStamp{kAuthor, ""}, &weighing, call.json);
-    const UploadCost cost = weighing.get();
-    if (!PassesUploaderChecks(cost)) continue;
-    if (r.optimize < 0 || cost.weight.download < r.cost.weight.download) {
-      best = std::move(files);
-      r.cost = cost;
-      r.optimize = mode;
-    }
-  }
-  if (r.optimize < 0) throw NothingToExport("no \"Optimize Mesh\" mode gives levels the uploader accepts");
-  return best;
-}
-
 InputResult ExportOne(TSPCtrlState& s, const ExportCall& call, const std::string& input,
                       const std::string& document) {
   InputResult r;
   try {
     // Each input as detected (a map's look, a grid OBJ's line) unless --stitch says otherwise.
-    Stitching stitch;
-    r.error = ReadSculptFile(s, input, call.read, &stitch);
+    SculptExportOptions o;
+    r.error = ReadSculptFile(s, input, call.read, &o.Stitch);
     if (!r.error.empty()) return r;
-    std::future<UploadCost> weighing;
-    std::vector<ExportedFile> files =
-        call.autoOptimize
-            ? LightestExport(s, stitch, call, document, r)
-            : ColladaExportFiles(s, stitch, call.settings, document, call.texture, ExportStamp{kAuthor, ""},
-                                 call.weigh ? &weighing : nullptr, call.json);
-    // The documents of one input change together or not at all.
-    StagedFiles set(call.sync);
-    for (ExportedFile& f : files) {
-      set.Add(f.name, f.bytes);
-      std::string().swap(f.bytes);  // keep only the documents still to write
-    }
-    set.Commit();
-    if (weighing.valid()) r.cost = weighing.get();
-    for (ExportedFile& f : files) r.written.push_back(std::move(f.name));
+    o.settings = call.settings;
+    o.TextureFile = call.texture;
+    o.Stamp = ExportStamp{kAuthor, ""};
+    o.Sync = call.sync;
+    o.Weigh = call.weigh;
+    o.MeasureErrors = call.json;
+    o.ChooseOptimize = call.autoOptimize;
+    SculptExportResult e = ExportSculpt(s, document, o);
+    if (e.Cost) r.cost = *e.Cost;
+    r.optimize = e.Optimize;
+    r.written = std::move(e.Files);
   } catch (const IoError& e) {
     r.error = e.what();
   } catch (const std::exception& e) {

@@ -7,16 +7,15 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <future>
 #include <memory>
 #include <ostream>
 
 #include "base/io_error.h"
 #include "cli/commands.h"
 #include "cli/sculpt_files.h"
-#include "export/export_driver.h"
 #include "export/export_text.h"
 #include "export/upload_cost_text.h"
+#include "files/export_sculpt.h"
 #include "imaging/bitmap.h"
 #include "model/grid_obj.h"
 #include "model/sculpt.h"
@@ -50,22 +49,22 @@ std::string ReadJsonMembers(const SculptLoadResult& r) {
 std::string DefaultExportCost(const std::string& file, bool json) {
   auto s = NewSculptState();
   InitSculpt(*s, 0);
-  Stitching stitch;  // the export follows the type the file shows
+  SculptExportOptions o;  // the export follows the type the file shows
   SculptLoadResult loaded;
-  if (!IsSculptInput(file) || !ReadSculptFile(*s, file, ReadOptions{}, &stitch, &loaded).empty()) return "";
-  const std::string document = RemoveExtension(file) + ".dae";
-  std::future<UploadCost> weighing;
-  std::vector<std::string> names;
-  try {
-    for (const ExportedFile& f :
-         ColladaExportFiles(*s, stitch, Settings{}, document, "", ExportStamp{}, &weighing, json))
-      names.push_back(f.name);
-  } catch (const NothingToExport& e) {
-    return json ? "" : std::string("download weight: none, ") + e.what() + "\n";
-  }
-  const UploadCost cost = weighing.get();
+  if (!IsSculptInput(file) || !ReadSculptFile(*s, file, SculptLoadOptions{}, &o.Stitch, &loaded).empty())
+    return "";
   // Nothing is written: the names are what an export would write.
-  if (json) return UploadCostJson(file, names, cost, "would_write", ReadJsonMembers(loaded)) + "\n";
+  o.Write = false;
+  o.Weigh = true;
+  o.MeasureErrors = json;
+  SculptExportResult e;
+  try {
+    e = ExportSculpt(*s, SculptSaveName(file, ExportFormatOf(o.settings)), o);
+  } catch (const NothingToExport& refused) {
+    return json ? "" : std::string("download weight: none, ") + refused.what() + "\n";
+  }
+  const UploadCost cost = *e.Cost;
+  if (json) return UploadCostJson(file, e.Files, cost, "would_write", ReadJsonMembers(loaded)) + "\n";
   const std::string line = UploadCostLine(FileNameOf(RemoveExtension(file)), cost);
   // "vase: download weight ..." -> "download weight ...": the file is named above.
   return "default export: " + line.substr(line.find(": ") + 2) + "\n";
@@ -124,16 +123,17 @@ int RunInfo(const Args& args, std::ostream& out, std::ostream& err) {
     if (a == "--json") {
       json = true;
     } else if (a.starts_with("--") || !file.empty()) {
-      throw UsageError("expects one FILE");
+      throw UsageError(UsageErrorCode::WrongFileCount, "expects one FILE");
     } else {
       file = a;
     }
   }
-  if (file.empty()) throw UsageError("expects one FILE");
+  if (file.empty()) throw UsageError(UsageErrorCode::WrongFileCount, "expects one FILE");
   try {
     // A name that is no file is said as such, whatever its extension.
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0 && errno == ENOENT) throw IoError(file, "no such file");
+    if (::stat(file.c_str(), &st) != 0 && errno == ENOENT)
+      throw IoError(IoErrorCode::NoSuchFile, file, "no such file");
     if (json) {
       const std::string line = DefaultExportCost(file, true);
       if (line.empty()) {
@@ -143,17 +143,15 @@ int RunInfo(const Args& args, std::ostream& out, std::ostream& err) {
       out << line;
       return kExitOk;
     }
-    int status;
-    if (LowerExtension(file) == ".obj") {
-      status = InfoGridObj(file, out, err);
-    } else {
-      const TPictureKind kind = PictureKindOf(file);
-      if (kind == TPictureKind::None) {
-        err << "tornex-cli: " << file << ": unknown file type (not .tga .png .bmp .jpg .jpeg .psd .obj)\n";
-        return kExitFileError;
-      }
-      status = InfoPicture(file, kind, out);
+    const std::optional<SculptFormat> format = FormatOfName(file, kInfo);
+    if (!format) {
+      err << "tornex-cli: " << file << ": unknown file type (not "
+          << JoinWords(FormatExtensions(kInfo), " ", " ") << ")\n";
+      return kExitFileError;
     }
+    const int status = FormatRow(*format).kind == SculptFileKind::GridObj
+                           ? InfoGridObj(file, out, err)
+                           : InfoPicture(file, PictureKindOf(file), out);
     if (status == kExitOk) out << DefaultExportCost(file, false);
     return status;
   } catch (const IoError& e) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "files/file_formats.h"
 
 namespace tornex::cli {
 namespace {
@@ -16,16 +17,52 @@ struct Command {
   int (*run)(const Args&, std::ostream&, std::ostream&);
 };
 
+// The lists of formats in the usage lines and summaries come from the table
+// of formats; each {NAME} below is replaced as it is printed.
+std::string FormatList(std::string_view name) {
+  if (name == "maps in")
+    return JoinWords(FormatExtensions(kLoads, SculptFileKind::SculptMap, true), " ", " ");
+  if (name == "maps out") return JoinWords(FormatExtensions(kSaves, SculptFileKind::SculptMap), " ", " ");
+  if (name == "text") return JoinWords(FormatExtensions(kLoads, SculptFileKind::Text), " ", " ");
+  if (name == "text formats") return JoinWords(FormatCliNames(kSaves, SculptFileKind::Text), "|", "|");
+  if (name == "export formats") return JoinWords(FormatCliNames(kExports), "|", "|");
+  if (name == "export names") {
+    std::vector<std::string> names;
+    for (std::string_view ext : FormatExtensions(kExports)) names.push_back("OUT" + std::string(ext));
+    return JoinWords({names.begin(), names.end()}, "|", "|");
+  }
+  std::string unknown(1, '{');  // left as written, so a misspelt name shows
+  unknown.append(name).push_back('}');
+  return unknown;
+}
+
+std::string WithFormats(std::string_view text) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    const size_t open = text.find('{', at);
+    const size_t close = open == std::string_view::npos ? open : text.find('}', open);
+    if (close == std::string_view::npos) {
+      out += text.substr(at);
+      break;
+    }
+    out += text.substr(at, open - at);
+    out += FormatList(text.substr(open + 1, close - open - 1));
+    at = close + 1;
+  }
+  return out;
+}
+
 constexpr Command kCommands[] = {
     {"info", "FILE [--json]",
      "show what a picture or grid OBJ file holds, how it reads as a sculpt and the download\n"
      "      weight of its default export (--json: that figure alone, as one JSON object)",
      RunInfo},
     {"convert",
-     "IN OUT [--blender] [--ar AR] [--tga-size 64|128] [--transparent] [--text tornex|pressolin|kurv]\n"
+     "IN OUT [--blender] [--ar AR] [--tga-size 64|128] [--transparent] [--text {text formats}]\n"
      "      [--stitch sphere|torus|plane|cylinder] [--mirror] [--invert]",
-     "read a sculpt map (.tga .png .bmp .jpg), grid OBJ or editor text (.txt, read for the grid --ar names,\n"
-     "      32x32 unless given) and write a sculpt map (.tga .png), grid OBJ or editor text (.txt, --text);\n"
+     "read a sculpt map ({maps in}), grid OBJ or editor text ({text}, read for the grid --ar names,\n"
+     "      32x32 unless given) and write a sculpt map ({maps out}), grid OBJ or editor text ({text}, "
+     "--text);\n"
      "      a map reads as the stitching type it looks like, a grid OBJ as it names, unless --stitch says",
      RunConvert},
     {"new",
@@ -43,7 +80,7 @@ constexpr Command kCommands[] = {
      "      the flags",
      RunNew},
     {"export",
-     "IN... [-o OUT.dae|OUT.glb] [--format collada|gltf] [--no-lod] [--obj] [--no-physics]\n"
+     "IN... [-o {export names}] [--format {export formats}] [--no-lod] [--obj] [--no-physics]\n"
      "      [--optimize 0|1|2|auto] [--hard-angle DEG] [--scale S] [--texture FILE] [--blender] [--ar AR]\n"
      "      [--no-sync] [--sl-names] [--json] [--no-cost] [--stitch sphere|torus|plane|cylinder] [--mirror]\n"
      "      [--invert]",
@@ -70,7 +107,8 @@ void PrintUsage(std::ostream& o) {
 
 void PrintHelp(std::ostream& o) {
   o << "usage: tornex-cli COMMAND ARGS...\n       tornex-cli --version\n\ncommands:\n";
-  for (const Command& c : kCommands) o << "  " << c.name << " " << c.usage << "\n      " << c.summary << "\n";
+  for (const Command& c : kCommands)
+    o << "  " << c.name << " " << WithFormats(c.usage) << "\n      " << WithFormats(c.summary) << "\n";
   o << "\nexit status: 0 done, 1 a file could not be read or written, 2 a wrong call\n";
 }
 
@@ -92,14 +130,15 @@ int Main(std::span<char*> argv) {
     if (name != c.name) continue;
     const Args args(argv.begin() + 2, argv.end());
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-      std::cout << "usage: tornex-cli " << c.name << " " << c.usage << "\n  " << c.summary << "\n";
+      std::cout << "usage: tornex-cli " << c.name << " " << WithFormats(c.usage) << "\n  "
+                << WithFormats(c.summary) << "\n";
       return kExitOk;
     }
     try {
       return c.run(args, std::cout, std::cerr);
     } catch (const UsageError& e) {
       std::cerr << "tornex-cli " << c.name << ": " << e.what() << "\nusage: tornex-cli " << c.name << " "
-                << c.usage << "\n";
+                << WithFormats(c.usage) << "\n";
       return kExitUsage;
     }
   }

@@ -42,7 +42,7 @@ struct NewCall {
   const ShapeRow* shape = &kShapes[0];
   bool fromVertex = true;  // "Start from Vertex" is on at start
   Stitching stitch;        // the presets keep what the type leaves open; a grid OBJ names it
-  WriteOptions write;
+  OutputOptions write;
 };
 
 NewCall ParseNew(const Args& args) {
@@ -51,7 +51,7 @@ NewCall ParseNew(const Args& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--ar" || a == "--shape") {
-      if (i + 1 == args.size()) throw UsageError(a + " needs a value");
+      if (i + 1 == args.size()) throw UsageError(UsageErrorCode::MissingValue, a + " needs a value");
       const std::string& v = args[++i];
       if (a == "--ar") {
         call.AR = ParseAspectRatio(v);
@@ -60,27 +60,30 @@ NewCall ParseNew(const Args& args) {
       call.shape = nullptr;
       for (const ShapeRow& r : kShapes)
         if (v == r.name) call.shape = &r;
-      if (!call.shape) throw UsageError("--shape must be one of " + ShapeNames() + ", not '" + v + "'");
+      if (!call.shape)
+        throw UsageError(UsageErrorCode::BadValue,
+                         "--shape must be one of " + ShapeNames() + ", not '" + v + "'");
     } else if (a == "--from-vertex" || a == "--no-from-vertex") {
       call.fromVertex = a == "--from-vertex";
     } else if (TakeWriteOption(args, i, call.write)) {
       continue;
-    } else if (ReadOptions r; TakeStitchOption(args, i, r)) {
-      if (r.stitch) call.stitch.Type = *r.stitch;
-      call.stitch.Mirror |= r.mirror;
-      call.stitch.Invert |= r.invert;
+    } else if (SculptLoadOptions r; TakeStitchOption(args, i, r)) {
+      if (r.Stitch) call.stitch.Type = *r.Stitch;
+      call.stitch.Mirror |= r.Mirror;
+      call.stitch.Invert |= r.Invert;
     } else if (a.starts_with("--")) {
-      throw UsageError("unknown option '" + a + "'");
+      throw UsageError(UsageErrorCode::UnknownOption, "unknown option '" + a + "'");
     } else {
       files.push_back(a);
     }
   }
-  if (files.size() != 1) throw UsageError("expects one OUT");
+  if (files.size() != 1) throw UsageError(UsageErrorCode::WrongFileCount, "expects one OUT");
   call.out = files[0];
   CheckOutputName(call.out, call.write);
   // The pillow is defined on the 33 x 33 grid only; the menu disables it elsewhere.
   if (call.shape->preset == Preset::Cushion && call.AR != 0)
-    throw UsageError("--shape cushion needs the 32x32 grid, not " + std::string(AspectRatioName(call.AR)));
+    throw UsageError(UsageErrorCode::ConflictingOptions,
+                     "--shape cushion needs the 32x32 grid, not " + std::string(AspectRatioName(call.AR)));
   return call;
 }
 

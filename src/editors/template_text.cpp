@@ -95,8 +95,8 @@ DataBlock FindData(const Lines& lines, int header, std::string_view end) {
   return b;
 }
 
-[[noreturn]] void Refuse(const std::string& why) {
-  throw DecodeError(why);
+[[noreturn]] void Refuse(int status, const std::string& why) {
+  throw DecodeError(TemplateStatusCode{status}, why);
 }
 
 std::string Quoted(std::string_view s) {
@@ -109,14 +109,14 @@ std::string Quoted(std::string_view s) {
 int ReadTornexLines(const Lines& lines, TControlPoints& cp, const GridSize& g) {
   const int H = g.GridH;
   const int header = FindExactLine(lines, kTornexHeader);
-  if (header < 0) Refuse("no line reads exactly " + Quoted(kTornexHeader));
+  if (header < 0) Refuse(kTemplateNoHeader, "no line reads exactly " + Quoted(kTornexHeader));
   const DataBlock b = FindData(lines, header, kTornexEnd);
   // The heights of the first and the H-th data line tell the file's direction.
   auto height = [&](int d) {
     const std::vector<std::string> f = SplitFields(lines[size_t(b.first + d)]);
     if (f.size() < 2)
-      Refuse("line " + std::to_string(b.first + d + 1) +
-             " has too few numbers to tell the direction of the profile");
+      Refuse(kTemplateNoDirection, "line " + std::to_string(b.first + d + 1) +
+                                       " has too few numbers to tell the direction of the profile");
     return CoordOfInvLevel(FieldLevel(f[1]));
   };
   double zFirst = 0, zLast = 0;
@@ -173,7 +173,7 @@ int ReadPressolinLines(const Lines& lines, TControlPoints& cp, const GridSize& g
 int ReadKurvLines(const Lines& lines, TControlPoints& cp, const GridSize& g) {
   const int H = g.GridH, M = g.HalfW;
   const int header = FindExactLine(lines, kKurvHeader);
-  if (header < 0) Refuse("no line reads exactly " + Quoted(kKurvHeader));
+  if (header < 0) Refuse(kTemplateNoHeader, "no line reads exactly " + Quoted(kKurvHeader));
   const DataBlock b = FindData(lines, header, kKurvEnd);
   if (b.count != H) return kTemplateWrongLineCount;
   auto point = [](const std::string& x, const std::string& z) {
@@ -205,7 +205,7 @@ int ReadFileWith(const std::string& fileName, TControlPoints& cp, const GridSize
   try {
     return read(SplitTextLines(bytes), cp, g);
   } catch (const DecodeError& e) {
-    throw IoError(fileName, e.what());
+    throw IoError(fileName, e);
   }
 }
 
@@ -250,6 +250,25 @@ std::string Describe(const TemplateLoadResult& r, const GridSize& g, const std::
 }
 
 }  // namespace
+
+const char* ErrorCodeName(TemplateStatusCode code) {
+  switch (static_cast<int>(code)) {
+    case kTemplateAllRead:
+      return "all-read";
+    case kTemplateNotRecognised:
+      return "not-recognised";
+    case kTemplateNoHeader:
+      return "no-header";
+    case kTemplateNoEndLine:
+      return "no-end-line";
+    case kTemplateWrongLineCount:
+      return "wrong-line-count";
+    case kTemplateNoDirection:
+      return "no-direction";
+    default:
+      return static_cast<int>(code) > 0 ? "short-line" : "unknown";
+  }
+}
 
 std::string FormatTornexText(const TControlPoints& cp, const GridSize& g) {
   TextBuilder t;
@@ -347,11 +366,13 @@ TemplateLoadResult LoadTemplateText(TControlPoints& cp, const GridSize& g, std::
     // The load is abandoned; the grid keeps the initial shape it was reset to.
     r.Refused = true;
     r.Status = kTemplateNotRecognised;
+    r.Code = e.code();
     r.Message = (name.empty() ? std::string("The text") : name) + ": " + e.what() + "; nothing was loaded.";
     return r;
   }
   FitGrid(cp, g);
   r.Message = Describe(r, g, name);
+  r.Code = TemplateStatusCode{r.Status};
   return r;
 }
 

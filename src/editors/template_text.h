@@ -13,7 +13,9 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
+#include "base/error_code.h"
 #include "model/sculpt.h"
 
 namespace tornex {
@@ -25,6 +27,27 @@ inline constexpr int kTemplateWrongLineCount = -4;  // data lines do not fit the
 inline constexpr int kTemplateNotRecognised = 0;    // loader: none of the three headers
 // A status n > 0 means: line n of the file (counting from 0) was the last data
 // line with too few numbers; its point kept its previous value.
+// Never returned, only carried by a refusal: a lathe file whose first or last
+// data line cannot tell the profile's direction.
+inline constexpr int kTemplateNoDirection = -5;
+
+// The status codes are the text formats' error codes: a status as a
+// std::error_code ("template-text" layer) is TemplateStatusCode{status}. A
+// lathe or bend file whose header is there only in another letter case is
+// refused with kTemplateNoHeader, as the extrusion reader reports it. Note:
+// kTemplateNotRecognised is 0, an error_code that tests false; compare codes,
+// never test their truth.
+enum class TemplateStatusCode : int {};
+const char* ErrorCodeName(TemplateStatusCode code);
+inline const char* ErrorLayerName(TemplateStatusCode) {
+  return "template-text";
+}
+
+}  // namespace tornex
+
+TORNEX_ERROR_CODE_ENUM(tornex, TemplateStatusCode)
+
+namespace tornex {
 
 // --- Writers (lines end with CR LF) ---
 std::string FormatTornexText(const TControlPoints& cp, const GridSize& g);
@@ -50,6 +73,8 @@ struct TemplateLoadResult {
   int Status = kTemplateNotRecognised;           // the reader's status code (0: not recognised or refused)
   bool Refused = false;                          // the reader could not use the file at all
   std::string Message;                           // what happened, for a person, naming the file
+  // What happened, for a program: the status or, after a refusal, its reason.
+  std::error_code Code = TemplateStatusCode{kTemplateNotRecognised};
   // True when the whole grid was rebuilt from the file.
   bool Built() const { return Status == kTemplateAllRead; }
 };

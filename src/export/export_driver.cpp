@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 
-#include "base/atomic_file.h"
 #include "export/collada_writer.h"
 #include "export/export_mesh.h"
 #include "export/export_text.h"
@@ -46,6 +45,7 @@ void RunExport(const TSPCtrlState& cs, const Stitching& stitch, const Settings& 
     BuildPhysicsBox(box.mn, box.mx, physics);
     if (UsedTriangleCount(physics) == 0)
       throw NothingToExport(
+          ExportErrorCode::PhysicsBoxFlat,
           NothingToExportText(fileName, "its points lie on one line, so the physics box has no face"));
   }
 
@@ -94,6 +94,7 @@ int BuildExportLevels(const TSPCtrlState& cs, const Stitching& stitch, const Set
       BuildExportMesh(cs, stitch, settings, grid, level, levels[level]);
       if (UsedTriangleCount(levels[level]) == 0)
         throw NothingToExport(
+            level == 0 ? ExportErrorCode::PointsCoincide : ExportErrorCode::CoarseLevelCollapses,
             NothingToExportText(fileName, level == 0 ? "its points coincide, so every triangle collapses"
                                                      : "every triangle of a coarser level collapses"));
     }
@@ -147,31 +148,6 @@ std::vector<ExportedFile> ColladaExportFiles(const TSPCtrlState& cs, const Stitc
       },
       cost, measureErrors);
   return files;
-}
-
-std::vector<std::string> ExportCollada(const TSPCtrlState& cs, const Settings& settings,
-                                       const std::string& fileName, const std::string& textureFile,
-                                       const ExportStamp& stamp, UploadCost* cost) {
-  return ExportCollada(cs, Stitching{}, settings, fileName, textureFile, stamp, cost);
-}
-
-std::vector<std::string> ExportCollada(const TSPCtrlState& cs, const Stitching& stitch,
-                                       const Settings& settings, const std::string& fileName,
-                                       const std::string& textureFile, const ExportStamp& stamp,
-                                       UploadCost* cost) {
-  std::vector<std::string> written;
-  std::future<UploadCost> weighing;
-  StagedFiles set;
-  RunExport(
-      cs, stitch, settings, fileName, textureFile, stamp,
-      [&](const std::string& name, std::string bytes) {
-        set.Add(name, bytes);
-        written.push_back(name);
-      },
-      cost ? &weighing : nullptr, false);
-  set.Commit();
-  if (cost) *cost = weighing.get();
-  return written;
 }
 
 void BuildPhysicsBox(const TSPCtrlState& cs, ExportMesh& mesh) {

@@ -1,14 +1,16 @@
 #pragma once
-// One COLLADA export: the levels of detail (or the high level alone), the
-// optional OBJ/MTL copy of the high level, and the optional physics box, in
-// that order. Owns its work arrays, so exports of different states may run on
-// several threads at once.
+// The files of one export, made in memory: the levels of detail (or the high
+// level alone), the optional OBJ/MTL copy of the high level, and the optional
+// physics box, in that order. Owns its work arrays, so exports of different
+// states may run on several threads at once. files/export_sculpt.h writes them.
 
 #include <future>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "export/export_error.h"
 #include "export/export_types.h"
 #include "export/upload_cost.h"
 #include "model/settings.h"
@@ -28,10 +30,15 @@ struct ExportedFile {
 };
 
 // An export refused because a document would hold no triangle (the uploader
-// rejects such a set as a whole). Its message names the sculpt.
+// rejects such a set as a whole). Its message names the sculpt; its code
+// (ExportErrorCode) says why.
 class NothingToExport : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  NothingToExport(ExportErrorCode code, const std::string& what) : std::runtime_error(what), code_(code) {}
+  std::error_code code() const { return code_; }
+
+ private:
+  ExportErrorCode code_;
 };
 
 // The files of an export of cs to fileName (its extension is replaced),
@@ -43,7 +50,7 @@ class NothingToExport : public std::runtime_error {
 // level holds more vertices or triangles than the level above it (such a
 // level repeats the one above). Throws NothingToExport when a level or the
 // physics box has no triangle.
-// With cost, *cost receives the upload cost of exactly the levels written,
+// With cost, *cost receives the upload cost of exactly the levels made,
 // weighed on worker threads while the documents are made: get() it once the
 // files are on disk, so the deflating overlaps the writing.
 // With measureErrors the cost also holds each level's error in pixels.
@@ -52,19 +59,6 @@ std::vector<ExportedFile> ColladaExportFiles(const TSPCtrlState& cs, const Stitc
                                              const std::string& textureFile, const ExportStamp& stamp = {},
                                              std::future<UploadCost>* cost = nullptr,
                                              bool measureErrors = false);
-
-// Writes those files as one set and returns their names: each goes to a
-// temporary first, and only when all were written are they renamed over the
-// old files. A failed write throws IoError and leaves the old files as they were.
-// With cost, *cost receives the upload cost of the levels written (weighed
-// while the files are written).
-std::vector<std::string> ExportCollada(const TSPCtrlState& cs, const Settings& settings,
-                                       const std::string& fileName, const std::string& textureFile,
-                                       const ExportStamp& stamp = {}, UploadCost* cost = nullptr);
-std::vector<std::string> ExportCollada(const TSPCtrlState& cs, const Stitching& stitch,
-                                       const Settings& settings, const std::string& fileName,
-                                       const std::string& textureFile, const ExportStamp& stamp = {},
-                                       UploadCost* cost = nullptr);
 
 // The levels ColladaExportFiles writes, high first: four with "Save LOD",
 // else the high level alone; returns how many. Throws NothingToExport (naming

@@ -13,6 +13,7 @@
 #include "base/io_error.h"
 #include "export/export_text.h"
 #include "imaging/bitmap.h"
+#include "imaging/picture_error.h"
 #include "model/levels.h"
 
 namespace tornex {
@@ -119,13 +120,14 @@ GltfImage LoadGltfImage(const std::string& textureFile) {
   TVCLBitmapEx picture;
   picture.LoadFromFile(textureFile);
   if (picture.Empty())
-    throw IoError(textureFile, "not a picture that can be embedded (PNG, JPEG, TGA, BMP, PSD)");
+    throw IoError(PictureErrorCode::NotAPicture, textureFile,
+                  "not a picture that can be embedded (PNG, JPEG, TGA, BMP, PSD)");
   try {
     return {"image/png", picture.SaveToMemory(TPictureKind::Png)};
   } catch (const IoError& e) {
-    throw IoError(textureFile, e.what());
+    throw IoError(e.code(), textureFile, e.what());
   } catch (const DecodeError& e) {
-    throw IoError(textureFile, e.what());
+    throw IoError(textureFile, e);
   }
 }
 

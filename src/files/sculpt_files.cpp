@@ -1,9 +1,8 @@
 #include "files/sculpt_files.h"
 
-#include <cctype>
-
 #include "base/io_error.h"
 #include "editors/template_text.h"
+#include "files/export_sculpt.h"
 #include "model/grid_obj.h"
 #include "model/sculpt.h"
 #include "model/sculpt_map.h"
@@ -11,22 +10,25 @@
 namespace tornex {
 namespace {
 
-SculptLoadResult Outcome(SculptFileKind kind, bool fellBack, std::string reason) {
+SculptLoadResult Outcome(SculptFileKind kind, bool fellBack, std::string reason, std::error_code code) {
   SculptLoadResult r;
   r.Kind = kind;
   r.Outcome = fellBack ? LoadOutcome::FellBack : LoadOutcome::Read;
-  if (fellBack) r.Reason = std::move(reason);
+  if (fellBack) {
+    r.Reason = std::move(reason);
+    r.Code = code;
+  }
   return r;
 }
 
-std::optional<SculptSaveType> TextSaveType(TemplateFormat f) {
+std::optional<SculptFormat> TextSaveType(TemplateFormat f) {
   switch (f) {
     case TemplateFormat::Tornex:
-      return SculptSaveType::TornexText;
+      return SculptFormat::TornexText;
     case TemplateFormat::Pressolin:
-      return SculptSaveType::PressolinText;
+      return SculptFormat::PressolinText;
     case TemplateFormat::Kurv:
-      return SculptSaveType::KurvText;
+      return SculptFormat::KurvText;
     case TemplateFormat::None:
       break;
   }
@@ -41,46 +43,22 @@ SculptLoadResult LoadText(TSPCtrlState& s, const std::string& fileName, int text
     const TemplateLoadResult t = LoadTemplateFile(s.CP, GridOf(s), fileName);
     r.TextStatus = t.Status;
     r.Outcome = t.Built() ? LoadOutcome::Read : LoadOutcome::FellBack;
-    if (t.Built())
+    if (t.Built()) {
       r.SaveType = TextSaveType(t.Format);
-    else
+    } else {
       r.Reason = t.Message;
+      r.Code = t.Code;
+    }
   } catch (const IoError& e) {
     // The loader resets the grid before it reads: the sculpt holds the initial shape.
     r.Outcome = LoadOutcome::FellBack;
     r.Reason = e.what();
+    r.Code = e.code();
   }
   return r;
 }
 
 }  // namespace
-
-std::string LowerFileExtension(const std::string& fileName) {
-  const size_t slash = fileName.find_last_of('/');
-  const size_t dot = fileName.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  std::string ext = fileName.substr(dot);
-  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
-}
-
-std::string ChangeFileExtension(const std::string& fileName, const std::string& ext) {
-  const size_t slash = fileName.find_last_of('/');
-  const size_t start = slash == std::string::npos ? 0 : slash + 1;
-  const size_t dot = fileName.find_last_of('.');
-  // A name that starts with its only dot (".tga") is all stem.
-  if (dot == std::string::npos || dot <= start) return fileName + ext;
-  return fileName.substr(0, dot) + ext;
-}
-
-SculptFileKind SculptFileKindOf(const std::string& fileName) {
-  const std::string ext = LowerFileExtension(fileName);
-  if (ext == ".tga" || ext == ".png" || ext == ".bmp" || ext == ".jpg" || ext == ".jpeg")
-    return SculptFileKind::SculptMap;
-  if (ext == ".obj") return SculptFileKind::GridObj;
-  if (ext == ".txt") return SculptFileKind::Text;
-  return SculptFileKind::None;
-}
 
 namespace {
 
@@ -91,24 +69,27 @@ SculptLoadResult LoadByKind(TSPCtrlState& s, SculptFileKind kind, const std::str
       return LoadText(s, fileName, o.TextAR);
     case SculptFileKind::GridObj: {
       const GridObjReadResult g = ReadGridObj(s, fileName);
-      SculptLoadResult r = Outcome(kind, g.FellBack, fileName + ": " + g.Reason);
+      SculptLoadResult r = Outcome(kind, g.FellBack, fileName + ": " + g.Reason, g.Code);
       if (!g.FellBack) r.Stitch = g.Stitch;
-      if (r.Read()) r.SaveType = SculptSaveType::GridObj;
+      if (r.Read()) r.SaveType = SculptFormat::GridObj;
       return r;
     }
     case SculptFileKind::SculptMap: {
       // Read as the chosen type, or as the type the map looks like.
       const SculptMapReadResult m = ReadSculptMap(s, fileName, o.BlenderLayout, o.Stitch);
-      SculptLoadResult r = Outcome(kind, m.FellBack, m.Reason);  // the reason names the file
+      SculptLoadResult r = Outcome(kind, m.FellBack, m.Reason, m.Code);  // the reason names the file
       if (!m.FellBack) r.Stitch = {m.Stitch, m.Mirror, m.Invert};
       r.StitchFrom = m.Source;
       r.Gamma = m.Gamma;
       r.Coarseness = m.Coarseness;
-      const std::string ext = LowerFileExtension(fileName);
-      if (r.Read() && !o.BlenderLayout && ext == ".tga") r.SaveType = SculptSaveType::SculptMap;
-      if (r.Read() && ext == ".png") r.SaveType = SculptSaveType::Png;
+      // Written back as read when Save writes that picture format. Save has no
+      // TGA in the 3-D package's layout; a PNG is a PNG whatever layout it was read in.
+      const std::optional<SculptFormat> same = FormatOfName(fileName, kSaves);
+      if (r.Read() && same && (!o.BlenderLayout || *same != SculptFormat::Tga)) r.SaveType = same;
       return r;
     }
+    case SculptFileKind::Picture:
+    case SculptFileKind::Export:
     case SculptFileKind::None:
       break;
   }
@@ -136,65 +117,70 @@ SculptLoadResult LoadSculptFile(TSPCtrlState& s, const std::string& fileName, co
     SculptLoadResult r;
     r.Kind = kind;
     r.Reason = e.what();
+    r.Code = e.code();
     return r;
   }
   SculptLoadResult r;
-  r.Reason = fileName + ": unknown file type (not .tga .png .bmp .jpg .jpeg .obj .txt)";
+  r.Code = SculptFileErrorCode::UnknownFileType;
+  r.Reason = fileName + ": unknown file type (not " + JoinWords(FormatExtensions(kLoads), " ", " ") + ")";
   return r;
 }
 
-SculptLoadResult LoadSculptFile(TSPCtrlState& s, const std::string& fileName, SculptLoadType type) {
+SculptLoadResult LoadSculptFile(TSPCtrlState& s, const std::string& fileName, SculptFormat chosen) {
   SculptLoadOptions o;
-  o.BlenderLayout = type == SculptLoadType::BlenderTga;
+  o.BlenderLayout = chosen == SculptFormat::BlenderTga;
   return LoadSculptFile(s, fileName, o);
 }
 
-std::string SculptSaveName(const std::string& fileName, SculptSaveType type) {
-  // A name that already has the type's extension, in any letter case, is kept.
-  const std::string ext = LowerFileExtension(fileName);
-  auto withExtension = [&](const char* wanted) {
-    return ext == wanted ? fileName : ChangeFileExtension(fileName, wanted);
-  };
-  switch (type) {
-    case SculptSaveType::SculptMap:
-      return ext == ".png" ? fileName : withExtension(".tga");
-    case SculptSaveType::GridObj:
-      return withExtension(".obj");
-    case SculptSaveType::TornexText:
-    case SculptSaveType::PressolinText:
-    case SculptSaveType::KurvText:
-      return withExtension(".txt");
-    case SculptSaveType::Collada:
-      return withExtension(".dae");
-    case SculptSaveType::Png:
-      return withExtension(".png");
-  }
-  throw IoError(fileName, "unknown save type " + std::to_string(int(type)));
+std::string SculptSaveName(const std::string& fileName, SculptFormat format) {
+  const FileFormat& row = FormatRow(format);
+  if (!(row.uses & (kSaves | kExports)))
+    throw IoError(SculptFileErrorCode::FormatNotWritten, fileName,
+                  std::string(row.caption) + " is not written");
+  // A name that already has one of the format's extensions, in any letter case, is kept.
+  if (HasExtension(row, LowerFileExtension(fileName))) return fileName;
+  if (format == SculptFormat::Tga && FormatOfName(fileName, kSaves) == SculptFormat::Png) return fileName;
+  return ChangeFileExtension(fileName, FirstExtension(row));
 }
 
-std::string SaveSculptFile(const TSPCtrlState& s, const std::string& fileName, SculptSaveType type,
+std::string SaveSculptFile(const TSPCtrlState& s, const std::string& fileName, SculptFormat format,
                            const SculptSaveOptions& o) {
-  const std::string target = SculptSaveName(fileName, type);
+  const std::string target = SculptSaveName(fileName, format);
   const GridSize g = GridOf(s);
-  switch (type) {
-    case SculptSaveType::SculptMap:
-    case SculptSaveType::Png:
+  switch (format) {
+    case SculptFormat::Tga:
+    case SculptFormat::Png:
       return WriteSculptMap(s, o.settings, target, o.Stitch);
-    case SculptSaveType::GridObj:
+    case SculptFormat::GridObj:
       WriteGridObj(s, o.Stitch, target);
       break;
-    case SculptSaveType::TornexText:
+    case SculptFormat::TornexText:
       WriteTornexText(s.CP, g, target);
       break;
-    case SculptSaveType::PressolinText:
+    case SculptFormat::PressolinText:
       WritePressolinText(s.CP, g, target);
       break;
-    case SculptSaveType::KurvText:
+    case SculptFormat::KurvText:
       WriteKurvText(s.CP, g, target);
       break;
-    case SculptSaveType::Collada:
-      ExportCollada(s, o.Stitch, o.settings, target, o.TextureFile, o.Stamp);
+    case SculptFormat::Collada:
+    case SculptFormat::Gltf: {
+      SculptExportOptions e;
+      e.settings = o.settings;
+      ChooseExportFormat(e.settings, format);
+      e.Stitch = o.Stitch;
+      e.TextureFile = o.TextureFile;
+      e.Stamp = o.Stamp;
+      ExportSculpt(s, target, e);
       break;
+    }
+    case SculptFormat::Bmp:
+    case SculptFormat::Jpeg:
+    case SculptFormat::BlenderTga:
+    case SculptFormat::Psd:
+    case SculptFormat::Gif:
+    case SculptFormat::Template:
+      break;  // SculptSaveName has refused them
   }
   return target;
 }

@@ -1,37 +1,24 @@
 #pragma once
-// Loading and saving a whole sculpt by file type: sculpt maps (.tga .png .bmp
-// .jpg .jpeg, also in the 3-D package's TGA layout), grid OBJ (.obj), the
-// three editor text formats (.txt) and, for Save, a COLLADA export. One
-// dispatcher for the command-line tool and the window; it never falls back
-// silently: every load says whether the file was read, fell back to the
-// initial shape, or was refused, with a reason that names the file.
+// Loading and saving a whole sculpt by format (the rows of file_formats.h):
+// sculpt maps, also in the 3-D package's TGA layout, grid OBJ, the three
+// editor text formats and, for Save, the exports. One dispatcher for the
+// command-line tool and the window; it never falls back silently: every load
+// says whether the file was read, fell back to the initial shape, or was
+// refused, with a reason that names the file.
 
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "export/export_driver.h"
+#include "files/file_error.h"
+#include "files/file_formats.h"
 #include "model/sculpt_map.h"
 #include "model/settings.h"
 #include "model/stitching.h"
 #include "tornex/plugin.h"
 
 namespace tornex {
-
-// The Load dialog's types, numbered as its filter list (1 = the first filter).
-enum class SculptLoadType { All = 1, Bmp, Tga, BlenderTga, Jpeg, Png, Obj, Template };
-// The Save dialog's types, numbered as its filter list. SculptMap writes PNG
-// for a ".png" name and TGA otherwise; Png always writes PNG.
-enum class SculptSaveType { SculptMap = 1, GridObj, TornexText, PressolinText, KurvText, Collada, Png };
-inline constexpr int kSculptSaveTypeCount = 7;
-
-// What a file name's extension holds; None for a kind that holds no sculpt.
-enum class SculptFileKind { None, SculptMap, GridObj, Text };
-SculptFileKind SculptFileKindOf(const std::string& fileName);
-
-// The extension from the last dot of the file name on, lower case ("" when none).
-std::string LowerFileExtension(const std::string& fileName);
-// The name with its extension replaced (a name without one gets ext appended).
-std::string ChangeFileExtension(const std::string& fileName, const std::string& ext);
 
 enum class LoadOutcome {
   Read,      // the sculpt now holds what the file holds
@@ -56,6 +43,10 @@ struct SculptLoadResult {
   LoadOutcome Outcome = LoadOutcome::Refused;
   SculptFileKind Kind = SculptFileKind::None;
   std::string Reason;  // empty when Read; otherwise one line for a person, naming the file
+  // Empty when Read; otherwise the reason's code, from the layer that found it
+  // (IoErrorCode, PictureErrorCode, ModelErrorCode, TemplateStatusCode or
+  // SculptFileErrorCode).
+  std::error_code Code;
   int TextStatus = 0;  // for a text file: the reader's status code (kTemplate...)
   // How the sculpt is stitched: a map's as it carries it or as detected from
   // its edges, a grid OBJ's from its stitching line, a text file's sphere; the
@@ -71,9 +62,9 @@ struct SculptLoadResult {
   // A sculpt map with fewer pixels than the grid has points: how many grid
   // cells one cell of the viewer's coarser mesh spans each way; 1 otherwise.
   int Coarseness = 1;
-  // The type that writes the file back as it was read; none for what Save
+  // The format that writes the file back as it was read; none for what Save
   // cannot write (BMP, JPEG, the 3-D package's layout) or a failed load.
-  std::optional<SculptSaveType> SaveType;
+  std::optional<SculptFormat> SaveType;
   bool Read() const { return Outcome == LoadOutcome::Read; }
 };
 
@@ -81,28 +72,30 @@ struct SculptLoadResult {
 // use; the result says what happened.
 SculptLoadResult LoadSculptFile(TSPCtrlState& s, const std::string& fileName,
                                 const SculptLoadOptions& o = {});
-// The same for a type chosen in the Load dialog (BlenderTga reads the
-// 3-D package's layout; every other type goes by the extension).
-SculptLoadResult LoadSculptFile(TSPCtrlState& s, const std::string& fileName, SculptLoadType type);
+// The same for a format chosen in the Load dialog (BlenderTga reads the
+// 3-D package's layout; every other format goes by the extension).
+SculptLoadResult LoadSculptFile(TSPCtrlState& s, const std::string& fileName, SculptFormat chosen);
 
-// The name Save writes for fileName and type: a sculpt map keeps a ".png" name
-// and becomes ".tga" otherwise; the others get ".obj", ".txt" or ".dae". A name
-// that has the type's extension already, in any letter case, is kept.
-std::string SculptSaveName(const std::string& fileName, SculptSaveType type);
+// The name Save writes for fileName and format: a name that has one of the
+// format's extensions already, in any letter case, is kept; any other gets
+// the format's first. A TGA sculpt map keeps a PNG name too: the map writer
+// chooses the picture format by the name. Throws IoError for a format Save
+// does not write.
+std::string SculptSaveName(const std::string& fileName, SculptFormat format);
 
 struct SculptSaveOptions {
-  Settings settings;        // TgaSize and SculptTransparent for sculpt maps; the export settings for COLLADA
-  std::string TextureFile;  // COLLADA: the picture the document names as texture ("" for none)
-  ExportStamp Stamp;        // COLLADA: author and date
+  Settings settings;  // TgaSize and SculptTransparent for sculpt maps; the export settings for an export
+  std::string TextureFile;  // export: the picture the documents name as texture ("" for none)
+  ExportStamp Stamp;        // export: author and date
   Stitching Stitch;         // grid OBJ: the stitching line (none for a plain sphere); sculpt map: the
-                            // stitching it carries; COLLADA: the mesh built
+                            // stitching it carries; export: the mesh built
 };
 
-// Writes s as type under SculptSaveName(fileName, type), atomically, and
-// returns that name: the file written or, for COLLADA, the name its documents
+// Writes s as format under SculptSaveName(fileName, format), atomically, and
+// returns that name: the file written or, for an export, the name its files
 // are named after (one per level and the physics box, as the settings say).
 // Throws IoError naming the file when writing fails.
-std::string SaveSculptFile(const TSPCtrlState& s, const std::string& fileName, SculptSaveType type,
+std::string SaveSculptFile(const TSPCtrlState& s, const std::string& fileName, SculptFormat format,
                            const SculptSaveOptions& o);
 
 }  // namespace tornex

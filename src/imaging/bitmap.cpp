@@ -12,6 +12,7 @@
 #include "base/io_error.h"
 #include "imaging/bmp_io.h"
 #include "imaging/jpeg_io.h"
+#include "imaging/picture_error.h"
 #include "imaging/png_io.h"
 #include "imaging/psd.h"
 #include "imaging/resample.h"
@@ -216,12 +217,12 @@ void TVCLBitmapEx::LoadFromFile(const std::string& fileName) {
   try {
     LoadFromMemory(data, kind);
   } catch (const DecodeError& e) {
-    throw IoError(fileName, e.what());
+    throw IoError(fileName, e);
   } catch (const IoError& e) {
     if (!e.fileName().empty()) throw;
-    throw IoError(fileName, e.what());
+    throw IoError(e.code(), fileName, e.what());
   } catch (const std::bad_alloc&) {
-    throw IoError(fileName, "out of memory");
+    throw IoError(PictureErrorCode::OutOfMemory, fileName, "out of memory");
   }
 }
 
@@ -232,11 +233,11 @@ bool TVCLBitmapEx::SaveToFile(const std::string& fileName) const {
   try {
     bytes = SaveToMemory(kind);
   } catch (const DecodeError& e) {
-    throw IoError(fileName, e.what());
+    throw IoError(fileName, e);
   } catch (const IoError& e) {
     // Encoders that refuse a picture do not know the file's name.
     if (!e.fileName().empty()) throw;
-    throw IoError(fileName, e.what());
+    throw IoError(e.code(), fileName, e.what());
   }
   WriteFileAtomically(fileName, bytes);
   return true;

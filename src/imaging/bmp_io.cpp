@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/io_error.h"
+#include "imaging/picture_error.h"
 
 // The stb implementations are compiled here and nowhere else in the program,
 // kept private to this file; only the BMP part of the reader is built.
@@ -41,7 +42,8 @@ uint32_t Le32(std::string_view d, size_t at) {
 // The header check the reader itself does not make: uncompressed pixel rows
 // must lie inside the file, or the reader would pad a cut file with zeros.
 void CheckBmpHeader(std::string_view d) {
-  if (d.size() < 26 || d[0] != 'B' || d[1] != 'M') throw DecodeError("not a BMP file");
+  if (d.size() < 26 || d[0] != 'B' || d[1] != 'M')
+    throw DecodeError(PictureErrorCode::NotThisFormat, "not a BMP file");
   const uint32_t offset = Le32(d, 10), headerSize = Le32(d, 14);
   int64_t width, height;
   uint32_t bits, compression = 0;
@@ -50,28 +52,33 @@ void CheckBmpHeader(std::string_view d) {
     height = int16_t(Le16(d, 20));
     bits = Le16(d, 24);
   } else if (headerSize == 40 || headerSize == 56 || headerSize == 108 || headerSize == 124) {
-    if (d.size() < 50) throw DecodeError("the file ends in its header");
+    if (d.size() < 50) throw DecodeError(PictureErrorCode::Truncated, "the file ends in its header");
     width = int32_t(Le32(d, 18));
     height = int32_t(Le32(d, 22));
     bits = Le16(d, 28);
     compression = Le32(d, 30);
   } else {
-    throw DecodeError("unsupported BMP header size " + std::to_string(headerSize));
+    throw DecodeError(PictureErrorCode::UnsupportedVersion,
+                      "unsupported BMP header size " + std::to_string(headerSize));
   }
   if (height < 0) height = -height;
-  if (width <= 0 || height <= 0) throw DecodeError("bad BMP size");
+  if (width <= 0 || height <= 0) throw DecodeError(PictureErrorCode::BadSize, "bad BMP size");
   if (width * height > kMaxImagePixels)
-    throw DecodeError("the picture is larger than " + std::to_string(kMaxImagePixels) + " pixels");
-  if (bits == 0 || bits > 32) throw DecodeError("bad BMP bit count " + std::to_string(bits));
+    throw DecodeError(PictureErrorCode::TooLarge,
+                      "the picture is larger than " + std::to_string(kMaxImagePixels) + " pixels");
+  if (bits == 0 || bits > 32)
+    throw DecodeError(PictureErrorCode::BadBitCount, "bad BMP bit count " + std::to_string(bits));
   // The reader sizes the palette from the pixel offset and ignores this count,
   // so a count the bit depth cannot index means a damaged header.
   if (headerSize >= 40 && bits <= 8 && Le32(d, 46) > (1u << bits))
-    throw DecodeError("bad BMP palette size " + std::to_string(Le32(d, 46)));
+    throw DecodeError(PictureErrorCode::BadPalette, "bad BMP palette size " + std::to_string(Le32(d, 46)));
   const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
-  if (!uncompressed) throw DecodeError("unsupported BMP compression " + std::to_string(compression));
+  if (!uncompressed)
+    throw DecodeError(PictureErrorCode::UnsupportedCompression,
+                      "unsupported BMP compression " + std::to_string(compression));
   const uint64_t stride = (uint64_t(width) * bits + 31) / 32 * 4;
   if (offset > d.size() || stride * uint64_t(height) > d.size() - offset)
-    throw DecodeError("the file ends before its pixel rows");
+    throw DecodeError(PictureErrorCode::Truncated, "the file ends before its pixel rows");
 }
 
 struct StbFree {
@@ -86,16 +93,18 @@ void AppendBytes(void* context, void* data, int size) {
 
 void DecodeBmp(std::string_view data, TVCLBitmapEx& bmp) {
   CheckBmpHeader(data);
-  if (data.size() > size_t(INT32_MAX)) throw DecodeError("the file is too large");
+  if (data.size() > size_t(INT32_MAX))
+    throw DecodeError(PictureErrorCode::FileTooLarge, "the file is too large");
   const auto* bytes = reinterpret_cast<const stbi_uc*>(data.data());
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(bytes, int(data.size()), &width, &height, &channels))
-    throw DecodeError("bad BMP data");
+    throw DecodeError(PictureErrorCode::CorruptData, "bad BMP data");
   if (int64_t(width) * height > kMaxImagePixels)
-    throw DecodeError("the picture is larger than " + std::to_string(kMaxImagePixels) + " pixels");
+    throw DecodeError(PictureErrorCode::TooLarge,
+                      "the picture is larger than " + std::to_string(kMaxImagePixels) + " pixels");
   std::unique_ptr<stbi_uc, StbFree> rgba(
       stbi_load_from_memory(bytes, int(data.size()), &width, &height, &channels, 4));
-  if (!rgba) throw DecodeError("bad BMP data");
+  if (!rgba) throw DecodeError(PictureErrorCode::CorruptData, "bad BMP data");
   TVCLBitmapEx pic(width, height);
   pic.AlphaDefined = channels == 4;
   const stbi_uc* src = rgba.get();
@@ -110,7 +119,8 @@ void DecodeBmp(std::string_view data, TVCLBitmapEx& bmp) {
 }
 
 std::string EncodeBmp(const TVCLBitmapEx& bmp) {
-  if (bmp.Empty()) throw DecodeError("an empty picture cannot be written as BMP");
+  if (bmp.Empty())
+    throw DecodeError(PictureErrorCode::EmptyPicture, "an empty picture cannot be written as BMP");
   const int channels = bmp.AlphaDefined ? 4 : 3;
   std::vector<uint8_t> samples(size_t(bmp.Width()) * size_t(bmp.Height()) * size_t(channels));
   const uint8_t* src = bmp.Bits();
@@ -123,7 +133,7 @@ std::string EncodeBmp(const TVCLBitmapEx& bmp) {
   }
   std::string out;
   if (!stbi_write_bmp_to_func(AppendBytes, &out, bmp.Width(), bmp.Height(), channels, samples.data()))
-    throw DecodeError("BMP encoding failed");
+    throw DecodeError(PictureErrorCode::EncodeFailed, "BMP encoding failed");
   return out;
 }
 

@@ -12,6 +12,7 @@
 #include <jpeglib.h>
 
 #include "base/io_error.h"
+#include "imaging/picture_error.h"
 
 namespace tornex {
 namespace {
@@ -64,6 +65,7 @@ struct JpegReadState {
   JpegError err{};
   bool created = false;
   std::string error;
+  PictureErrorCode code = PictureErrorCode::CorruptData;  // the reason of error
   TVCLBitmapEx pic;
   std::vector<uint8_t> cmykRow;
   ~JpegReadState() {
@@ -104,11 +106,19 @@ void CmykRowToBgra(const uint8_t* cmyk, uint8_t* bgra, int width) {
   }
 }
 
+// Damaged data the library read on: a file that ends early, or its first warning.
+void NoteDamage(JpegReadState& st) {
+  if (st.err.truncated) st.code = PictureErrorCode::Truncated;
+  st.error = st.err.truncated ? std::string("the file ends early") : std::string(st.err.warning);
+}
+
 // Holds no object with a destructor: a library error returns here by longjmp.
 bool RunDecode(JpegReadState& st) {
   SetUpErrors(st.err);
   st.cinfo.err = &st.err.mgr;
   if (setjmp(st.err.jump)) {
+    // A library error after the data ran out is about the missing rest.
+    if (st.err.truncated) st.code = PictureErrorCode::Truncated;
     st.error = st.err.message;
     return false;
   }
@@ -118,15 +128,17 @@ bool RunDecode(JpegReadState& st) {
                static_cast<unsigned long>(st.data.size()));
   jpeg_read_header(&st.cinfo, TRUE);
   if (st.err.corrupt) {
-    st.error = st.err.truncated ? std::string("the file ends early") : std::string(st.err.warning);
+    NoteDamage(st);
     return false;
   }
   const uint64_t width = st.cinfo.image_width, height = st.cinfo.image_height;
   if (width * height > uint64_t(kMaxImagePixels)) {
+    st.code = PictureErrorCode::TooLarge;
     st.error = "the picture is larger than " + std::to_string(kMaxImagePixels) + " pixels";
     return false;
   }
   if (!SizeCanHoldPicture(st.cinfo, st.data.size())) {
+    st.code = PictureErrorCode::SizeExceedsData;
     st.error = "a " + std::to_string(width) + " x " + std::to_string(height) + " picture cannot fit in " +
                std::to_string(st.data.size()) + " bytes";
     return false;
@@ -135,6 +147,7 @@ bool RunDecode(JpegReadState& st) {
   st.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   jpeg_start_decompress(&st.cinfo);
   if (st.cinfo.output_width != width || st.cinfo.output_height != height || st.cinfo.output_components != 4) {
+    st.code = PictureErrorCode::UnsupportedLayout;
     st.error = "unsupported colour layout";
     return false;
   }
@@ -145,14 +158,14 @@ bool RunDecode(JpegReadState& st) {
     const int y = int(st.cinfo.output_scanline);
     JSAMPROW row = cmyk ? st.cmykRow.data() : st.pic.ScanLine(y);
     if (jpeg_read_scanlines(&st.cinfo, &row, 1) != 1 || st.err.corrupt) {
-      st.error = st.err.truncated ? std::string("the file ends early") : std::string(st.err.warning);
+      NoteDamage(st);
       return false;
     }
     if (cmyk) CmykRowToBgra(st.cmykRow.data(), st.pic.ScanLine(y), int(width));
   }
   jpeg_finish_decompress(&st.cinfo);
   if (st.err.corrupt) {
-    st.error = st.err.truncated ? std::string("the file ends early") : std::string(st.err.warning);
+    NoteDamage(st);
     return false;
   }
   return true;
@@ -185,19 +198,21 @@ bool RunEncode(JpegWriteState& st, const TVCLBitmapEx& bmp) {
 void DecodeJpeg(std::string_view data, TVCLBitmapEx& bmp) {
   if (data.size() < 3 || static_cast<unsigned char>(data[0]) != 0xFF ||
       static_cast<unsigned char>(data[1]) != 0xD8)
-    throw DecodeError("not a JPEG file");
+    throw DecodeError(PictureErrorCode::NotThisFormat, "not a JPEG file");
   JpegReadState st;
   st.data = data;
-  if (!RunDecode(st)) throw DecodeError("bad JPEG data: " + st.error);
+  if (!RunDecode(st)) throw DecodeError(st.code, "bad JPEG data: " + st.error);
   bmp = std::move(st.pic);
 }
 
 std::string EncodeJpeg(const TVCLBitmapEx& bmp) {
-  if (bmp.Empty()) throw DecodeError("an empty picture cannot be written as JPEG");
+  if (bmp.Empty())
+    throw DecodeError(PictureErrorCode::EmptyPicture, "an empty picture cannot be written as JPEG");
   if (bmp.Width() > JPEG_MAX_DIMENSION || bmp.Height() > JPEG_MAX_DIMENSION)
-    throw DecodeError("the picture is too large for JPEG");
+    throw DecodeError(PictureErrorCode::TooLargeToWrite, "the picture is too large for JPEG");
   JpegWriteState st;
-  if (!RunEncode(st, bmp)) throw DecodeError(std::string("JPEG encoding failed: ") + st.err.message);
+  if (!RunEncode(st, bmp))
+    throw DecodeError(PictureErrorCode::EncodeFailed, std::string("JPEG encoding failed: ") + st.err.message);
   return std::string(reinterpret_cast<const char*>(st.buffer), st.size);
 }
 

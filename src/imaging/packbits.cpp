@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/io_error.h"
+#include "imaging/picture_error.h"
 
 namespace tornex {
 
@@ -51,11 +52,12 @@ uint64_t UnpackedBitsSize(const uint8_t* src, size_t srcSize) {
     const int n = int8_t(src[in++]);
     if (n >= 0) {
       if (srcSize - in < size_t(n) + 1)
-        throw DecodeError("PackBits literal packet runs past its row's data.");
+        throw DecodeError(PictureErrorCode::RowOverrun, "PackBits literal packet runs past its row's data.");
       in += size_t(n) + 1;
       total += uint64_t(n) + 1;
     } else if (n != -128) {
-      if (in == srcSize) throw DecodeError("PackBits run packet runs past its row's data.");
+      if (in == srcSize)
+        throw DecodeError(PictureErrorCode::RowOverrun, "PackBits run packet runs past its row's data.");
       ++in;
       total += uint64_t(1 - n);
     }
@@ -69,7 +71,8 @@ size_t UnpackBitsRow(const uint8_t* src, size_t srcSize, uint8_t* dst, size_t ds
     const int n = int8_t(src[in++]);
     if (n >= 0) {
       const size_t len = size_t(n) + 1;
-      if (srcSize - in < len) throw DecodeError("PackBits literal packet runs past its row's data.");
+      if (srcSize - in < len)
+        throw DecodeError(PictureErrorCode::RowOverrun, "PackBits literal packet runs past its row's data.");
       const size_t take = std::min(len, dstSize - outCount);
       if (dstStride == 1) {
         std::memcpy(dst + outCount, src + in, take);
@@ -80,7 +83,8 @@ size_t UnpackBitsRow(const uint8_t* src, size_t srcSize, uint8_t* dst, size_t ds
       outCount += take;
       in += len;
     } else if (n != -128) {
-      if (in == srcSize) throw DecodeError("PackBits run packet runs past its row's data.");
+      if (in == srcSize)
+        throw DecodeError(PictureErrorCode::RowOverrun, "PackBits run packet runs past its row's data.");
       const uint8_t value = src[in++];
       const size_t take = std::min(size_t(1 - n), dstSize - outCount);
       if (dstStride == 1) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/io_error.h"
+#include "imaging/picture_error.h"
 
 namespace tornex {
 namespace {
@@ -61,6 +62,7 @@ struct PngReadState {
   std::string_view data;
   size_t pos = 0;
   std::string error;
+  PictureErrorCode code = PictureErrorCode::CorruptData;  // the reason of error
   png_structp png = nullptr;
   png_infop info = nullptr;
   std::vector<png_bytep> rows;
@@ -94,7 +96,10 @@ void OnWarning(png_structp, png_const_charp) {}
 
 void ReadBytes(png_structp png, png_bytep out, size_t count) {
   auto* st = static_cast<PngReadState*>(png_get_io_ptr(png));
-  if (count > st->data.size() - st->pos) png_error(png, "the file ends early");
+  if (count > st->data.size() - st->pos) {
+    st->code = PictureErrorCode::Truncated;
+    png_error(png, "the file ends early");
+  }
   std::memcpy(out, st->data.data() + st->pos, count);
   st->pos += count;
 }
@@ -124,11 +129,13 @@ bool RunDecode(PngReadState& st) {
   int depth = 0, colorType = 0, interlace = 0;
   png_get_IHDR(st.png, st.info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
   if (uint64_t(width) * height > uint64_t(kMaxImagePixels)) {
+    st.code = PictureErrorCode::TooLarge;
     st.error = "the picture is larger than " + std::to_string(kMaxImagePixels) + " pixels";
     return false;
   }
   const uint64_t rowBytes = (uint64_t(width) * png_get_channels(st.png, st.info) * depth + 7) / 8;
   if ((rowBytes + 1) * height > kMaxDeflateRatio * st.data.size()) {
+    st.code = PictureErrorCode::SizeExceedsData;
     st.error =
         "the file is too small for a " + std::to_string(width) + " x " + std::to_string(height) + " picture";
     return false;
@@ -151,6 +158,7 @@ bool RunDecode(PngReadState& st) {
   png_set_interlace_handling(st.png);
   png_read_update_info(st.png, st.info);
   if (png_get_rowbytes(st.png, st.info) != size_t(width) * 4) {
+    st.code = PictureErrorCode::UnsupportedLayout;
     st.error = "unsupported sample layout";
     return false;
   }
@@ -234,13 +242,14 @@ bool RunEncode(PngWriteState& st, const TVCLBitmapEx& bmp) {
 void CheckChunks(std::string_view data) {
   size_t pos = 8;
   while (true) {
-    if (data.size() - pos < 12) throw DecodeError("the file ends early");
+    if (data.size() - pos < 12) throw DecodeError(PictureErrorCode::Truncated, "the file ends early");
     const auto byte = [&](size_t at) { return uint32_t(static_cast<unsigned char>(data[at])); };
     const uint32_t length = byte(pos) << 24 | byte(pos + 1) << 16 | byte(pos + 2) << 8 | byte(pos + 3);
     const std::string_view type = data.substr(pos + 4, 4);
     if (length > data.size() - pos - 12)
-      throw DecodeError("chunk '" + std::string(type) + "' claims " + std::to_string(length) +
-                        " bytes, more than the file holds");
+      throw DecodeError(PictureErrorCode::Truncated, "chunk '" + std::string(type) + "' claims " +
+                                                         std::to_string(length) +
+                                                         " bytes, more than the file holds");
     if (type == "IEND") return;
     pos += 12 + size_t(length);
   }
@@ -250,24 +259,27 @@ void CheckChunks(std::string_view data) {
 
 void DecodePng(std::string_view data, TVCLBitmapEx& bmp) {
   static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (data.size() < 8 || std::memcmp(data.data(), kSignature, 8) != 0) throw DecodeError("not a PNG file");
+  if (data.size() < 8 || std::memcmp(data.data(), kSignature, 8) != 0)
+    throw DecodeError(PictureErrorCode::NotThisFormat, "not a PNG file");
   CheckChunks(data);
   PngReadState st;
   st.data = data;
   st.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &st, OnReadError, OnWarning);
   if (st.png) st.info = png_create_info_struct(st.png);
-  if (!st.png || !st.info) throw DecodeError("out of memory");
-  if (!RunDecode(st)) throw DecodeError("bad PNG data: " + st.error);
+  if (!st.png || !st.info) throw DecodeError(PictureErrorCode::OutOfMemory, "out of memory");
+  if (!RunDecode(st)) throw DecodeError(st.code, "bad PNG data: " + st.error);
   bmp = std::move(st.pic);
 }
 
 std::string EncodePng(const TVCLBitmapEx& bmp) {
-  if (bmp.Empty()) throw DecodeError("an empty picture cannot be written as PNG");
+  if (bmp.Empty())
+    throw DecodeError(PictureErrorCode::EmptyPicture, "an empty picture cannot be written as PNG");
   PngWriteState st;
   st.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &st, OnWriteError, OnWarning);
   if (st.png) st.info = png_create_info_struct(st.png);
-  if (!st.png || !st.info) throw DecodeError("out of memory");
-  if (!RunEncode(st, bmp)) throw DecodeError("PNG encoding failed: " + st.error);
+  if (!st.png || !st.info) throw DecodeError(PictureErrorCode::OutOfMemory, "out of memory");
+  if (!RunEncode(st, bmp))
+    throw DecodeError(PictureErrorCode::EncodeFailed, "PNG encoding failed: " + st.error);
   return std::move(st.out);
 }
 

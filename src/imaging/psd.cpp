@@ -7,6 +7,7 @@
 
 #include "base/io_error.h"
 #include "imaging/packbits.h"
+#include "imaging/picture_error.h"
 
 namespace tornex {
 
@@ -50,7 +51,8 @@ class Reader {
   }
 
   [[noreturn]] static void Truncated(const char* section) {
-    throw DecodeError(std::string("PSD file ends early in its ") + section + ".");
+    throw DecodeError(PictureErrorCode::Truncated,
+                      std::string("PSD file ends early in its ") + section + ".");
   }
 
  private:
@@ -65,10 +67,12 @@ uint16_t Be16At(const uint8_t* p) {
 
 TPSDFile ReadHeader(Reader& in) {
   if (in.Remaining() < 4 || std::memcmp(in.Here(), "8BPS", 4) != 0)
-    throw DecodeError("It is not a PSD file.");
+    throw DecodeError(PictureErrorCode::NotThisFormat, "It is not a PSD file.");
   in.Skip(4, "header");
   const uint16_t version = in.Be16("header");
-  if (version != 1) throw DecodeError("PSD version " + std::to_string(version) + " is not supported.");
+  if (version != 1)
+    throw DecodeError(PictureErrorCode::UnsupportedVersion,
+                      "PSD version " + std::to_string(version) + " is not supported.");
   in.Skip(6, "header");
   TPSDFile f;
   f.Channels = in.Be16("header");
@@ -79,14 +83,17 @@ TPSDFile ReadHeader(Reader& in) {
   const bool handled = (f.ColorMode == kBitmapMode && f.Depth == 1) ||
                        ((f.ColorMode == kGrayscaleMode || f.ColorMode == kRgbMode) && f.Depth == 8);
   if (!handled) {
-    throw DecodeError("PSD colour mode " + std::to_string(f.ColorMode) + " with " + std::to_string(f.Depth) +
-                      " bits per channel is not supported.");
+    throw DecodeError(PictureErrorCode::UnsupportedLayout, "PSD colour mode " + std::to_string(f.ColorMode) +
+                                                               " with " + std::to_string(f.Depth) +
+                                                               " bits per channel is not supported.");
   }
-  if (f.Channels == 0) throw DecodeError("PSD file has no channels.");
-  if (width == 0 || height == 0) throw DecodeError("PSD picture has no pixels.");
+  if (f.Channels == 0) throw DecodeError(PictureErrorCode::NoChannels, "PSD file has no channels.");
+  if (width == 0 || height == 0) throw DecodeError(PictureErrorCode::BadSize, "PSD picture has no pixels.");
   if (uint64_t(width) * height > uint64_t(kMaxImagePixels)) {
-    throw DecodeError("PSD picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                      " pixels is larger than the limit of " + std::to_string(kMaxImagePixels) + " pixels.");
+    throw DecodeError(PictureErrorCode::TooLarge, "PSD picture of " + std::to_string(width) + " x " +
+                                                      std::to_string(height) +
+                                                      " pixels is larger than the limit of " +
+                                                      std::to_string(kMaxImagePixels) + " pixels.");
   }
   f.Width = int32_t(width);
   f.Height = int32_t(height);
@@ -132,13 +139,15 @@ void LoadPSDFile(std::string_view data, TVCLBitmapEx& bmp) {
   Reader in(data);
   const TPSDFile f = ReadHeader(in);
   if (in.Be32("colour mode data") != 0) {
-    throw DecodeError("PSD colour mode data (indexed or duotone colours) is not supported.");
+    throw DecodeError(PictureErrorCode::UnsupportedColourData,
+                      "PSD colour mode data (indexed or duotone colours) is not supported.");
   }
   in.Skip(in.Be32("image resources"), "image resources");
   in.Skip(in.Be32("layer and mask information"), "layer and mask information");
   const uint16_t compression = in.Be16("image data");
   if (compression > 1) {
-    throw DecodeError("PSD image data compression " + std::to_string(compression) + " is not supported.");
+    throw DecodeError(PictureErrorCode::UnsupportedCompression,
+                      "PSD image data compression " + std::to_string(compression) + " is not supported.");
   }
 
   // Every row is located and checked before the picture is touched: the sizes
@@ -159,7 +168,8 @@ void LoadPSDFile(std::string_view data, TVCLBitmapEx& bmp) {
     for (size_t r = 0; r < rows; ++r) {
       const uint16_t count = Be16At(counts + 2 * r);
       if (MaxUnpackedSize(count) < rowBytes)
-        throw DecodeError("PSD PackBits row is too short for the picture's width.");
+        throw DecodeError(PictureErrorCode::RowTooShort,
+                          "PSD PackBits row is too short for the picture's width.");
       total += count;
     }
     if (total > in.Remaining()) Reader::Truncated("image data");
@@ -170,7 +180,8 @@ void LoadPSDFile(std::string_view data, TVCLBitmapEx& bmp) {
       rowData[r] = src;
       rowSize[r] = Be16At(counts + 2 * r);
       if (UnpackedBitsSize(src, rowSize[r]) < rowBytes) {
-        throw DecodeError("PSD PackBits row decodes to fewer bytes than the picture's width.");
+        throw DecodeError(PictureErrorCode::RowTooShort,
+                          "PSD PackBits row decodes to fewer bytes than the picture's width.");
       }
       src += rowSize[r];
     }
@@ -221,10 +232,12 @@ void PatchBe16(std::string& out, size_t at, uint32_t v) {
 
 std::string SavePSDFile(const TVCLBitmapEx& bmp) {
   const int w = bmp.Width(), h = bmp.Height();
-  if (bmp.Empty()) throw IoError("", "An empty picture cannot be saved as PSD.");
+  if (bmp.Empty())
+    throw IoError(PictureErrorCode::EmptyPicture, "", "An empty picture cannot be saved as PSD.");
   if (uint32_t(w) > kMaxSide || uint32_t(h) > kMaxSide) {
-    throw IoError("", "A picture of " + std::to_string(w) + " x " + std::to_string(h) +
-                          " pixels is larger than PSD allows (30000 x 30000).");
+    throw IoError(PictureErrorCode::TooLargeToWrite, "",
+                  "A picture of " + std::to_string(w) + " x " + std::to_string(h) +
+                      " pixels is larger than PSD allows (30000 x 30000).");
   }
   std::string out;
   out.reserve(kHeaderSize + 48 + size_t(h) * 6 + size_t(w) * size_t(h) * 3 +

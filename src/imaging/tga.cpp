@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/io_error.h"
+#include "imaging/picture_error.h"
 
 namespace tornex {
 
@@ -161,7 +162,7 @@ void ReadExtensionArea(std::string_view data, TTGAParamsVals& p) {
 }
 
 [[noreturn]] void ThrowTruncated() {
-  throw DecodeError("TGA file ends before its picture is complete.");
+  throw DecodeError(PictureErrorCode::Truncated, "TGA file ends before its picture is complete.");
 }
 
 uint32_t LoadPixel(const uint8_t* src, int bpp) {
@@ -336,7 +337,7 @@ void LoadTGAFile(std::string_view data, TVCLBitmapEx& bmp, TTGAParamsVals& param
   TTGAParamsVals p;
   p.ResetInfo();
   TgaHeader h;
-  if (!ParseHeader(data, h)) throw DecodeError(kNotTga);
+  if (!ParseHeader(data, h)) throw DecodeError(PictureErrorCode::NotThisFormat, kNotTga);
 
   p.TGA_Date = Today();
   p.TGA_AspectRatio = 1.0;
@@ -366,8 +367,10 @@ void LoadTGAFile(std::string_view data, TVCLBitmapEx& bmp, TTGAParamsVals& param
   // hold (a run packet of 1 + bpp bytes yields at most 128 pixels).
   const int64_t pixels = int64_t(h.width) * h.height;
   if (pixels > kMaxImagePixels) {
-    throw DecodeError("TGA picture of " + std::to_string(h.width) + " x " + std::to_string(h.height) +
-                      " pixels is larger than the limit of " + std::to_string(kMaxImagePixels) + " pixels.");
+    throw DecodeError(PictureErrorCode::TooLarge, "TGA picture of " + std::to_string(h.width) + " x " +
+                                                      std::to_string(h.height) +
+                                                      " pixels is larger than the limit of " +
+                                                      std::to_string(kMaxImagePixels) + " pixels.");
   }
   const uint64_t remaining = data.size() - pos;
   const uint64_t maxPixels =
@@ -429,10 +432,12 @@ void AppendTGARunLengthRow(std::string& out, const uint8_t* bgra, int width, int
 
 std::string SaveTGAFile(const TVCLBitmapEx& bmp, TTGAParamsVals& params) {
   const int w = bmp.Width(), h = bmp.Height();
-  if (bmp.Empty()) throw IoError("", "An empty picture cannot be saved as TGA.");
+  if (bmp.Empty())
+    throw IoError(PictureErrorCode::EmptyPicture, "", "An empty picture cannot be saved as TGA.");
   if (w > 65535 || h > 65535) {
-    throw IoError("", "A picture of " + std::to_string(w) + " x " + std::to_string(h) +
-                          " pixels is larger than TGA allows (65535 x 65535).");
+    throw IoError(PictureErrorCode::TooLargeToWrite, "",
+                  "A picture of " + std::to_string(w) + " x " + std::to_string(h) +
+                      " pixels is larger than TGA allows (65535 x 65535).");
   }
   params.TGA_Author = Utf8ToLatin1(bmp.Author);
   if (params.AlphaUsed) params.TGA_Compressed = false;

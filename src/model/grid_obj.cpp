@@ -8,6 +8,7 @@
 
 #include "base/atomic_file.h"
 #include "base/numeric.h"
+#include "model/model_error.h"
 #include "model/sculpt.h"
 
 namespace tornex {
@@ -216,6 +217,7 @@ GridObjReadResult ParseOpenGrid(TSPCtrlState& s, const std::vector<std::string>&
       FitGrid(s.CP, g);
       result.FellBack = true;
       result.Reason = "vertex " + std::to_string(n + 1) + " does not hold exactly three numbers";
+      result.Code = ModelErrorCode::VertexNotThreeNumbers;
       return result;
     }
     s.CP[int(n) % cols][int(n) / cols] = {ParseNumber(w[1]), ParseNumber(w[2]), ParseNumber(w[3])};
@@ -268,6 +270,7 @@ GridObjReadResult ParseGridObj(TSPCtrlState& s, std::string_view text) {
     MakeInitialShape(s.CP, GridOf(s));
     FitGrid(s.CP, GridOf(s));
     result.FellBack = true;
+    result.Code = ModelErrorCode::VertexCountFitsNoGrid;
     result.Reason = lines.size() > size_t(kMaxVertexCount)
                         ? "more than " + std::to_string(kMaxVertexCount) + " vertices fit no aspect ratio"
                         : std::to_string(lines.size()) + " vertices fit no aspect ratio";
@@ -317,6 +320,7 @@ GridObjReadResult ParseGridObj(TSPCtrlState& s, std::string_view text) {
     MakeInitialShape(s.CP, g);
     result.FellBack = true;
     result.Reason = "vertex " + std::to_string(badLine) + " does not hold exactly three numbers";
+    result.Code = ModelErrorCode::VertexNotThreeNumbers;
   }
   FitGrid(s.CP, g);
   return result;

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "model/stitching.h"
 #include "tornex/plugin.h"
@@ -21,6 +22,7 @@ void WriteGridObj(const TSPCtrlState& s, const Stitching& stitch, const std::str
 struct GridObjReadResult {
   bool FellBack = false;  // the grid became the initial cylinder
   std::string Reason;     // why, for a person; empty on success
+  std::error_code Code;   // why, for a program (ModelErrorCode); none on success
   Stitching Stitch;       // from the stitching line; sphere without one or after a fallback
 };
 

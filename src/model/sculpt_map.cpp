@@ -8,6 +8,8 @@
 
 #include "base/io_error.h"
 #include "base/numeric.h"
+#include "imaging/picture_error.h"
+#include "model/model_error.h"
 #include "model/sculpt.h"
 
 namespace tornex {
@@ -201,11 +203,12 @@ bool ClosesToPole(const TVCLBitmapEx& pic, const std::vector<int>& columns, int 
   return RowStep(pic, columns, end, next) <= RowStep(pic, columns, next, after) + kContinuityLevels;
 }
 
-SculptMapReadResult FallBack(TSPCtrlState& s, std::string reason) {
+SculptMapReadResult FallBack(TSPCtrlState& s, std::error_code code, std::string reason) {
   MakeInitialShape(s.CP, GridOf(s));
   SculptMapReadResult r;
   r.FellBack = true;
   r.Reason = std::move(reason);
+  r.Code = code;
   return r;
 }
 
@@ -292,6 +295,7 @@ StitchType DetectStitchType(const TVCLBitmapEx& pic) {
 SculptMapLayout SculptMapLayoutOf(int width, int height) {
   SculptMapLayout layout;
   if (width <= 0 || height <= 0) {
+    layout.Code = ModelErrorCode::EmptyMap;
     layout.Reason = "the picture is empty";
     return layout;
   }
@@ -303,6 +307,7 @@ SculptMapLayout SculptMapLayoutOf(int width, int height) {
     }
   const std::string size = std::to_string(width) + " x " + std::to_string(height);
   if (layout.AR < 0) {
+    layout.Code = ModelErrorCode::NoAspectRatio;
     layout.Reason = "a " + size + " picture has the proportions of no aspect ratio";
     return layout;
   }
@@ -321,6 +326,7 @@ SculptMapLayout SculptMapLayoutOf(int width, int height) {
     }
   }
   if (layout.SampleStep == 0) {
+    layout.Code = ModelErrorCode::NoSampleStep;
     layout.Reason = "a " + size + " picture fits no sample step of aspect ratio " +
                     AspectRatioName(layout.AR) + " (widths " + std::to_string(2 * columns) + " to " +
                     std::to_string(16 * columns) + ")";
@@ -348,7 +354,7 @@ SculptMapReadResult ReadSculptMapPicture(TSPCtrlState& s, const TVCLBitmapEx& pi
   const SculptMapLayout layout = SculptMapLayoutOf(pic.Width(), pic.Height());
   // A picture that names an aspect ratio but fits no sample step keeps the
   // old one too, so AR and the grid size always agree.
-  if (!layout.Usable) return FallBack(s, layout.Reason);
+  if (!layout.Usable) return FallBack(s, layout.Code, layout.Reason);
 
   s.AR = layout.AR;
   const GridSize g = GridOf(s);
@@ -397,10 +403,10 @@ SculptMapReadResult ReadSculptMap(TSPCtrlState& s, const std::string& fileName, 
   try {
     pic.LoadFromFile(fileName);
   } catch (const IoError& e) {
-    return FallBack(s, e.what());
+    return FallBack(s, e.code(), e.what());
   }
   if (pic.Empty() && PictureKindOf(fileName) == TPictureKind::None)
-    return FallBack(s, fileName + ": the extension names no picture format");
+    return FallBack(s, PictureErrorCode::NotAPicture, fileName + ": the extension names no picture format");
   const MapStitching st = StitchingOfMap(pic, type);
   SculptMapReadResult r = ReadSculptMapPicture(s, pic, blenderLayout, st.Stitch.Type);
   if (r.FellBack) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "imaging/bitmap.h"
 #include "model/sculpt.h"
@@ -37,7 +38,8 @@ struct SculptMapLayout {
   // each way: 2, 4 or 8. Smaller maps whose viewer grid does not divide ours
   // evenly both ways are not usable.
   int Coarseness = 1;
-  std::string Reason;  // why it is not usable, for a person
+  std::string Reason;    // why it is not usable, for a person
+  std::error_code Code;  // why, for a program (ModelErrorCode)
 };
 SculptMapLayout SculptMapLayoutOf(int width, int height);
 
@@ -61,6 +63,7 @@ const char* StitchSourceName(StitchSource source);
 struct SculptMapReadResult {
   bool FellBack = false;                   // the grid became the initial cylinder
   std::string Reason;                      // why, for a person; empty on success
+  std::error_code Code;                    // why, for a program: the picture's or the layout's code
   int SampleStep = 0;                      // pixels per point read; 0 after a fallback
   int Coarseness = 1;                      // as in SculptMapLayout
   StitchType Stitch = StitchType::Sphere;  // the type the map was read as

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "editors/lathe.h"
+#include "files/file_formats.h"
 #include "files/sculpt_files.h"
 #include "imaging/bitmap.h"
 #include "model/sculpt.h"
@@ -85,9 +86,9 @@ class FileCommandsTest : public WindowTest {
 // Cancel keeps the edit, its file and its mark, and opens no dialog.
 TEST_F(FileCommandsTest, EveryReplacingCommandAsksAndCancelKeepsTheEdit) {
   action("FileNew1")->trigger();
-  ASSERT_TRUE(w_->saveSculpt(path("other.obj"), 2));
+  ASSERT_TRUE(w_->saveSculpt(path("other.obj"), SculptFormat::GridObj));
   action("FileNew0")->trigger();
-  ASSERT_TRUE(w_->saveSculpt(path("vase.tga"), 1));
+  ASSERT_TRUE(w_->saveSculpt(path("vase.tga"), SculptFormat::Tga));
   action("ShapeBall")->trigger();
   ASSERT_TRUE(w_->isModified());
   const std::vector<uint8_t> edited = stateBytes();
@@ -96,7 +97,7 @@ TEST_F(FileCommandsTest, EveryReplacingCommandAsksAndCancelKeepsTheEdit) {
   ASSERT_EQ(recent->actions().size(), 2);  // vase.tga, other.obj
 
   chosen_ = path("other.obj");
-  chosenType_ = int(SculptLoadType::All);
+  chosenType_ = DialogFilterNumber(FileDialog::Load, std::nullopt);
   const std::vector<std::pair<const char*, std::function<void()>>> commands = {
       {"File - New - 64x16", [&] { action("FileNew1")->trigger(); }},
       {"Ctrl+N", [&] { key(Qt::Key_N, Qt::ControlModifier); }},
@@ -137,9 +138,9 @@ TEST_F(FileCommandsTest, EveryReplacingCommandAsksAndCancelKeepsTheEdit) {
 // the command goes on; a sculpt without a file asks for a name first.
 TEST_F(FileCommandsTest, SaveInThePromptWritesTheCurrentFileFirst) {
   action("FileNew0")->trigger();
-  ASSERT_TRUE(w_->saveSculpt(path("vase.png"), int(SculptSaveType::Png)));
+  ASSERT_TRUE(w_->saveSculpt(path("vase.png"), SculptFormat::Png));
   action("ShapeCone")->trigger();
-  SaveSculptFile(w_->state(), path("expected.png").toStdString(), SculptSaveType::Png,
+  SaveSculptFile(w_->state(), path("expected.png").toStdString(), SculptFormat::Png,
                  {w_->settings(), "", {}, {}});
   answer_ = QMessageBox::Save;
   action("FileNew3")->trigger();
@@ -159,7 +160,7 @@ TEST_F(FileCommandsTest, SaveInThePromptWritesTheCurrentFileFirst) {
   EXPECT_TRUE(stateBytes() == ball);
   EXPECT_TRUE(w_->isModified());
   chosen_ = path("ball.obj");
-  chosenType_ = int(SculptSaveType::GridObj);
+  chosenType_ = DialogFilterNumber(FileDialog::Save, SculptFormat::GridObj);
   action("FileNew0")->trigger();
   EXPECT_EQ(dialogs_, 2);
   EXPECT_TRUE(QFileInfo::exists(path("ball.obj")));
@@ -171,7 +172,7 @@ TEST_F(FileCommandsTest, SaveInThePromptWritesTheCurrentFileFirst) {
 // they were, and says which file and why.
 TEST_F(FileCommandsTest, FailedLoadKeepsTheEditTheFileAndTheMark) {
   action("FileNew1")->trigger();
-  ASSERT_TRUE(w_->saveSculpt(path("vase.tga"), 1));
+  ASSERT_TRUE(w_->saveSculpt(path("vase.tga"), SculptFormat::Tga));
   action("ShapeBall")->trigger();
   const std::vector<uint8_t> edited = stateBytes();
   const int p0 = w_->history().current;
@@ -201,8 +202,8 @@ TEST_F(FileCommandsTest, FailedLoadKeepsTheEditTheFileAndTheMark) {
     EXPECT_TRUE(w_->isModified()) << name;
     EXPECT_EQ(w_->windowTitle(), title) << name;
     EXPECT_EQ(w_->currentFile(), path("vase.tga")) << name;
-    EXPECT_EQ(w_->statusText(0), "Aspect Ratio:64x16") << name;
-    EXPECT_EQ(w_->statusText(1), "Sculped Prim:vase.tga") << name;
+    EXPECT_EQ(w_->statusText(StatusPanel::AspectRatio), "Aspect Ratio:64x16") << name;
+    EXPECT_EQ(w_->statusText(StatusPanel::Sculpt), "Sculped Prim:vase.tga") << name;
   }
   // Closing still asks, so the edit cannot be lost that way either.
   asked_ = 0;
@@ -247,12 +248,12 @@ TEST_F(FileCommandsTest, SaveAndSaveAsWithTheirKeys) {
   // No file yet: Ctrl+S asks for a name and type.
   action("FileNew2")->trigger();
   chosen_ = path("lathe");
-  chosenType_ = int(SculptSaveType::TornexText);
+  chosenType_ = DialogFilterNumber(FileDialog::Save, SculptFormat::TornexText);
   key(Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(dialogs_, 1);
   ASSERT_TRUE(QFileInfo::exists(path("lathe.txt")));
   EXPECT_EQ(w_->currentFile(), path("lathe.txt"));
-  EXPECT_EQ(w_->statusText(1), "Sculped Prim:lathe.txt");
+  EXPECT_EQ(w_->statusText(StatusPanel::Sculpt), "Sculped Prim:lathe.txt");
   EXPECT_FALSE(w_->isModified());
 
   // With a file: Ctrl+S rewrites it in the TORNEX text format, no dialog.
@@ -263,18 +264,18 @@ TEST_F(FileCommandsTest, SaveAndSaveAsWithTheirKeys) {
   EXPECT_FALSE(w_->isModified());
   const QByteArray after = ReadAll(path("lathe.txt"));
   EXPECT_NE(after, before);
-  ASSERT_EQ(SaveSculptFile(w_->state(), path("expected.txt").toStdString(), SculptSaveType::TornexText, {}),
+  ASSERT_EQ(SaveSculptFile(w_->state(), path("expected.txt").toStdString(), SculptFormat::TornexText, {}),
             path("expected.txt").toStdString());
   EXPECT_EQ(after, ReadAll(path("expected.txt")));
 
   // Ctrl+Shift+S asks even with a file; a name without an extension gets the chosen type's.
   chosen_ = path("copy");
-  chosenType_ = int(SculptSaveType::Png);
+  chosenType_ = DialogFilterNumber(FileDialog::Save, SculptFormat::Png);
   key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(dialogs_, 2);
   EXPECT_TRUE(ReadAll(path("copy.png")).startsWith("\x89PNG"));
   EXPECT_FALSE(QFileInfo::exists(path("copy")));
-  EXPECT_EQ(w_->statusText(1), "Sculped Prim:copy.png");
+  EXPECT_EQ(w_->statusText(StatusPanel::Sculpt), "Sculped Prim:copy.png");
   EXPECT_TRUE(w_->windowTitle().contains("copy.png"));
 
   // A loaded BMP cannot be written back as BMP: Save asks for a name.
@@ -294,9 +295,9 @@ TEST_F(FileCommandsTest, SaveAndSaveAsWithTheirKeys) {
   EXPECT_EQ(asked_, 1);
   EXPECT_EQ(w_->state().AR, 4);
   EXPECT_FALSE(w_->isModified());
-  EXPECT_EQ(w_->statusText(1), "Sculped Prim:Initial Data");
+  EXPECT_EQ(w_->statusText(StatusPanel::Sculpt), "Sculped Prim:Initial Data");
   chosen_ = path("copy.png");
-  chosenType_ = int(SculptLoadType::Png);
+  chosenType_ = DialogFilterNumber(FileDialog::Load, SculptFormat::Png);
   key(Qt::Key_O, Qt::ControlModifier);
   EXPECT_EQ(dialogs_, 4);
   EXPECT_EQ(w_->currentFile(), path("copy.png"));
@@ -304,9 +305,9 @@ TEST_F(FileCommandsTest, SaveAndSaveAsWithTheirKeys) {
   EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
 }
 
-// The Save and Load dialogs list the types in the order of their numbers, PNG
-// among them.
-TEST_F(FileCommandsTest, DialogTypesMatchTheirNumbers) {
+// The Save and Load dialogs list the formats in the order users know, PNG
+// among them, and the filter chosen maps back to its format.
+TEST_F(FileCommandsTest, DialogsListTheFormatsInTheirOrder) {
   QStringList saveFilters, loadFilters;
   w_->saveFileChooser = [&](const QString&, const QStringList& f, int*) {
     saveFilters = f;
@@ -318,15 +319,19 @@ TEST_F(FileCommandsTest, DialogTypesMatchTheirNumbers) {
   };
   action("FileSTSave")->trigger();
   action("FileSTLoad")->trigger();
-  ASSERT_EQ(saveFilters.size(), kSculptSaveTypeCount);
-  EXPECT_EQ(saveFilters[int(SculptSaveType::SculptMap) - 1], "TGA File (*.tga)");
-  EXPECT_EQ(saveFilters[int(SculptSaveType::GridObj) - 1], "OBJ File (*.obj)");
-  EXPECT_EQ(saveFilters[int(SculptSaveType::KurvText) - 1], "KURV Text File (*.txt)");
-  EXPECT_EQ(saveFilters[int(SculptSaveType::Collada) - 1], "Collada File (*.dae)");
-  EXPECT_EQ(saveFilters[int(SculptSaveType::Png) - 1], "PNG File (*.png)");
-  ASSERT_EQ(loadFilters.size(), int(SculptLoadType::Template));
-  EXPECT_EQ(loadFilters[int(SculptLoadType::BlenderTga) - 1], "Blender TGA File (*.tga)");
-  EXPECT_EQ(loadFilters[int(SculptLoadType::Png) - 1], "PNG File (*.png)");
+  EXPECT_EQ(saveFilters, QStringList({"TGA File (*.tga)", "OBJ File (*.obj)", "TORNEX Text File (*.txt)",
+                                      "PRESSOLIN Text File (*.txt)", "KURV Text File (*.txt)",
+                                      "Collada File (*.dae)", "PNG File (*.png)"}));
+  EXPECT_EQ(loadFilters,
+            QStringList({"All File (*.tga *.bmp *.jpg *.jpeg *.png *.obj *.txt)", "BMP File (*.bmp)",
+                         "TGA File (*.tga)", "Blender TGA File (*.tga)", "JPEG File (*.jpg *.jpeg)",
+                         "PNG File (*.png)", "OBJ File (*.obj)", "Template File (*.txt)"}));
+  for (int number = 1; number <= saveFilters.size(); ++number) {
+    const std::optional<SculptFormat> f = DialogFilterFormat(FileDialog::Save, number);
+    ASSERT_TRUE(f) << number;
+    EXPECT_TRUE(
+        saveFilters[number - 1].startsWith(QString::fromStdString(std::string(FormatRow(*f).caption))));
+  }
 }
 
 // Qt's own dialogs, driven with the keyboard: they start at the current file
@@ -337,7 +342,7 @@ TEST_F(FileCommandsTest, DialogsStartAtTheCurrentFile) {
   w_->saveFileChooser = nullptr;
   QDir().mkpath(path("sculpts"));
   action("FileNew1")->trigger();
-  ASSERT_TRUE(w_->saveSculpt(path("sculpts/vase128.png"), int(SculptSaveType::Png)));
+  ASSERT_TRUE(w_->saveSculpt(path("sculpts/vase128.png"), SculptFormat::Png));
 
   // Runs `command`; once its dialog is up, checks where it starts and answers with `typed` + Enter
   // (or Escape when empty).
@@ -384,7 +389,7 @@ TEST_F(FileCommandsTest, DialogsStartAtTheCurrentFile) {
   EXPECT_EQ(seen.name, "vase128.png");
   EXPECT_EQ(seen.filter, "PNG File (*.png)");
   EXPECT_TRUE(ReadAll(path("sculpts/copy.png")).startsWith("\x89PNG"));
-  EXPECT_EQ(w_->statusText(1), "Sculped Prim:copy.png");
+  EXPECT_EQ(w_->statusText(StatusPanel::Sculpt), "Sculped Prim:copy.png");
 
   // Load: the same folder, the current name filled in.
   seen = runDialog([&] { action("FileSTLoad")->trigger(); }, "");
@@ -434,7 +439,7 @@ TEST_F(FileCommandsTest, SaveAsAsksAboutTheFileItWritesWhateverWasTyped) {
   w_->saveFileChooser = nullptr;
   w_->colladaOptions = [](Settings&) { return true; };
   // vase.png holds the cylinder; the sculpt becomes a cone, so a replaced vase.png would differ.
-  ASSERT_TRUE(w_->saveSculpt(path("vase.png"), int(SculptSaveType::Png)));
+  ASSERT_TRUE(w_->saveSculpt(path("vase.png"), SculptFormat::Png));
   const QByteArray cylinder = ReadAll(path("vase.png"));
   action("ShapeCone")->trigger();
 
@@ -488,7 +493,7 @@ TEST_F(FileCommandsTest, SaveAsAsksAboutTheFileItWritesWhateverWasTyped) {
   EXPECT_FALSE(w_->isModified());
 
   // Back to PNG: without an extension the name written is vase.png, which is asked about.
-  ASSERT_TRUE(w_->saveSculpt(path("ball.png"), int(SculptSaveType::Png)));
+  ASSERT_TRUE(w_->saveSculpt(path("ball.png"), SculptFormat::Png));
   o = saveAs("vase", QMessageBox::No);
   EXPECT_TRUE(o.question.contains("vase.png already exists")) << o.question.toStdString();
   EXPECT_EQ(ReadAll(path("vase.png")), cylinder);
@@ -526,7 +531,7 @@ TEST_F(FileCommandsTest, SaveAsAsksAboutTheFileItWritesWhateverWasTyped) {
 // between opening the menu and choosing it is said and taken off the list.
 TEST_F(FileCommandsTest, OpenRecentGreysOutAndDropsFilesThatAreGone) {
   for (const char* name : {"a.png", "b.png", "c.png"})
-    ASSERT_TRUE(w_->saveSculpt(path(name), int(SculptSaveType::Png)));
+    ASSERT_TRUE(w_->saveSculpt(path(name), SculptFormat::Png));
   ASSERT_TRUE(QFile::remove(path("a.png")));
   auto* recent = w_->findChild<QMenu*>("FileRecent");
   ASSERT_NE(recent, nullptr);

@@ -192,7 +192,7 @@ TEST_F(LatheTabTest, BackgroundsAndTextFiles) {
   action("FileNew0")->trigger();
   EXPECT_TRUE(w_->loadSculpt(dir.filePath("vase.txt"), false));
   EXPECT_NEAR(w_->state().CP[0][32].Z, apex, 1e-6);
-  EXPECT_EQ(w_->statusText(1), "Sculped Prim:vase.txt");
+  EXPECT_EQ(w_->statusText(StatusPanel::Sculpt), "Sculped Prim:vase.txt");
   EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 
   // An unrecognised text file is said, naming the file; the loaded profile stays.
@@ -203,7 +203,7 @@ TEST_F(LatheTabTest, BackgroundsAndTextFiles) {
   w_->loadSculpt(dir.filePath("junk.txt"), false);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("junk.txt"));
-  EXPECT_EQ(w_->statusText(1), "Sculped Prim:vase.txt");
+  EXPECT_EQ(w_->statusText(StatusPanel::Sculpt), "Sculped Prim:vase.txt");
   EXPECT_NEAR(w_->state().CP[0][32].Z, apex, 1e-6);
 }
 

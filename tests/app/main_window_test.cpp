@@ -21,6 +21,7 @@
 
 #include "app/preview_widget.h"
 #include "app/settings_store.h"
+#include "files/file_formats.h"
 #include "imaging/bitmap.h"
 #include "model/sculpt.h"
 
@@ -57,9 +58,9 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, StartNewUndoRedoAndLevelOfDetailAcrossRuns) {
   auto w = StartWindow();
-  EXPECT_EQ(w->statusText(0), "Aspect Ratio:32x32");
-  EXPECT_EQ(w->statusText(1), "Sculped Prim:Initial Data");
-  EXPECT_EQ(w->statusText(2), "Texture:Initial Data");
+  EXPECT_EQ(w->statusText(StatusPanel::AspectRatio), "Aspect Ratio:32x32");
+  EXPECT_EQ(w->statusText(StatusPanel::Sculpt), "Sculped Prim:Initial Data");
+  EXPECT_EQ(w->statusText(StatusPanel::Texture), "Texture:Initial Data");
   EXPECT_EQ(QString(w->windowTitle()).remove("[*]"), "TORNEX PRO - Scrupted Prim Editor -");
   auto* tabs = w->findChild<QTabBar*>("TabControl");
   ASSERT_NE(tabs, nullptr);
@@ -79,7 +80,7 @@ TEST_F(MainWindowTest, StartNewUndoRedoAndLevelOfDetailAcrossRuns) {
   Action(w.get(), "FileNew6")->trigger();
   EXPECT_EQ(GridOf(w->state()).GridW, 5);
   EXPECT_EQ(GridOf(w->state()).GridH, 257);
-  EXPECT_EQ(w->statusText(0), "Aspect Ratio:4x256");
+  EXPECT_EQ(w->statusText(StatusPanel::AspectRatio), "Aspect Ratio:4x256");
   EXPECT_TRUE(Action(w.get(), "FileNew6")->isChecked());
   EXPECT_FALSE(Action(w.get(), "FileNew0")->isChecked());
   EXPECT_EQ(w->preview()->meshVertexCount(), 1285);
@@ -91,7 +92,7 @@ TEST_F(MainWindowTest, StartNewUndoRedoAndLevelOfDetailAcrossRuns) {
   // Ctrl+Z goes back to the 33 x 33 cylinder; nothing is left to undo.
   QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(w->state().AR, 0);
-  EXPECT_EQ(w->statusText(0), "Aspect Ratio:32x32");
+  EXPECT_EQ(w->statusText(StatusPanel::AspectRatio), "Aspect Ratio:32x32");
   EXPECT_EQ(GridOf(w->state()).GridW, 33);
   EXPECT_EQ(w->preview()->meshVertexCount(), 1089);
   EXPECT_FALSE(undo->isEnabled());
@@ -225,9 +226,9 @@ TEST_F(MainWindowTest, LoadAndSaveThroughTheFileCommands) {
   chosen = dir.filePath("vase.tga");
   Action(w.get(), "FileSTLoad")->trigger();
   EXPECT_EQ(w->state().AR, 1);
-  EXPECT_EQ(w->statusText(0), "Aspect Ratio:64x16");
-  EXPECT_EQ(w->statusText(1), "Sculped Prim:vase.tga");
-  EXPECT_EQ(w->statusText(2), "Texture:Initial Data");
+  EXPECT_EQ(w->statusText(StatusPanel::AspectRatio), "Aspect Ratio:64x16");
+  EXPECT_EQ(w->statusText(StatusPanel::Sculpt), "Sculped Prim:vase.tga");
+  EXPECT_EQ(w->statusText(StatusPanel::Texture), "Texture:Initial Data");
   EXPECT_EQ(w->history().current, before + 1);
   EXPECT_EQ(w->preview()->meshVertexCount(), 65 * 17);
   EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
@@ -239,7 +240,7 @@ TEST_F(MainWindowTest, LoadAndSaveThroughTheFileCommands) {
   Action(w.get(), "FileSTLoad")->trigger();
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("odd.png"));
-  EXPECT_EQ(w->statusText(1), "Sculped Prim:vase.tga");
+  EXPECT_EQ(w->statusText(StatusPanel::Sculpt), "Sculped Prim:vase.tga");
   EXPECT_EQ(w->state().AR, 1);
   messages.clear();
 
@@ -294,7 +295,7 @@ TEST_F(MainWindowTest, TextureLoadFitsTheTextureSizeAndRefusesBadFiles) {
   };
   Action(w.get(), "FileTxLoad")->trigger();
   EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
-  EXPECT_EQ(w->statusText(2), "Texture:skin.png");
+  EXPECT_EQ(w->statusText(StatusPanel::Texture), "Texture:skin.png");
   EXPECT_EQ(w->textureFileName(), dir.filePath("skin.png"));
   EXPECT_EQ(w->preview()->textureSize(), QSize(1024, 256));
 
@@ -305,11 +306,11 @@ TEST_F(MainWindowTest, TextureLoadFitsTheTextureSizeAndRefusesBadFiles) {
   EXPECT_FALSE(w->LoadTexture(dir.filePath("bad.tga")));
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("bad.tga"));
-  EXPECT_EQ(w->statusText(2), "Texture:skin.png");
+  EXPECT_EQ(w->statusText(StatusPanel::Texture), "Texture:skin.png");
   EXPECT_EQ(w->textureFileName(), dir.filePath("skin.png"));
 
   Action(w.get(), "FileTxInit")->trigger();
-  EXPECT_EQ(w->statusText(2), "Texture:Initial Data");
+  EXPECT_EQ(w->statusText(StatusPanel::Texture), "Texture:Initial Data");
   EXPECT_TRUE(w->textureFileName().isEmpty());
 }
 
@@ -340,7 +341,7 @@ TEST_F(MainWindowTest, TitleMarksUnsavedChangesAndClosingAsks) {
   EXPECT_FALSE(w->close());
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(w->isVisible());
-  ASSERT_TRUE(w->saveSculpt(dir.filePath("ball.tga"), 1));
+  ASSERT_TRUE(w->saveSculpt(dir.filePath("ball.tga"), SculptFormat::Tga));
   EXPECT_FALSE(w->isModified());
   EXPECT_TRUE(w->windowTitle().contains("ball.tga"));
   EXPECT_EQ(w->recentFiles().value(0), QFileInfo(dir.filePath("ball.tga")).absoluteFilePath());
@@ -360,7 +361,7 @@ TEST_F(MainWindowTest, TitleMarksUnsavedChangesAndClosingAsks) {
   ASSERT_EQ(recent->actions().size(), 1);
   recent->actions().first()->trigger();
   EXPECT_EQ(again->state().AR, 1);
-  EXPECT_EQ(again->statusText(1), "Sculped Prim:ball.tga");
+  EXPECT_EQ(again->statusText(StatusPanel::Sculpt), "Sculped Prim:ball.tga");
   EXPECT_FALSE(again->isModified());
 }
 
@@ -370,7 +371,7 @@ TEST_F(MainWindowTest, DroppedFilesLoadAsFileLoadDoes) {
   QStringList messages;
   w->messageSink = [&](const QString& m) { messages << m; };
   Action(w.get(), "FileNew2")->trigger();
-  ASSERT_TRUE(w->saveSculpt(dir.filePath("drop.obj"), 2));
+  ASSERT_TRUE(w->saveSculpt(dir.filePath("drop.obj"), SculptFormat::GridObj));
   Action(w.get(), "FileNew0")->trigger();
 
   QMimeData mime;
@@ -382,7 +383,7 @@ TEST_F(MainWindowTest, DroppedFilesLoadAsFileLoadDoes) {
   QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, {});
   QApplication::sendEvent(w.get(), &drop);
   EXPECT_EQ(w->state().AR, 2);
-  EXPECT_EQ(w->statusText(1), "Sculped Prim:drop.obj");
+  EXPECT_EQ(w->statusText(StatusPanel::Sculpt), "Sculped Prim:drop.obj");
   EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 }
 

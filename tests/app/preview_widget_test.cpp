@@ -69,9 +69,11 @@ TEST_F(PreviewLifetimeTest, FailedShadersGiveABlankPreviewAndOneMessage) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return failures.count() > 0; }, 5000));
   EXPECT_TRUE(preview.renderingFailed());
   EXPECT_TRUE(failures.first().first().toString().contains("shaders failed"));
-  for (int k = 0; k < 3; ++k) {
+  // Three more frames, each waited for.
+  QSignalSpy frames(&preview, &QOpenGLWidget::frameSwapped);
+  for (int k = 1; k <= 3; ++k) {
     preview.update();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() >= k; }, 5000)) << k;
   }
   EXPECT_EQ(failures.count(), 1);  // said once, not on every frame
   EXPECT_FALSE(preview.hasPaintedFrame());

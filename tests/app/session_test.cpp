@@ -145,9 +145,9 @@ class SessionTest : public WindowTest {
     action("FileSTLoad")->trigger();
     expectNoMessages();
     EXPECT_EQ(w_->history().current, (before + 1) % kUndoSlots) << name.toStdString();
-    EXPECT_EQ(w_->statusText(1), "Sculped Prim:" + name);
+    EXPECT_EQ(w_->statusText(StatusPanel::Sculpt), "Sculped Prim:" + name);
     EXPECT_EQ(s().AR, 1) << name.toStdString();
-    EXPECT_EQ(w_->statusText(0), "Aspect Ratio:64x16");
+    EXPECT_EQ(w_->statusText(StatusPanel::AspectRatio), "Aspect Ratio:64x16");
   }
 
   QTemporaryDir files_;
@@ -169,7 +169,7 @@ TEST_F(SessionTest, EditEveryTabUndoSaveLoadPluginAndRestart) {
   ASSERT_EQ(g.GridW, 65);
   ASSERT_EQ(g.GridH, 17);
   ASSERT_EQ(g.CapRows, 6);
-  EXPECT_EQ(w_->statusText(0), "Aspect Ratio:64x16");
+  EXPECT_EQ(w_->statusText(StatusPanel::AspectRatio), "Aspect Ratio:64x16");
   const double R = 96 * kLevel;  // radius of the initial cylinder
 
   // --- TORNEX: drag the equator's handle out and up, then one step right. ---
@@ -353,7 +353,7 @@ TEST_F(SessionTest, EditEveryTabUndoSaveLoadPluginAndRestart) {
     chosen_ = files_.filePath("skin.png");
     action("FileTxLoad")->trigger();
     expectNoMessages();
-    EXPECT_EQ(w_->statusText(2), "Texture:skin.png");
+    EXPECT_EQ(w_->statusText(StatusPanel::Texture), "Texture:skin.png");
     EXPECT_EQ(w_->preview()->textureSize(), QSize(g.TexW, g.TexH));
     // Without lighting the ball in the middle of the preview shows the texture's own colour.
     const QImage frame = w_->preview()->grabFramebuffer();
@@ -544,7 +544,7 @@ TEST_F(SessionTest, EditEveryTabUndoSaveLoadPluginAndRestart) {
     ASSERT_EQ(w_->toolsMenu()->actions().size(), 1);
     EXPECT_TRUE(w_->toolsMenu()->menuAction()->isVisible());
     action("FileNew0")->trigger();
-    EXPECT_EQ(w_->statusText(0), "Aspect Ratio:32x32");
+    EXPECT_EQ(w_->statusText(StatusPanel::AspectRatio), "Aspect Ratio:32x32");
     const GridCopy cylinder = CopyGrid(s());
     const int before = w_->history().current;
     QAction* run = w_->toolsMenu()->actions().first();
@@ -552,7 +552,7 @@ TEST_F(SessionTest, EditEveryTabUndoSaveLoadPluginAndRestart) {
     run->trigger();
     expectNoMessages();
     EXPECT_EQ(s().AR, 1);
-    EXPECT_EQ(w_->statusText(0), "Aspect Ratio:64x16");
+    EXPECT_EQ(w_->statusText(StatusPanel::AspectRatio), "Aspect Ratio:64x16");
     EXPECT_EQ(w_->history().current, (before + 1) % kUndoSlots);
     EXPECT_EQ(w_->preview()->meshVertexCount(), 65 * 17);
     EXPECT_NEAR(s().CP[0][g.GridH - 1].Z, 0.8, 1e-6);

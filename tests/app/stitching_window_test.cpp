@@ -26,23 +26,23 @@ bool SeamNormalsShared(const PreviewMesh& m, int nu) {
 TEST_F(StitchingWindowTest, ChoosingATypeIsOneUndoableStep) {
   MainWindow* w = start();
   const int nu = 33;
-  EXPECT_EQ(w->statusText(0), "Aspect Ratio:32x32");
+  EXPECT_EQ(w->statusText(StatusPanel::AspectRatio), "Aspect Ratio:32x32");
   EXPECT_TRUE(action("StitchSphere")->isChecked());
   EXPECT_FALSE(w->isModified());
 
   action("StitchCylinder")->trigger();
   EXPECT_EQ(w->stitching().Type, StitchType::Cylinder);
-  EXPECT_EQ(w->statusText(0), "Aspect Ratio:32x32 Cylinder");
+  EXPECT_EQ(w->statusText(StatusPanel::AspectRatio), "Aspect Ratio:32x32 Cylinder");
   EXPECT_TRUE(SeamNormalsShared(w->previewMesh(), nu));
   EXPECT_TRUE(w->isModified());
 
   action("StitchPlane")->trigger();
-  EXPECT_EQ(w->statusText(0), "Aspect Ratio:32x32 Plane");
+  EXPECT_EQ(w->statusText(StatusPanel::AspectRatio), "Aspect Ratio:32x32 Plane");
   EXPECT_TRUE(action("StitchPlane")->isChecked());
   EXPECT_FALSE(SeamNormalsShared(w->previewMesh(), nu));  // the plane's side edges are open
 
   action("StitchMirror")->trigger();
-  EXPECT_EQ(w->statusText(0), "Aspect Ratio:32x32 Plane Mirror");
+  EXPECT_EQ(w->statusText(StatusPanel::AspectRatio), "Aspect Ratio:32x32 Plane Mirror");
   EXPECT_TRUE(w->stitching().Mirror);
 
   action("EditUndo")->trigger();
@@ -51,7 +51,7 @@ TEST_F(StitchingWindowTest, ChoosingATypeIsOneUndoableStep) {
   action("EditUndo")->trigger();
   action("EditUndo")->trigger();
   EXPECT_EQ(w->stitching(), Stitching{});
-  EXPECT_EQ(w->statusText(0), "Aspect Ratio:32x32");
+  EXPECT_EQ(w->statusText(StatusPanel::AspectRatio), "Aspect Ratio:32x32");
   EXPECT_TRUE(action("StitchSphere")->isChecked());
   EXPECT_FALSE(w->isModified());
   action("EditRedo")->trigger();
@@ -66,8 +66,8 @@ TEST_F(StitchingWindowTest, ChoosingATypeIsOneUndoableStep) {
 TEST_F(StitchingWindowTest, ALoadedTypeIsShownAndSaid) {
   MainWindow* w = start();
   w->applyLoadedStitching({StitchType::Torus, false, true});
-  EXPECT_EQ(w->statusText(0), "Aspect Ratio:32x32 Torus Invert");
-  EXPECT_EQ(w->statusText(1), "Stitching detected: Torus");
+  EXPECT_EQ(w->statusText(StatusPanel::AspectRatio), "Aspect Ratio:32x32 Torus Invert");
+  EXPECT_EQ(w->statusText(StatusPanel::Sculpt), "Stitching detected: Torus");
   EXPECT_TRUE(action("StitchTorus")->isChecked());
   EXPECT_TRUE(action("StitchInvert")->isChecked());
 }
@@ -104,7 +104,7 @@ TEST_F(StitchingWindowTest, MapsKeepTheirStitchingThroughSaveAndOpen) {
   for (int t = 0; t < kStitchTypeCount; ++t)
     for (int flags = 0; flags < 4; ++flags)
       for (const auto& [name, type] :
-           {std::pair("map.tga", SculptSaveType::SculptMap), std::pair("map.png", SculptSaveType::Png)}) {
+           {std::pair("map.tga", SculptFormat::Tga), std::pair("map.png", SculptFormat::Png)}) {
         const Stitching want{StitchType(t), (flags & 1) != 0, (flags & 2) != 0};
         const std::string at = StitchingText(want) + " " + name;
         action(kActions[t])->trigger();
@@ -112,7 +112,7 @@ TEST_F(StitchingWindowTest, MapsKeepTheirStitchingThroughSaveAndOpen) {
         if (action("StitchInvert")->isChecked() != want.Invert) action("StitchInvert")->trigger();
         ASSERT_EQ(w->stitching(), want) << at;
         const QString file = dir.filePath(name);
-        ASSERT_TRUE(w->saveSculpt(file, int(type))) << at;
+        ASSERT_TRUE(w->saveSculpt(file, type)) << at;
         action("FileNew0")->trigger();
         ASSERT_EQ(w->stitching(), Stitching{}) << at;
         ASSERT_TRUE(w->openSculptFile(file)) << at;

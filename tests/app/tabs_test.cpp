@@ -47,7 +47,7 @@ TEST_F(TabsTest, ExtrusionDragWithMirrorImage) {
   const TSPCtrlState& s = w_->state();
   ASSERT_TRUE(w_->findChild<QMenu*>("ViewSymmetry")->menuAction()->isVisible());
   action("ViewSymmetryMirror")->trigger();
-  EXPECT_EQ(w_->symmetryMode(), 1);
+  EXPECT_EQ(w_->symmetryMode(), kSymmetryMirror);
   // Outline point of column 4 (45 degrees); its mirror partner is column 12 (135 degrees).
   const TVector3f p4 = s.CP[4][8], p12 = s.CP[12][8], wall4 = s.CP[4][16];
   const int p0 = w_->history().current;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "export/upload_cost.h"
+#include "files/file_formats.h"
 #include "model/sculpt.h"
 #include "window_fixture.h"
 
@@ -60,8 +61,8 @@ TEST_F(ToolsMenuTest, SamplePluginMakesA64x16ShapeThatOneUndoTakesBack) {
   const int p0 = w_->history().current;
   w_->toolsMenu()->actions().first()->trigger();
   EXPECT_EQ(w_->state().AR, 1);
-  EXPECT_EQ(w_->statusText(0), "Aspect Ratio:64x16");
-  EXPECT_EQ(w_->statusText(2), "Texture:Initial Data");
+  EXPECT_EQ(w_->statusText(StatusPanel::AspectRatio), "Aspect Ratio:64x16");
+  EXPECT_EQ(w_->statusText(StatusPanel::Texture), "Texture:Initial Data");
   EXPECT_EQ(w_->preview()->textureSize(), QSize(1024, 256));
   EXPECT_EQ(w_->preview()->meshVertexCount(), 65 * 17);
   EXPECT_EQ(w_->history().current, p0 + 1);
@@ -101,7 +102,7 @@ TEST_F(ToolsMenuTest, ColladaSaveRunsTheOptionDialogThenExports) {
     s.SaveCubePhisics = false;
     return true;
   };
-  ASSERT_TRUE(w_->saveSculpt(dir.filePath("vase.tga"), 6));
+  ASSERT_TRUE(w_->saveSculpt(dir.filePath("vase.tga"), SculptFormat::Collada));
   EXPECT_TRUE(offered);
   EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
   const QStringList written = QDir(dir.path()).entryList(QDir::Files);
@@ -123,7 +124,7 @@ TEST_F(ToolsMenuTest, ColladaSaveRunsTheOptionDialogThenExports) {
     s.SaveCubePhisics = true;
     return true;
   };
-  ASSERT_TRUE(w_->saveSculpt(dir.filePath("jar.dae"), 6));
+  ASSERT_TRUE(w_->saveSculpt(dir.filePath("jar.dae"), SculptFormat::Collada));
   EXPECT_TRUE(
       w_->statusBar()->currentMessage().startsWith("Exported jar-lowest.dae, jar-low.dae, jar-medium.dae, "
                                                    "jar-high.dae, jar-phisics.dae \u2014 download weight "))
@@ -131,7 +132,7 @@ TEST_F(ToolsMenuTest, ColladaSaveRunsTheOptionDialogThenExports) {
 
   // Cancel writes nothing.
   w_->colladaOptions = [](Settings&) { return false; };
-  EXPECT_FALSE(w_->saveSculpt(dir.filePath("other.dae"), 6));
+  EXPECT_FALSE(w_->saveSculpt(dir.filePath("other.dae"), SculptFormat::Collada));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 6);
   EXPECT_TRUE(w_->isModified() == false);  // an export is not a save of the sculpt, and nothing changed
 }

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
@@ -54,10 +55,10 @@ class ViewTest : public WindowTest {
     return extent;
   }
 
-  // Resizes the window and waits until the preview has its new size.
+  // Resizes the window and waits until it has its new size; its resize event lays out the halves.
   void resizeWindow(QSize size) {
     w_->resize(size);
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w_->size() == size; })) << size.width() << "x" << size.height();
     QApplication::processEvents();
   }
 
@@ -290,8 +291,9 @@ TEST_F(ViewTest, TheSculptIsWholeInNarrowTallAndWidePanelsAndAfterFraming) {
   const double framed = largestProjectedExtent();
   EXPECT_LT(framed, 1.0);
   EXPECT_GT(framed, 0.45) << "framing fills the panel";
+  QSignalSpy frames(p, &QOpenGLWidget::frameSwapped);
   p->update();
-  QTest::qWait(100);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frames.count() > 0; }));
   EXPECT_TRUE(
       p->grabFramebuffer().save(QDir(TORNEX_BUILD_DIR).filePath("screenshot-framed-twisted-prism.png")));
 
@@ -522,7 +524,7 @@ TEST_F(ViewTest, ExportScaleStopsAtAHundredthAndTheExportHasThatSize) {
   const QString document = dir.filePath("jar.dae");
   QString shown;
   // The far left of the Scale slider, then the down arrow: the smallest scale, never 0.
-  answeringDialogs([&] { ASSERT_TRUE(w_->saveSculpt(document, int(SculptSaveType::Collada))); },
+  answeringDialogs([&] { ASSERT_TRUE(w_->saveSculpt(document, SculptFormat::Collada)); },
                    [&](QWidget* modal) {
                      auto* dlg = qobject_cast<TColladaDlg*>(modal);
                      ASSERT_NE(dlg, nullptr);
@@ -558,7 +560,7 @@ TEST_F(ViewTest, ExportScaleStopsAtAHundredthAndTheExportHasThatSize) {
       << w_->statusBar()->currentMessage().toStdString();
 
   // The next export's dialog shows it again, and so does the next run.
-  answeringDialogs([&] { w_->saveSculpt(document, int(SculptSaveType::Collada)); },
+  answeringDialogs([&] { w_->saveSculpt(document, SculptFormat::Collada); },
                    [&](QWidget* modal) {
                      shown = modal->findChild<TBMDSpinEdit*>("BMDSpinEdit2")->text();
                      QTest::mouseClick(modal->findChild<QPushButton*>("BitBtn2"), Qt::LeftButton);
@@ -658,20 +660,20 @@ TEST_F(ViewTest, MaximisedTheHalvesKeepTheirSharesAndTheViewsGrow) {
   start();
   // A narrower preview than at first leaves the 2-D view room to grow into when maximised.
   splitter()->setSizes({300, splitter()->width() - 300});
-  QTest::qWait(50);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w_->preview()->width() <= 300; }));
   const double share = double(w_->preview()->width()) / splitter()->width();
   const int previewWidth = w_->preview()->width(), pictureWidth = view_->width();
   const QSize normal = w_->size();
   // Without a window manager (the test's X server) nobody resizes a maximised window: do as one would.
+  // One that resizes it later leaves it as large; either way the wait ends once it is maximised.
   const QRect screen = w_->screen()->availableGeometry();
   auto maximise = [&] {
     w_->showMaximized();
-    QTest::qWait(50);
     if (w_->size() == normal) {
       w_->setGeometry(screen);
       w_->setWindowState(w_->windowState() | Qt::WindowMaximized);
     }
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w_->isMaximized() && w_->width() > normal.width(); }));
   };
   maximise();
   ASSERT_TRUE(w_->isMaximized());
@@ -688,7 +690,7 @@ TEST_F(ViewTest, MaximisedTheHalvesKeepTheirSharesAndTheViewsGrow) {
   // Back to the normal size: the user's zoom again, and it is the one stored.
   w_->showNormal();
   if (w_->size() != normal) w_->resize(normal);
-  QTest::qWait(100);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w_->isMaximized() && w_->size() == normal; }));
   EXPECT_EQ(view_->width(), pictureWidth);
   maximise();
   w_->close();

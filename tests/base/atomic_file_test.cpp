@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/io_error.h"
+#include "error_codes.h"
 
 namespace tornex {
 namespace {
@@ -47,7 +48,8 @@ TEST_F(AtomicFileTest, FailedWriteKeepsOldFileAndNamesTheFile) {
       WriteFileAtomically(f, "new");
     } catch (const IoError& e) {
       threw = true;
-      EXPECT_NE(std::string(e.what()).find("keep.txt"), std::string::npos);
+      EXPECT_EQ(e.code(), IoErrorCode::CannotCreate);
+      EXPECT_EQ(e.fileName(), f);
     }
     EXPECT_TRUE(threw);
   }
@@ -58,39 +60,54 @@ TEST_F(AtomicFileTest, FailedWriteKeepsOldFileAndNamesTheFile) {
     WriteFileAtomically(dir_ + "/no/such/folder/x.txt", "x");
     FAIL() << "a write into a missing folder must fail";
   } catch (const IoError& e) {
-    EXPECT_NE(std::string(e.what()).find("x.txt"), std::string::npos);
+    EXPECT_EQ(e.code(), IoErrorCode::CannotCreate);
+    EXPECT_EQ(e.fileName(), dir_ + "/no/such/folder/x.txt");
+  }
+  try {
+    WriteFileAtomically(dir_, "x");
+    FAIL() << "a folder must not be replaced";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), IoErrorCode::IsFolder);
   }
 }
 
-// Every refusal names the file and says why, and none of them reads or waits:
-// a wait on the pipe would hang the test, and only the check made before
-// reading names a file's size.
+// Every refusal names the file and carries its reason's code, and none of
+// them reads or waits: a wait on the pipe would hang the test, and TooLarge
+// (not GrewTooLarge) comes only from the check made before reading.
 TEST_F(AtomicFileTest, ReadErrorsNameTheFileAndTheReason) {
   WriteFileAtomically(dir_ + "/big", std::string(100, 'x'));
+  WriteFileAtomically(dir_ + "/locked", "x");
+  ::chmod((dir_ + "/locked").c_str(), 0);
   ASSERT_EQ(::mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
-  // 4 GB that take no disk: refused from the size the file system reports.
   { std::ofstream(dir_ + "/sparse"); }
   fs::resize_file(dir_ + "/sparse", uint64_t(4) << 30);
   struct Case {
     std::string file;
     size_t maxBytes;
-    const char* reason;
+    IoErrorCode code;
   } cases[] = {
-      {dir_ + "/missing.obj", 1 << 20, "no such file"},
-      {dir_, 1 << 20, "not a regular file"},
-      {dir_ + "/fifo", 1 << 20, "not a regular file"},
-      {dir_ + "/big", 10, "file is too large (100 bytes, at most 10)"},
-      {dir_ + "/sparse", size_t(1) << 30, "file is too large (4294967296 bytes"},
+      {dir_ + "/missing.obj", 1 << 20, IoErrorCode::NoSuchFile},
+      {dir_, 1 << 20, IoErrorCode::NotRegularFile},
+      {dir_ + "/fifo", 1 << 20, IoErrorCode::NotRegularFile},
+      {dir_ + "/big", 10, IoErrorCode::TooLarge},
+      {dir_ + "/sparse", size_t(1) << 30, IoErrorCode::TooLarge},
+      {dir_ + "/locked", 1 << 20, IoErrorCode::CannotOpen},
   };
   for (const Case& c : cases) {
+    if (c.code == IoErrorCode::CannotOpen && ::geteuid() == 0) continue;  // root opens any file
     try {
       ReadWholeFile(c.file, c.maxBytes);
       ADD_FAILURE() << c.file << " was read";
     } catch (const IoError& e) {
-      const std::string what = e.what();
-      EXPECT_NE(what.find(c.file), std::string::npos) << what;
-      EXPECT_NE(what.find(c.reason), std::string::npos) << what;
+      EXPECT_EQ(e.code(), c.code) << c.file;
+      EXPECT_EQ(e.fileName(), c.file);
     }
+  }
+  // The message is for a person: the file, then what is wrong with it and the limit.
+  try {
+    ReadWholeFile(dir_ + "/big", 10);
+  } catch (const IoError& e) {
+    EXPECT_STREQ(e.what(), (dir_ + "/big: file is too large (100 bytes, at most 10)").c_str());
   }
   EXPECT_EQ(ReadWholeFile(dir_ + "/big", 100), std::string(100, 'x'));  // the limit itself is allowed
 }
@@ -139,6 +156,7 @@ TEST_F(AtomicFileTest, StagedSetOnAFullDiskLeavesTheOldSetWhole) {
   small.rlim_cur = 100;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   std::string error;
+  std::error_code code;
   try {
     StagedFiles set;
     set.Add(a, std::string(50, 'a'));
@@ -146,11 +164,13 @@ TEST_F(AtomicFileTest, StagedSetOnAFullDiskLeavesTheOldSetWhole) {
     set.Add(c, std::string(4000, 'c'));
     set.Commit();
   } catch (const IoError& e) {
-    error = e.what();
+    error = e.fileName();
+    code = e.code();
   }
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
-  EXPECT_NE(error.find("c.dae"), std::string::npos) << error;
+  EXPECT_EQ(error, c);
+  EXPECT_EQ(code, IoErrorCode::CannotWrite);
   for (const auto& f : {a, b, c}) EXPECT_EQ(ReadWholeFile(f), "old") << f;
   EXPECT_TRUE(OtherFiles(dir_, {"a.dae", "b.dae", "c.dae"}).empty());
 }

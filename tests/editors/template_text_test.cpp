@@ -17,6 +17,7 @@
 #include "editors/lathe.h"
 #include "editors/profile_builds.h"
 #include "editors/text_lines.h"
+#include "error_codes.h"
 #include "sculpt_fixture.h"
 
 namespace tornex {
@@ -128,19 +129,33 @@ TEST_F(TemplateFileTest, UnreadableFilesAndRefusedFilesNameTheFile) {
     LoadTemplateFile(s->CP, g, missing);
     FAIL() << "no error";
   } catch (const IoError& e) {
-    EXPECT_NE(std::string(e.what()).find(missing), std::string::npos);
+    EXPECT_EQ(e.code(), IoErrorCode::NoSuchFile);
+    EXPECT_EQ(e.fileName(), missing);
   }
   const std::string lower = dir_ + "/lower.txt";
   WriteFileAtomically(lower, "--tornex data v3\r\n0\t31\r\n--END OF TORNEX DATA V3\r\n");
-  EXPECT_THROW(ReadTornexText(lower, s->CP, g), IoError);
+  try {
+    ReadTornexText(lower, s->CP, g);
+    ADD_FAILURE() << "a lathe file without its exact header must be refused";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), TemplateStatusCode{kTemplateNoHeader});
+  }
 
   s->CP[0][16].X = 0.1f;
   const TemplateLoadResult r = LoadTemplateFile(s->CP, g, lower);
   EXPECT_EQ(r.Format, TemplateFormat::Tornex);  // recognised without regard to case...
   EXPECT_TRUE(r.Refused);                       // ...but the reader needs the exact header
   EXPECT_FALSE(r.Built());
+  EXPECT_EQ(r.Code, TemplateStatusCode{kTemplateNoHeader});
   EXPECT_NE(r.Message.find(lower), std::string::npos) << r.Message;
   EXPECT_TRUE(IsInitialShape(s->CP, g));
+
+  // A first data line with one number cannot tell which way the profile runs.
+  std::vector<std::string> lines = SplitTextLines(FormatTornexText(s->CP, g));
+  lines[1] = "64";
+  const TemplateLoadResult noDirection = LoadTemplateText(s->CP, g, JoinCrLf(lines), "");
+  EXPECT_TRUE(noDirection.Refused);
+  EXPECT_EQ(noDirection.Code, TemplateStatusCode{kTemplateNoDirection});
 }
 
 TEST(TemplateRoundTripTest, EveryFormatAndAspectRatioComesBack) {
@@ -256,6 +271,7 @@ TEST(TemplateReaderTest, StatusCodesOfTheLoader) {
     const TemplateLoadResult r = LoadTemplateText(s->CP, g, c.text, "f.txt");
     EXPECT_EQ(r.Format, c.format) << c.what;
     EXPECT_EQ(r.Status, c.status) << c.what;
+    EXPECT_EQ(r.Code, TemplateStatusCode{c.status}) << c.what;
     EXPECT_FALSE(r.Refused) << c.what;
     EXPECT_NE(r.Message.find("f.txt"), std::string::npos) << c.what;
     EXPECT_TRUE(IsInitialShape(s->CP, g)) << c.what;  // nothing was read

@@ -17,6 +17,7 @@
 #include "base/io_error.h"
 #include "editors/extrusion_shapes.h"
 #include "editors/lathe.h"
+#include "error_codes.h"
 #include "export/collada_writer.h"
 #include "export/export_mesh.h"
 #include "export/llsd_asset.h"
@@ -102,53 +103,6 @@ TEST(ExportColladaTest, ObjCopyHoldsTheFinestLevel) {
   EXPECT_NE(files[3].bytes.find("<triangles count=\"1984\""), std::string::npos);
 }
 
-TEST(ExportColladaTest, WritesWhatItBuildsAndStopsAtAFailedFile) {
-  TempDir dir;
-  auto s = Cylinder();
-  const std::string path = dir / "vase.dae";
-  const auto texts = ColladaExportFiles(*s, Stitching{}, Settings{}, path, dir / "skin.png", kStamp);
-  const auto written = ExportCollada(*s, Settings{}, path, dir / "skin.png", kStamp);
-  EXPECT_EQ(written, Names(texts));
-  for (const auto& f : texts) EXPECT_EQ(ReadWholeFile(f.name), f.bytes) << f.name;
-  EXPECT_FALSE(fs::exists(dir / "vase.dae"));
-
-  // A folder standing where the medium level goes: no document is written.
-  TempDir dir2;
-  fs::create_directory(dir2 / "vase-medium.dae");
-  EXPECT_THROW(ExportCollada(*s, Settings{}, dir2 / "vase.dae", "", kStamp), IoError);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir2.path), fs::directory_iterator()), 1);
-}
-
-// A file-size limit between the low and the medium document's sizes fails the
-// medium one as a full disk would: the old set stays whole, no temporary stays.
-TEST(ExportColladaTest, FullDiskLeavesTheOldSetWhole) {
-  TempDir dir;
-  auto old = Cylinder();
-  const auto oldFiles = ExportCollada(*old, Settings{}, dir / "vase.dae", "", kStamp);
-  auto s = Cylinder();
-  LatheBallShape(*s, 0, StitchType::Sphere);
-  const auto texts = ColladaExportFiles(*s, Stitching{}, Settings{}, dir / "vase.dae", "", kStamp);
-  ASSERT_LT(texts[1].bytes.size(), texts[2].bytes.size());
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = texts[1].bytes.size() + 1;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string error;
-  try {
-    ExportCollada(*s, Settings{}, dir / "vase.dae", "", kStamp);
-  } catch (const IoError& e) {
-    error = e.what();
-  }
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
-  EXPECT_NE(error.find("vase-medium.dae"), std::string::npos) << error;
-  const auto oldTexts = ColladaExportFiles(*old, Stitching{}, Settings{}, dir / "vase.dae", "", kStamp);
-  for (const auto& f : oldTexts) EXPECT_EQ(ReadWholeFile(f.name), f.bytes) << f.name;
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 5);
-}
-
 TEST(ExportColladaTest, SecondLifeNamesFromTheSetting) {
   auto s = Cylinder();
   Settings st;
@@ -158,26 +112,6 @@ TEST(ExportColladaTest, SecondLifeNamesFromTheSetting) {
       Names(ColladaExportFiles(*s, Stitching{}, st, "/m/vase.dae", "", kStamp)),
       (std::vector<std::string>{"/m/vase_LOD0.dae", "/m/vase_LOD1.dae", "/m/vase_LOD2.dae", "/m/vase.dae",
                                 "/m/vase-Collada.mtl", "/m/vase-Collada.obj", "/m/vase_PHYS.dae"}));
-}
-
-TEST(ExportColladaTest, NothingToExportIsRefusedAndWritesNothing) {
-  TempDir dir;
-  auto s = Cylinder();
-  for (int i = 0; i < 33; ++i)
-    for (int j = 0; j < 33; ++j) s->CP[i][j] = {0.25f, -0.5f, 0.125f};
-  try {
-    ExportCollada(*s, Settings{}, dir / "vase.dae", "", kStamp);
-    FAIL() << "an export without a triangle must be refused";
-  } catch (const NothingToExport& e) {
-    EXPECT_NE(std::string(e.what()).find("\"vase\""), std::string::npos) << e.what();
-  }
-  EXPECT_TRUE(fs::is_empty(dir.path));
-  // Points on one line: the levels have triangles, the physics box none.
-  for (int i = 0; i < 33; ++i)
-    for (int j = 0; j < 33; ++j) s->CP[i][j] = {0, 0, float(j) / 32.0f - 0.5f};
-  for (int i = 0; i < 33; ++i) s->CP[i][5].X = 0;
-  EXPECT_THROW(ColladaExportFiles(*s, Stitching{}, Settings{}, dir / "vase.dae", "", kStamp),
-               NothingToExport);
 }
 
 int TriangleCountOf(const std::string& doc) {
@@ -268,16 +202,13 @@ TEST(ExportColladaTest, EveryLevelHasTheHighLevelsBox) {
 
 // The cost is of the levels as written, not as first built: the prism's
 // lowest level is stretched to the high box, the 128x8 cylinder's lowest
-// level repeats the low one (Optimize Mesh 1). Written to disk or kept in
-// memory, and estimated on its own, the figures agree.
+// level repeats the low one (Optimize Mesh 1). Weighed while the documents
+// are made and estimated on its own, the figures agree.
 TEST(ExportColladaTest, CostIsOfTheLevelsWritten) {
   auto prism = Cylinder();
   CopyCPToDP(*prism);
   ExtrusionPolygon(*prism, 3, true, StitchType::Sphere);
   auto flat = Cylinder(4);
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("tornex_cost_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
   for (auto* s : {prism.get(), flat.get()}) {
     for (int mode = 0; mode <= 2; ++mode) {
       Settings st;
@@ -291,25 +222,20 @@ TEST(ExportColladaTest, CostIsOfTheLevelsWritten) {
         EXPECT_EQ(cost.levels[k].triangles, TriangleCountOf(files[3 - k].bytes)) << files[3 - k].name;
       }
       EXPECT_TRUE(PassesUploaderChecks(cost));
-      UploadCost written;
-      ExportCollada(*s, st, (dir / "p.dae").string(), "", kStamp, &written);
       const UploadCost alone = EstimateUploadCost(*s, Stitching{}, st);
-      for (const UploadCost* other : {static_cast<const UploadCost*>(&written), &alone}) {
-        ASSERT_EQ(other->levels.size(), 4u);
-        for (size_t k = 0; k < 4; ++k) {
-          EXPECT_EQ(other->levels[k].bytes, cost.levels[k].bytes) << "mode " << mode << " level " << k;
-          EXPECT_EQ(other->levels[k].vertices, cost.levels[k].vertices);
-        }
-        EXPECT_EQ(other->weight.download, cost.weight.download);
-        EXPECT_EQ(other->weight.radius, cost.weight.radius);
+      ASSERT_EQ(alone.levels.size(), 4u);
+      for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(alone.levels[k].bytes, cost.levels[k].bytes) << "mode " << mode << " level " << k;
+        EXPECT_EQ(alone.levels[k].vertices, cost.levels[k].vertices);
       }
+      EXPECT_EQ(alone.weight.download, cost.weight.download);
+      EXPECT_EQ(alone.weight.radius, cost.weight.radius);
       if (s == flat.get() && mode == 1) {
         EXPECT_EQ(cost.levels[3].bytes, cost.levels[2].bytes);
         EXPECT_EQ(cost.levels[3].triangles, 32);
       }
     }
   }
-  std::filesystem::remove_all(dir);
   // Built on its own, the prism's lowest level has a smaller box, so other bytes.
   Settings st;
   std::future<UploadCost> weighing;
@@ -416,7 +342,12 @@ TEST(ExportColladaTest, AssimpReadsEveryDocumentAndTheObjCopy) {
   auto s = Cylinder();
   Settings st;
   st.SaveOBJ2 = true;
-  const auto files = ExportCollada(*s, st, dir / "vase.dae", dir / "skin.png", kStamp);
+  std::vector<std::string> files;
+  for (const ExportedFile& f :
+       ColladaExportFiles(*s, Stitching{}, st, dir / "vase.dae", dir / "skin.png", kStamp)) {
+    WriteFileAtomically(f.name, f.bytes);
+    files.push_back(f.name);
+  }
   ASSERT_EQ(files.size(), 7u);
   // Used triangles per document: levels lowest .. high of the 33 x 33 cylinder, then the box.
   struct Doc {
@@ -462,8 +393,7 @@ namespace tornex {
 namespace {
 
 // The glTF set is the COLLADA set with .glb files: the same names (every
-// naming), the same weight, the same refusals, and a failed picture or file
-// writes nothing.
+// naming), the same weight, the same refusals.
 TEST(ExportGltfTest, SameSetWeightAndRefusalsAsCollada) {
   TempDir dir;
   auto s = testing::Cylinder();
@@ -484,13 +414,20 @@ TEST(ExportGltfTest, SameSetWeightAndRefusalsAsCollada) {
     }
   Settings st;
   st.SaveGLTF = true;
-  EXPECT_THROW(ExportCollada(*s, st, dir / "vase.dae", dir / "missing.png", kStamp), IoError);
-  fs::create_directory(dir / "vase-medium.glb");
-  EXPECT_THROW(ExportCollada(*s, st, dir / "vase.dae", "", kStamp), IoError);
+  EXPECT_EQ(testing::RefusalCode<IoError>(
+                [&] { ColladaExportFiles(*s, Stitching{}, st, "/m/vase.dae", dir / "missing.png", kStamp); }),
+            IoErrorCode::NoSuchFile);
+  auto refusal = [&] {
+    return testing::RefusalCode<NothingToExport>(
+        [&] { ColladaExportFiles(*s, Stitching{}, st, "/m/vase.dae", "", kStamp); });
+  };
   for (int i = 0; i < 33; ++i)
     for (int j = 0; j < 33; ++j) s->CP[i][j] = {0.25f, -0.5f, 0.125f};
-  EXPECT_THROW(ExportCollada(*s, st, dir / "vase.dae", "", kStamp), NothingToExport);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+  EXPECT_EQ(refusal(), ExportErrorCode::PointsCoincide);
+  // Distinct points on one line: the levels have triangles, the physics box none.
+  for (int i = 0; i < 33; ++i)
+    for (int j = 0; j < 33; ++j) s->CP[i][j] = {0, 0, float(i * 33 + j) / 1089.0f - 0.5f};
+  EXPECT_EQ(refusal(), ExportErrorCode::PhysicsBoxFlat);
 }
 
 }  // namespace

@@ -7,7 +7,12 @@
 #include <string>
 
 #include "base/atomic_file.h"
+#include "base/io_error.h"
+#include "editors/template_text.h"
+#include "error_codes.h"
 #include "imaging/bitmap.h"
+#include "imaging/picture_error.h"
+#include "model/model_error.h"
 #include "model/sculpt.h"
 
 namespace tornex {
@@ -29,24 +34,30 @@ class SculptFilesTest : public ::testing::Test {
 TEST(SculptFileNamesTest, SaveNameByType) {
   struct Case {
     const char* in;
-    SculptSaveType type;
+    SculptFormat type;
     const char* out;
   } cases[] = {
-      {"/a/b.tga", SculptSaveType::SculptMap, "/a/b.tga"},
-      {"/a/b.TGA", SculptSaveType::SculptMap, "/a/b.TGA"},
-      {"/a/b.Txt", SculptSaveType::KurvText, "/a/b.Txt"},
-      {"/a/b.PNG", SculptSaveType::SculptMap, "/a/b.PNG"},
-      {"/a/b.bmp", SculptSaveType::SculptMap, "/a/b.tga"},
-      {"/a.d/b", SculptSaveType::SculptMap, "/a.d/b.tga"},
-      {"/a/b.tga", SculptSaveType::GridObj, "/a/b.obj"},
-      {"/a/b.x.txt", SculptSaveType::TornexText, "/a/b.x.txt"},
-      {"/a/b", SculptSaveType::PressolinText, "/a/b.txt"},
-      {"/a/.hidden", SculptSaveType::KurvText, "/a/.hidden.txt"},
-      {"/a/b.obj", SculptSaveType::Collada, "/a/b.dae"},
-      {"/a/b.tga", SculptSaveType::Png, "/a/b.png"},
-      {"/a/b.Png", SculptSaveType::Png, "/a/b.Png"},
+      {"/a/b.tga", SculptFormat::Tga, "/a/b.tga"},
+      {"/a/b.TGA", SculptFormat::Tga, "/a/b.TGA"},
+      {"/a/b.Txt", SculptFormat::KurvText, "/a/b.Txt"},
+      {"/a/b.PNG", SculptFormat::Tga, "/a/b.PNG"},
+      {"/a/b.bmp", SculptFormat::Tga, "/a/b.tga"},
+      {"/a.d/b", SculptFormat::Tga, "/a.d/b.tga"},
+      {"/a/b.tga", SculptFormat::GridObj, "/a/b.obj"},
+      {"/a/b.x.txt", SculptFormat::TornexText, "/a/b.x.txt"},
+      {"/a/b", SculptFormat::PressolinText, "/a/b.txt"},
+      {"/a/.hidden", SculptFormat::KurvText, "/a/.hidden.txt"},
+      {"/a/b.obj", SculptFormat::Collada, "/a/b.dae"},
+      {"/a/b.tga", SculptFormat::Png, "/a/b.png"},
+      {"/a/b.Png", SculptFormat::Png, "/a/b.Png"},
+      {"/a/b.tga", SculptFormat::Gltf, "/a/b.glb"},
+      {"/a/b.GLB", SculptFormat::Gltf, "/a/b.GLB"},
   };
   for (const Case& c : cases) EXPECT_EQ(SculptSaveName(c.in, c.type), c.out) << c.in;
+  // What Save cannot write is refused, never given some other format's name.
+  for (const SculptFormat f :
+       {SculptFormat::Bmp, SculptFormat::Jpeg, SculptFormat::BlenderTga, SculptFormat::Template})
+    EXPECT_THROW(SculptSaveName("/a/b.tga", f), IoError) << FormatRow(f).caption;
 }
 
 TEST(SculptFileNamesTest, KindByExtension) {
@@ -62,14 +73,12 @@ TEST(SculptFileNamesTest, KindByExtension) {
 // aspect ratio where the file holds one.
 TEST_F(SculptFilesTest, EverySaveTypeLoadsBack) {
   struct Case {
-    SculptSaveType type;
+    SculptFormat type;
     SculptFileKind kind;
-  } cases[] = {{SculptSaveType::SculptMap, SculptFileKind::SculptMap},
-               {SculptSaveType::Png, SculptFileKind::SculptMap},
-               {SculptSaveType::GridObj, SculptFileKind::GridObj},
-               {SculptSaveType::TornexText, SculptFileKind::Text},
-               {SculptSaveType::PressolinText, SculptFileKind::Text},
-               {SculptSaveType::KurvText, SculptFileKind::Text}};
+  } cases[] = {
+      {SculptFormat::Tga, SculptFileKind::SculptMap},      {SculptFormat::Png, SculptFileKind::SculptMap},
+      {SculptFormat::GridObj, SculptFileKind::GridObj},    {SculptFormat::TornexText, SculptFileKind::Text},
+      {SculptFormat::PressolinText, SculptFileKind::Text}, {SculptFormat::KurvText, SculptFileKind::Text}};
   auto saved = NewSculptState();
   InitSculpt(*saved, 1);
   for (const Case& c : cases) {
@@ -82,6 +91,7 @@ TEST_F(SculptFilesTest, EverySaveTypeLoadsBack) {
     EXPECT_EQ(r.Outcome, LoadOutcome::Read) << written << ": " << r.Reason;
     EXPECT_EQ(r.Kind, c.kind) << written;
     EXPECT_TRUE(r.Reason.empty()) << r.Reason;
+    EXPECT_FALSE(r.Code) << r.Code;
     EXPECT_EQ(loaded->AR, 1) << written;
     // Save writes the file back in the type it was written as.
     EXPECT_EQ(r.SaveType, c.type) << written;
@@ -99,7 +109,7 @@ TEST_F(SculptFilesTest, LoadsAndSavesCarryTheStitching) {
       plane->CP[i][j] = {(i - 16) / 20.0f, (j - 16) / 20.0f, ((i * j) % 7) / 10.0f};
   SculptSaveOptions asPlane;
   asPlane.Stitch = {StitchType::Plane};
-  SaveSculptFile(*plane, Path("leaf.tga"), SculptSaveType::SculptMap, asPlane);
+  SaveSculptFile(*plane, Path("leaf.tga"), SculptFormat::Tga, asPlane);
 
   auto s = NewSculptState();
   SculptLoadResult r = LoadSculptFile(*s, Path("leaf.tga"));
@@ -109,7 +119,7 @@ TEST_F(SculptFilesTest, LoadsAndSavesCarryTheStitching) {
 
   SculptSaveOptions o;
   o.Stitch = {StitchType::Plane, false, true};
-  const std::string obj = SaveSculptFile(*s, Path("leaf"), SculptSaveType::GridObj, o);
+  const std::string obj = SaveSculptFile(*s, Path("leaf"), SculptFormat::GridObj, o);
   r = LoadSculptFile(*s, obj);
   ASSERT_TRUE(r.Read()) << r.Reason;
   EXPECT_EQ(r.Stitch, (Stitching{StitchType::Plane, false, true}));
@@ -142,18 +152,34 @@ TEST_F(SculptFilesTest, SaveTypeOnlyForWhatSaveWritesBack) {
   const SculptLoadResult bmp = LoadSculptFile(*s, Path("map.bmp"));
   ASSERT_TRUE(bmp.Read()) << bmp.Reason;
   EXPECT_FALSE(bmp.SaveType.has_value());
-  const SculptLoadResult blender = LoadSculptFile(*s, Path("map.tga"), SculptLoadType::BlenderTga);
+  const SculptLoadResult blender = LoadSculptFile(*s, Path("map.tga"), SculptFormat::BlenderTga);
   ASSERT_TRUE(blender.Read()) << blender.Reason;
   EXPECT_FALSE(blender.SaveType.has_value());
-  EXPECT_EQ(LoadSculptFile(*s, Path("map.tga"), SculptLoadType::Tga).SaveType, SculptSaveType::SculptMap);
+  EXPECT_EQ(LoadSculptFile(*s, Path("map.tga"), SculptFormat::Tga).SaveType, SculptFormat::Tga);
   EXPECT_FALSE(LoadSculptFile(*s, Path("bad.obj")).SaveType.has_value());
+}
+
+// Each export row writes its own format, whatever "Save glTF" says.
+TEST_F(SculptFilesTest, ExportRowsWriteTheirFormat) {
+  auto s = NewSculptState();
+  InitSculpt(*s, 0);
+  SculptSaveOptions o;
+  o.settings.SaveLOD = false;
+  o.settings.SaveCubePhisics = false;
+  o.settings.SaveGLTF = true;
+  EXPECT_EQ(SaveSculptFile(*s, Path("cup"), SculptFormat::Collada, o), Path("cup.dae"));
+  EXPECT_NE(ReadWholeFile(Path("cup.dae")).find("<COLLADA"), std::string::npos);
+  o.settings.SaveGLTF = false;
+  EXPECT_EQ(SaveSculptFile(*s, Path("jug"), SculptFormat::Gltf, o), Path("jug.glb"));
+  EXPECT_EQ(ReadWholeFile(Path("jug.glb")).substr(0, 4), "glTF");
+  EXPECT_FALSE(fs::exists(Path("jug.dae")));
 }
 
 TEST_F(SculptFilesTest, ColladaSaveWritesTheDocument) {
   auto s = NewSculptState();
   InitSculpt(*s, 0);
   // The documents are named after shape.dae (levels and physics box).
-  EXPECT_EQ(SaveSculptFile(*s, Path("shape.tga"), SculptSaveType::Collada, {}), Path("shape.dae"));
+  EXPECT_EQ(SaveSculptFile(*s, Path("shape.tga"), SculptFormat::Collada, {}), Path("shape.dae"));
   int documents = 0;
   for (const auto& entry : fs::directory_iterator(dir_)) {
     if (entry.path().extension() != ".dae") continue;
@@ -164,7 +190,8 @@ TEST_F(SculptFilesTest, ColladaSaveWritesTheDocument) {
   EXPECT_GE(documents, 1);
 }
 
-// A load that does not read the file says so and names the file.
+// A load that does not read the file says so, names the file and carries the
+// code of the reason from the layer that found it.
 TEST_F(SculptFilesTest, FailedLoadsSayWhatHappened) {
   WriteFileAtomically(Path("bad.obj"), "v 0 0 0\n");
   WriteFileAtomically(Path("bad.tga"), "not a picture");
@@ -172,16 +199,21 @@ TEST_F(SculptFilesTest, FailedLoadsSayWhatHappened) {
   struct Case {
     std::string file;
     LoadOutcome outcome;
+    std::error_code code;
   } cases[] = {
-      {Path("bad.obj"), LoadOutcome::FellBack},  {Path("bad.tga"), LoadOutcome::FellBack},
-      {Path("bad.txt"), LoadOutcome::FellBack},  {Path("missing.txt"), LoadOutcome::FellBack},
-      {Path("shape.psd"), LoadOutcome::Refused}, {Path("missing.obj"), LoadOutcome::Refused},
+      {Path("bad.obj"), LoadOutcome::FellBack, ModelErrorCode::VertexCountFitsNoGrid},
+      {Path("bad.tga"), LoadOutcome::FellBack, PictureErrorCode::NotThisFormat},
+      {Path("bad.txt"), LoadOutcome::FellBack, TemplateStatusCode{kTemplateNotRecognised}},
+      {Path("missing.txt"), LoadOutcome::FellBack, IoErrorCode::NoSuchFile},
+      {Path("shape.psd"), LoadOutcome::Refused, SculptFileErrorCode::UnknownFileType},
+      {Path("missing.obj"), LoadOutcome::Refused, IoErrorCode::NoSuchFile},
   };
   for (const Case& c : cases) {
     auto s = NewSculptState();
     InitSculpt(*s, 2);
     const SculptLoadResult r = LoadSculptFile(*s, c.file);
     EXPECT_EQ(r.Outcome, c.outcome) << c.file << ": " << r.Reason;
+    EXPECT_EQ(r.Code, c.code) << c.file << ": " << r.Reason;
     EXPECT_NE(r.Reason.find(fs::path(c.file).filename().string()), std::string::npos) << r.Reason;
     if (c.outcome == LoadOutcome::Refused) {
       EXPECT_EQ(s->AR, 2) << "a refused load changes nothing";
@@ -201,8 +233,8 @@ TEST_F(SculptFilesTest, BlenderTgaTypeReadsTheOtherLayout) {
   ASSERT_TRUE(map.SaveToFile(Path("map.tga")));
   auto plain = NewSculptState();
   auto blender = NewSculptState();
-  ASSERT_TRUE(LoadSculptFile(*plain, Path("map.tga"), SculptLoadType::Tga).Read());
-  ASSERT_TRUE(LoadSculptFile(*blender, Path("map.tga"), SculptLoadType::BlenderTga).Read());
+  ASSERT_TRUE(LoadSculptFile(*plain, Path("map.tga"), SculptFormat::Tga).Read());
+  ASSERT_TRUE(LoadSculptFile(*blender, Path("map.tga"), SculptFormat::BlenderTga).Read());
   // Point 1 of row 5 comes from pixel column 61 in one layout and 62 in the other.
   const TVector3f a = plain->CP[1][5], b = blender->CP[1][5];
   EXPECT_TRUE(a.X != b.X || a.Y != b.Y || a.Z != b.Z);

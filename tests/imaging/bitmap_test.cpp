@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "base/io_error.h"
+#include "error_codes.h"
+#include "imaging/picture_error.h"
 #include "imaging/resample.h"
 #include "test_pictures.h"
 
@@ -130,13 +132,18 @@ TEST(BitmapTest, BadFilesThrowIoErrorNamingTheFileAndLeaveAnEmptyPicture) {
   TempDir dir;
   const std::string bad = dir / "bad.png";
   { std::ofstream(bad, std::ios::binary) << "not a picture"; }
-  for (const std::string& name : {bad, dir / "missing.jpg"}) {
+  const struct {
+    std::string name;
+    std::error_code code;  // the decoder's reason survives the file's name being added
+  } cases[] = {{bad, PictureErrorCode::NotThisFormat}, {dir / "missing.jpg", IoErrorCode::NoSuchFile}};
+  for (const auto& [name, code] : cases) {
     TVCLBitmapEx pic = MakePattern(3, 3);
     pic.Author = "old";
     try {
       pic.LoadFromFile(name);
       ADD_FAILURE() << name << " loaded";
     } catch (const IoError& e) {
+      EXPECT_EQ(e.code(), code) << name;
       EXPECT_EQ(e.fileName(), name);
       EXPECT_NE(std::string(e.what()).find(name), std::string::npos);
     }
@@ -148,6 +155,7 @@ TEST(BitmapTest, BadFilesThrowIoErrorNamingTheFileAndLeaveAnEmptyPicture) {
     TVCLBitmapEx().SaveToFile(dir / "empty.png");
     ADD_FAILURE() << "an empty picture was saved";
   } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), PictureErrorCode::EmptyPicture);
     EXPECT_EQ(e.fileName(), dir / "empty.png");
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "empty.png"));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/io_error.h"
+#include "error_codes.h"
+#include "imaging/picture_error.h"
 #include "imaging/png_io.h"
 #include "test_pictures.h"
 
@@ -12,6 +14,7 @@ namespace {
 using testing::FilesDir;
 using testing::MakePattern;
 using testing::ReadFixture;
+using testing::RefusalCode;
 
 TEST(BmpIoTest, RoundTripWithAndWithoutAlpha) {
   TVCLBitmapEx pic = MakePattern(7, 5);  // odd width: rows are padded
@@ -48,7 +51,10 @@ TEST(BmpIoTest, EveryPrefixOfAValidFileIsRefused) {
     ASSERT_NO_THROW(DecodeBmp(bmp, ok));
     for (size_t n = 0; n < bmp.size(); ++n) {
       TVCLBitmapEx pic;
-      EXPECT_THROW(DecodeBmp(std::string_view(bmp).substr(0, n), pic), DecodeError) << n;
+      // Shorter than the smallest header, a file is not taken for a BMP at all.
+      EXPECT_EQ(RefusalCode<DecodeError>([&] { DecodeBmp(std::string_view(bmp).substr(0, n), pic); }),
+                n < 26 ? PictureErrorCode::NotThisFormat : PictureErrorCode::Truncated)
+          << n;
     }
   }
 }
@@ -59,13 +65,8 @@ TEST(BmpIoTest, RefusesSizesOverTheLimitFromTheHeader) {
   bmp.replace(18, 4, big, 4);
   bmp.replace(22, 4, big, 4);
   TVCLBitmapEx pic;
-  try {
-    DecodeBmp(bmp, pic);
-    ADD_FAILURE() << "accepted";
-  } catch (const DecodeError& e) {
-    EXPECT_NE(std::string(e.what()).find("larger than"), std::string::npos) << e.what();
-  }
-  EXPECT_THROW(EncodeBmp(TVCLBitmapEx()), DecodeError);
+  EXPECT_EQ(RefusalCode<DecodeError>([&] { DecodeBmp(bmp, pic); }), PictureErrorCode::TooLarge);
+  EXPECT_EQ(RefusalCode<DecodeError>([] { EncodeBmp(TVCLBitmapEx()); }), PictureErrorCode::EmptyPicture);
 }
 
 }  // namespace

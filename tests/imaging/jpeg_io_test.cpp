@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "base/io_error.h"
+#include "error_codes.h"
+#include "imaging/picture_error.h"
 #include "test_pictures.h"
 
 namespace tornex {
@@ -12,6 +14,7 @@ namespace {
 
 using testing::FilesDir;
 using testing::ReadFixture;
+using testing::RefusalCode;
 
 // Smooth enough that JPEG keeps it close at a high quality.
 TVCLBitmapEx MakeGradient(int width, int height) {
@@ -68,11 +71,13 @@ TEST(JpegIoTest, RoundTripFollowsTheQuality) {
   EXPECT_EQ(EncodeJpeg(pic), EncodeJpeg(lowest));
 }
 
-TEST(JpegIoTest, EveryPrefixOfAValidFileIsRefused) {
+TEST(JpegIoTest, EveryPrefixOfAValidFileIsRefusedAsTruncated) {
   const std::string jpeg = ReadFixture(FilesDir() + "magick/photo.jpg");
   for (size_t n = 0; n < jpeg.size(); ++n) {
     TVCLBitmapEx pic;
-    EXPECT_THROW(DecodeJpeg(std::string_view(jpeg).substr(0, n), pic), DecodeError) << n;
+    EXPECT_EQ(RefusalCode<DecodeError>([&] { DecodeJpeg(std::string_view(jpeg).substr(0, n), pic); }),
+              n < 3 ? PictureErrorCode::NotThisFormat : PictureErrorCode::Truncated)
+        << n;
   }
 }
 
@@ -83,16 +88,14 @@ TEST(JpegIoTest, RefusesOversizedAndForeignData) {
   jpeg[sof + 5] = jpeg[sof + 7] = char(0xEA);  // 60000 x 60000
   jpeg[sof + 6] = jpeg[sof + 8] = char(0x60);
   TVCLBitmapEx pic(2, 2);
-  try {
-    DecodeJpeg(jpeg, pic);
-    ADD_FAILURE() << "accepted";
-  } catch (const DecodeError& e) {
-    EXPECT_NE(std::string(e.what()).find("larger than"), std::string::npos) << e.what();
-  }
+  using enum PictureErrorCode;
+  EXPECT_EQ(RefusalCode<DecodeError>([&] { DecodeJpeg(jpeg, pic); }), TooLarge);
   EXPECT_EQ(pic.Width(), 2);
-  EXPECT_THROW(DecodeJpeg("\x89PNG\r\n\x1a\n", pic), DecodeError);
-  EXPECT_THROW(DecodeJpeg(std::string("\xff\xd8\xff\xe0\x00\x02garbage", 14), pic), DecodeError);
-  EXPECT_THROW(EncodeJpeg(TVCLBitmapEx()), DecodeError);
+  EXPECT_EQ(RefusalCode<DecodeError>([&] { DecodeJpeg("\x89PNG\r\n\x1a\n", pic); }), NotThisFormat);
+  EXPECT_EQ(
+      RefusalCode<DecodeError>([&] { DecodeJpeg(std::string("\xff\xd8\xff\xe0\x00\x02garbage", 14), pic); }),
+      Truncated);
+  EXPECT_EQ(RefusalCode<DecodeError>([&] { EncodeJpeg(TVCLBitmapEx()); }), EmptyPicture);
 }
 
 // The library pads a damaged scan with grey and reports only a warning; such a
@@ -106,7 +109,7 @@ TEST(JpegIoTest, RefusesAScanCutShortAndClosed) {
   const size_t scanStart = sos + 2 + ((uint8_t(jpeg[sos + 2]) << 8) | uint8_t(jpeg[sos + 3]));
   const std::string cut = jpeg.substr(0, scanStart + (jpeg.size() - scanStart) / 2) + "\xff\xd9";
   TVCLBitmapEx pic;
-  EXPECT_THROW(DecodeJpeg(cut, pic), DecodeError);
+  EXPECT_EQ(RefusalCode<DecodeError>([&] { DecodeJpeg(cut, pic); }), PictureErrorCode::CorruptData);
   TVCLBitmapEx whole;
   EXPECT_NO_THROW(DecodeJpeg(jpeg, whole));
 }
@@ -122,8 +125,9 @@ TEST(JpegIoTest, RefusesSizesTheFileCannotHold) {
   jpeg[sof + 5] = jpeg[sof + 7] = char(8000 >> 8);
   jpeg[sof + 6] = jpeg[sof + 8] = char(8000 & 0xff);
   ASSERT_LT(jpeg.size(), 1000u);
-  // The reason comes from the header check alone, and the picture handed in
-  // is left as it was: nothing was decoded or made room for.
+  // The reason comes from the header check alone (no other check gives
+  // SizeExceedsData), and the picture handed in is left as it was: nothing
+  // was decoded or made room for.
   TVCLBitmapEx pic(1, 1), untouched(1, 1);
   pic.Fill(1, 2, 3, 4);
   untouched.Fill(1, 2, 3, 4);
@@ -131,7 +135,9 @@ TEST(JpegIoTest, RefusesSizesTheFileCannotHold) {
     DecodeJpeg(jpeg, pic);
     ADD_FAILURE() << "accepted";
   } catch (const DecodeError& e) {
-    EXPECT_NE(std::string(e.what()).find("a 8000 x 8000 picture cannot fit"), std::string::npos) << e.what();
+    EXPECT_EQ(e.code(), PictureErrorCode::SizeExceedsData);
+    EXPECT_EQ(std::string(e.what()),
+              "bad JPEG data: a 8000 x 8000 picture cannot fit in " + std::to_string(jpeg.size()) + " bytes");
   }
   EXPECT_TRUE(testing::SamePixels(pic, untouched));
 

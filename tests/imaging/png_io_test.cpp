@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "base/io_error.h"
+#include "error_codes.h"
+#include "imaging/picture_error.h"
 #include "test_pictures.h"
 
 namespace tornex {
@@ -13,6 +15,7 @@ namespace {
 using testing::FilesDir;
 using testing::MakePattern;
 using testing::ReadFixture;
+using testing::RefusalCode;
 
 uint32_t Crc32(std::string_view bytes) {
   uint32_t c = 0xFFFFFFFFu;
@@ -184,51 +187,53 @@ TEST(PngIoTest, RefusesBombsBeforeAllocating) {
   struct Case {
     uint32_t w, h;
     int depth, colourType;
-    const char* reason;
+    PictureErrorCode code;
   } cases[] = {
-      {100000, 100000, 8, 6, "larger than"},  // over the pixel limit
-      {8000, 8000, 8, 6, "too small"},        // under it, but 256 MB from 50 bytes
-      {65536, 1024, 1, 0, "too small"},       // 1-bit grey still needs 8 MB of rows
+      {100000, 100000, 8, 6, PictureErrorCode::TooLarge},      // over the pixel limit
+      {8000, 8000, 8, 6, PictureErrorCode::SizeExceedsData},   // under it, but 256 MB from 50 bytes
+      {65536, 1024, 1, 0, PictureErrorCode::SizeExceedsData},  // 1-bit grey still needs 8 MB of rows
   };
   for (const Case& c : cases) {
     TVCLBitmapEx pic(3, 3);
-    try {
-      DecodePng(kSignature + Ihdr(c.w, c.h, c.depth, c.colourType) + idat + iend, pic);
-      ADD_FAILURE() << c.w << " x " << c.h << " was accepted";
-    } catch (const DecodeError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
-    }
+    EXPECT_EQ(RefusalCode<DecodeError>(
+                  [&] { DecodePng(kSignature + Ihdr(c.w, c.h, c.depth, c.colourType) + idat + iend, pic); }),
+              c.code)
+        << c.w << " x " << c.h;
     EXPECT_EQ(pic.Width(), 3);  // the caller's picture is untouched
   }
 }
 
-TEST(PngIoTest, EveryPrefixOfAValidFileIsRefused) {
+TEST(PngIoTest, EveryPrefixOfAValidFileIsRefusedAsTruncated) {
   for (const std::string& png :
        {EncodePng(MakePattern(16, 9)), ReadFixture(FilesDir() + "magick/palette.png")}) {
     TVCLBitmapEx ok;
     ASSERT_NO_THROW(DecodePng(png, ok));
     for (size_t n = 0; n < png.size(); ++n) {
       TVCLBitmapEx pic;
-      EXPECT_THROW(DecodePng(std::string_view(png).substr(0, n), pic), DecodeError) << n;
+      EXPECT_EQ(RefusalCode<DecodeError>([&] { DecodePng(std::string_view(png).substr(0, n), pic); }),
+                n < 8 ? PictureErrorCode::NotThisFormat : PictureErrorCode::Truncated)
+          << n;
     }
   }
 }
 
 TEST(PngIoTest, RefusesMalformedFilesCleanly) {
   TVCLBitmapEx pic;
-  EXPECT_THROW(DecodePng("GIF89a", pic), DecodeError);
+  EXPECT_EQ(RefusalCode<DecodeError>([&] { DecodePng("GIF89a", pic); }), PictureErrorCode::NotThisFormat);
   // A corrupted pixel stream under a valid checksum: the inflater must refuse it.
   const std::string png = EncodePng(MakePattern(8, 8));
   const size_t idat = FindChunk(png, "IDAT");
   const uint32_t len = uint32_t(uint8_t(png[idat + 2])) << 8 | uint8_t(png[idat + 3]);
   std::string data = png.substr(idat + 8, len);
   for (size_t i = 2; i < data.size(); ++i) data[i] = char(0xFF);
-  EXPECT_THROW(DecodePng(png.substr(0, idat) + Chunk("IDAT", data) + png.substr(idat + 12 + len), pic),
-               DecodeError);
+  EXPECT_EQ(RefusalCode<DecodeError>([&] {
+              DecodePng(png.substr(0, idat) + Chunk("IDAT", data) + png.substr(idat + 12 + len), pic);
+            }),
+            PictureErrorCode::CorruptData);
 }
 
 TEST(PngIoTest, EncodingAnEmptyPictureFails) {
-  EXPECT_THROW(EncodePng(TVCLBitmapEx()), DecodeError);
+  EXPECT_EQ(RefusalCode<DecodeError>([] { EncodePng(TVCLBitmapEx()); }), PictureErrorCode::EmptyPicture);
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 #include <stb/stb_image.h>
 
 #include <filesystem>
+#include <optional>
+#include <system_error>
 
 #include "base/io_error.h"
+#include "error_codes.h"
 #include "imaging/packbits.h"
+#include "imaging/picture_error.h"
 #include "test_pictures.h"
 
 namespace tornex {
@@ -66,7 +70,8 @@ TVCLBitmapEx Load(std::string_view data) {
 
 // The picture handed in has the given size, so the decoder could write in place:
 // a refused file must leave it exactly as it was.
-std::string DecodeErrorOf(std::string_view data, int w = 1, int h = 1) {
+// The refusal of data, none when it loaded; a refusal leaves the picture as it was.
+std::optional<DecodeError> RefusalOf(std::string_view data, int w = 1, int h = 1) {
   TVCLBitmapEx bmp(w, h), untouched(w, h);
   bmp.Fill(1, 2, 3, 4);
   untouched.Fill(1, 2, 3, 4);
@@ -74,9 +79,14 @@ std::string DecodeErrorOf(std::string_view data, int w = 1, int h = 1) {
     LoadPSDFile(data, bmp);
   } catch (const DecodeError& e) {
     EXPECT_TRUE(SamePixels(bmp, untouched)) << "a refused file changed the picture";
-    return e.what();
+    return e;
   }
-  return "(loaded)";
+  return std::nullopt;
+}
+
+std::error_code RefusalCodeOf(std::string_view data) {
+  const std::optional<DecodeError> e = RefusalOf(data);
+  return e ? e->code() : std::error_code();
 }
 
 TVCLBitmapEx Opaque(TVCLBitmapEx bmp) {
@@ -206,28 +216,28 @@ TEST(PsdCodec, FilesItDoesNotReadAreRefused) {
     change(s);
     return PsdFile(s);
   };
+  using enum PictureErrorCode;
   struct Case {
     const char* what;
-    std::string data, message;
+    std::string data;
+    PictureErrorCode code;
   };
   const Case cases[] = {
-      {"not a PSD", "GIF89a" + PsdFile(ok).substr(6), "It is not a PSD file."},
-      {"empty", "", "It is not a PSD file."},
-      {"version 2", with([](PsdLayout& s) { s.version = 2; }), "PSD version 2 is not supported."},
-      {"16 bits", with([](PsdLayout& s) { s.depth = 16; }),
-       "PSD colour mode 3 with 16 bits per channel is not supported."},
-      {"indexed", with([](PsdLayout& s) { s.mode = 2, s.channels = 1; }), "PSD colour mode 2 with 8 bits"},
-      {"CMYK", with([](PsdLayout& s) { s.mode = 4, s.channels = 4; }), "PSD colour mode 4 with 8 bits"},
-      {"1-bit grey", with([](PsdLayout& s) { s.mode = 1, s.depth = 1; }), "PSD colour mode 1 with 1 bits"},
+      {"not a PSD", "GIF89a" + PsdFile(ok).substr(6), NotThisFormat},
+      {"empty", "", NotThisFormat},
+      {"version 2", with([](PsdLayout& s) { s.version = 2; }), UnsupportedVersion},
+      {"16 bits", with([](PsdLayout& s) { s.depth = 16; }), UnsupportedLayout},
+      {"indexed", with([](PsdLayout& s) { s.mode = 2, s.channels = 1; }), UnsupportedLayout},
+      {"CMYK", with([](PsdLayout& s) { s.mode = 4, s.channels = 4; }), UnsupportedLayout},
+      {"1-bit grey", with([](PsdLayout& s) { s.mode = 1, s.depth = 1; }), UnsupportedLayout},
       {"colour mode data", with([](PsdLayout& s) { s.colourModeData = std::string(768, '\0'); }),
-       "PSD colour mode data"},
-      {"compression 2", with([](PsdLayout& s) { s.compression = 2; }), "compression 2 is not supported"},
-      {"no channels", with([](PsdLayout& s) { s.channels = 0; }), "no channels"},
-      {"no pixels", with([](PsdLayout& s) { s.width = 0; }), "no pixels"},
+       UnsupportedColourData},
+      {"compression 2", with([](PsdLayout& s) { s.compression = 2; }), UnsupportedCompression},
+      {"no channels", with([](PsdLayout& s) { s.channels = 0; }), NoChannels},
+      {"no pixels", with([](PsdLayout& s) { s.width = 0; }), BadSize},
   };
   for (const Case& c : cases) {
-    EXPECT_NE(DecodeErrorOf(c.data).find(c.message), std::string::npos)
-        << c.what << ": " << DecodeErrorOf(c.data);
+    EXPECT_EQ(RefusalCodeOf(c.data), c.code) << c.what;
   }
 }
 
@@ -235,24 +245,23 @@ TEST(PsdCodec, SizesTheDataCannotHoldAreRefusedBeforeAllocating) {
   struct Case {
     const char* what;
     PsdLayout layout;
-    const char* message;
+    PictureErrorCode code;
   };
+  using enum PictureErrorCode;
   std::string zeroCounts;
   for (int i = 0; i < 300; ++i) zeroCounts += Be16(0);
   const Case cases[] = {
-      {"30000 x 30000, no data", Layout(3, 30000, 30000, 8, 3, 1, ""), "larger than the limit"},
-      {"5000 x 5000 raw, no data", Layout(3, 5000, 5000, 8, 3, 0, ""), "ends early"},
-      {"5000 x 5000 PackBits, no table", Layout(3, 5000, 5000, 8, 3, 1, ""), "ends early"},
-      {"rows of zero bytes", Layout(3, 100, 100, 8, 3, 1, zeroCounts), "row is too short"},
-      {"counts beyond the data", Layout(1, 3, 2, 8, 1, 1, Be16(2) + Be16(2) + Bytes({0xFE, 1})),
-       "ends early"},
-      {"a row that decodes short", Layout(1, 3, 1, 8, 1, 1, Be16(2) + Bytes({0xFF, 1})), "fewer bytes"},
-      {"a literal past its row", Layout(1, 3, 1, 8, 1, 1, Be16(2) + Bytes({0x02, 1})), "PackBits literal"},
-      {"huge channel count", Layout(65535, 1, 30000, 8, 3, 1, ""), "ends early"},
+      {"30000 x 30000, no data", Layout(3, 30000, 30000, 8, 3, 1, ""), TooLarge},
+      {"5000 x 5000 raw, no data", Layout(3, 5000, 5000, 8, 3, 0, ""), Truncated},
+      {"5000 x 5000 PackBits, no table", Layout(3, 5000, 5000, 8, 3, 1, ""), Truncated},
+      {"rows of zero bytes", Layout(3, 100, 100, 8, 3, 1, zeroCounts), RowTooShort},
+      {"counts beyond the data", Layout(1, 3, 2, 8, 1, 1, Be16(2) + Be16(2) + Bytes({0xFE, 1})), Truncated},
+      {"a row that decodes short", Layout(1, 3, 1, 8, 1, 1, Be16(2) + Bytes({0xFF, 1})), RowTooShort},
+      {"a literal past its row", Layout(1, 3, 1, 8, 1, 1, Be16(2) + Bytes({0x02, 1})), RowOverrun},
+      {"huge channel count", Layout(65535, 1, 30000, 8, 3, 1, ""), Truncated},
   };
   for (const Case& c : cases) {
-    EXPECT_NE(DecodeErrorOf(PsdFile(c.layout)).find(c.message), std::string::npos)
-        << c.what << ": " << DecodeErrorOf(PsdFile(c.layout));
+    EXPECT_EQ(RefusalCodeOf(PsdFile(c.layout)), c.code) << c.what;
   }
 }
 
@@ -261,8 +270,7 @@ TEST(PsdCodec, EveryPrefixOfAFileFailsCleanly) {
   for (const std::string& file : {SavePSDFile(MakePicture(21, 4)), PsdFile(raw)}) {
     const TVCLBitmapEx whole = Load(file);
     for (size_t n = 0; n < file.size(); ++n) {
-      EXPECT_NE(DecodeErrorOf(std::string_view(file).substr(0, n), whole.Width(), whole.Height()), "(loaded)")
-          << n;
+      EXPECT_TRUE(RefusalOf(std::string_view(file).substr(0, n), whole.Width(), whole.Height())) << n;
     }
   }
 }
@@ -275,8 +283,10 @@ TEST(PsdCodec, ThirdPartyFilesLoadToThePixelsTheirToolReads) {
     ASSERT_NO_THROW(LoadPSDFile(ReadFixture(CodecData(std::string(name) + ".psd")), bmp));
     EXPECT_TRUE(MatchesRgba(bmp, ReadFixture(CodecData(std::string(name) + ".rgba"))));
   }
-  EXPECT_EQ(DecodeErrorOf(ReadFixture(CodecData("im_psd_rgb16.psd"))),
-            "PSD colour mode 3 with 16 bits per channel is not supported.");
+  const std::optional<DecodeError> rgb16 = RefusalOf(ReadFixture(CodecData("im_psd_rgb16.psd")));
+  ASSERT_TRUE(rgb16);
+  EXPECT_EQ(rgb16->code(), PictureErrorCode::UnsupportedLayout);
+  EXPECT_STREQ(rgb16->what(), "PSD colour mode 3 with 16 bits per channel is not supported.");
 }
 
 TEST(PsdCodec, AnotherDecoderReadsOurFiles) {

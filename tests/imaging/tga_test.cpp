@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "base/io_error.h"
+#include "error_codes.h"
+#include "imaging/picture_error.h"
 #include "test_pictures.h"
 
 // The one place in the imaging tests that compiles stb_image's implementation;
@@ -26,6 +28,7 @@ using testing::MatchesForeign;
 using testing::MatchesRgba;
 using testing::PictureOf;
 using testing::ReadFixture;
+using testing::RefusalCode;
 using testing::SamePixels;
 
 // A TGA file built by hand: header, image ID, optional colour map, then body.
@@ -75,13 +78,8 @@ std::string Save(const TVCLBitmapEx& bmp, bool alpha, bool compressed = false) {
   return SaveTGAFile(bmp, params);
 }
 
-std::string DecodeErrorOf(std::string_view data) {
-  try {
-    Load(data);
-  } catch (const DecodeError& e) {
-    return e.what();
-  }
-  return "(loaded)";
+std::error_code RefusalCodeOf(std::string_view data) {
+  return RefusalCode<DecodeError>([&] { Load(data); });
 }
 
 TEST(TgaCodec, RoundTripKeepsColoursAlphaAndAuthor) {
@@ -252,6 +250,7 @@ TEST(TgaCodec, HeadersItDoesNotReadAreNotTga) {
       LoadTGAFile(c.data, bmp, params);
       ADD_FAILURE() << c.what << " loaded";
     } catch (const DecodeError& e) {
+      EXPECT_EQ(e.code(), PictureErrorCode::NotThisFormat) << c.what;
       EXPECT_STREQ(e.what(), "It is not TGA File.") << c.what;
     }
     EXPECT_EQ(bmp.Width(), 1) << c.what;
@@ -261,13 +260,13 @@ TEST(TgaCodec, HeadersItDoesNotReadAreNotTga) {
 
 TEST(TgaCodec, SizesTheDataCannotHoldAreRefusedBeforeAllocating) {
   // 65535 x 65535 in a 100-byte file: over the pixel limit.
-  EXPECT_NE(DecodeErrorOf(TgaFile(2, 24, 0, 65535, 65535, std::string(82, '\0'))).find("limit"),
-            std::string::npos);
+  EXPECT_EQ(RefusalCodeOf(TgaFile(2, 24, 0, 65535, 65535, std::string(82, '\0'))),
+            PictureErrorCode::TooLarge);
   // 8000 x 8000 is under the limit, but 82 bytes of run-length data expand to
   // at most 20 packets of 128 pixels.
   for (const uint8_t type : {2, 10}) {
-    EXPECT_NE(DecodeErrorOf(TgaFile(type, 32, 0, 8000, 8000, std::string(82, '\xFF'))).find("ends before"),
-              std::string::npos);
+    EXPECT_EQ(RefusalCodeOf(TgaFile(type, 32, 0, 8000, 8000, std::string(82, '\xFF'))),
+              PictureErrorCode::Truncated);
   }
   // At the bound exactly: 1024 x 64 made of nothing but 128-pixel runs loads;
   // one byte less does not.
@@ -278,9 +277,8 @@ TEST(TgaCodec, SizesTheDataCannotHoldAreRefusedBeforeAllocating) {
   }
   const TVCLBitmapEx bmp = Load(TgaFile(10, 32, 0x20, 1024, 64, runs));
   EXPECT_EQ(bmp.ScanLine(63)[4 * 1023], uint8_t(511 * 977));
-  EXPECT_NE(
-      DecodeErrorOf(TgaFile(10, 32, 0x20, 1024, 64, runs.substr(0, runs.size() - 1))).find("ends before"),
-      std::string::npos);
+  EXPECT_EQ(RefusalCodeOf(TgaFile(10, 32, 0x20, 1024, 64, runs.substr(0, runs.size() - 1))),
+            PictureErrorCode::Truncated);
 }
 
 TEST(TgaCodec, EveryPrefixOfAFileFailsCleanlyOrLoadsWhole) {
@@ -303,8 +301,9 @@ TEST(TgaCodec, EveryPrefixOfAFileFailsCleanlyOrLoadsWhole) {
         ASSERT_GE(n, pixelEnd) << "a prefix without all pixels loaded";
         ASSERT_TRUE(SamePixels(bmp, picture, file[16] == 32));
         ASSERT_EQ(params.TGA_Author, "");
-      } catch (const DecodeError&) {
+      } catch (const DecodeError& e) {
         ASSERT_LT(n, pixelEnd) << "a prefix with all pixels was refused";
+        ASSERT_EQ(e.code(), n < 18 ? PictureErrorCode::NotThisFormat : PictureErrorCode::Truncated) << n;
         TVCLBitmapEx untouched(29, 5);
         untouched.Fill(1, 2, 3, 4);
         ASSERT_TRUE(SamePixels(bmp, untouched)) << n;
@@ -441,8 +440,10 @@ TEST(TgaCodec, RunLengthRowEncoding) {
 
 TEST(TgaCodec, SavingRefusesSizesTheFormatCannotHold) {
   TTGAParamsVals params;
-  EXPECT_THROW(SaveTGAFile(TVCLBitmapEx(), params), IoError);
-  EXPECT_THROW(SaveTGAFile(TVCLBitmapEx(65536, 1), params), IoError);
+  EXPECT_EQ(RefusalCode<IoError>([&] { SaveTGAFile(TVCLBitmapEx(), params); }),
+            PictureErrorCode::EmptyPicture);
+  EXPECT_EQ(RefusalCode<IoError>([&] { SaveTGAFile(TVCLBitmapEx(65536, 1), params); }),
+            PictureErrorCode::TooLargeToWrite);
 }
 
 TEST(TgaCodec, ThirdPartyFilesLoadToThePixelsTheirToolReads) {

@@ -12,6 +12,8 @@
 
 #include "base/atomic_file.h"
 #include "base/io_error.h"
+#include "error_codes.h"
+#include "model/model_error.h"
 #include "model/sculpt.h"
 
 namespace tornex {
@@ -108,34 +110,46 @@ TEST(GridObjTest, DecimalCommasAreReadAndTheGridFitted) {
 TEST(GridObjTest, BadFilesFallBackToTheCylinder) {
   auto cylinder = NewSculptState();
   InitSculpt(*cylinder, 0);
+  using enum ModelErrorCode;
   struct Case {
     const char* what;
     std::string text;
-    bool fellBack;
+    std::error_code code;  // none: read
   };
   const Case cases[] = {
-      {"two numbers", CylinderWithLine(10, "v 0.1 0.2"), true},
-      {"a weight", CylinderWithLine(10, "v 0.1 0.2 0.3 1.0"), true},
-      {"995 vertices", CylinderWithLine(10, "v 0 0 0\r\nv 0 0 0"), true},
-      {"no vertices", "# nothing\r\n", true},
-      {"not a number reads 0", CylinderWithLine(10, "v 0.1 abc 0.3"), false},
-      {"indented lines are no vertices", CylinderWithLine(10, " v 0.1 0.2 0.3"), true},
-      {"NaN reads 0", CylinderWithLine(10, "v nan 0.2 inf"), false},
+      {"two numbers", CylinderWithLine(10, "v 0.1 0.2"), VertexNotThreeNumbers},
+      {"a weight", CylinderWithLine(10, "v 0.1 0.2 0.3 1.0"), VertexNotThreeNumbers},
+      {"995 vertices", CylinderWithLine(10, "v 0 0 0\r\nv 0 0 0"), VertexCountFitsNoGrid},
+      {"no vertices", "# nothing\r\n", VertexCountFitsNoGrid},
+      {"not a number reads 0", CylinderWithLine(10, "v 0.1 abc 0.3"), {}},
+      {"indented lines are no vertices", CylinderWithLine(10, " v 0.1 0.2 0.3"), VertexCountFitsNoGrid},
+      {"NaN reads 0", CylinderWithLine(10, "v nan 0.2 inf"), {}},
       {"far more vertices than any grid",
        [] {
          std::string many;
          for (int i = 0; i < 100000; ++i) many += "v 0 0 0\n";
          return many;
        }(),
-       true},
+       VertexCountFitsNoGrid},
+      {"a plane's vertex without three numbers",
+       [] {
+         auto plane = NewSculptState();
+         InitSculpt(*plane, 0);
+         std::string text = FormatGridObj(*plane, Stitching{StitchType::Plane});
+         const size_t v = text.find("\r\nv ") + 2;
+         return text.replace(v, text.find("\r\n", v) - v, "v 1 2");
+       }(),
+       VertexNotThreeNumbers},
   };
   for (const Case& c : cases) {
     auto s = NewSculptState();
     InitSculpt(*s, 2);
     const GridObjReadResult r = ParseGridObj(*s, c.text);
-    EXPECT_EQ(r.FellBack, c.fellBack) << c.what;
-    EXPECT_EQ(r.Reason.empty(), !c.fellBack) << c.what;
-    if (c.fellBack) {
+    const bool fellBack = bool(c.code);
+    EXPECT_EQ(r.FellBack, fellBack) << c.what;
+    EXPECT_EQ(r.Code, c.code) << c.what;
+    EXPECT_EQ(r.Reason.empty(), !fellBack) << c.what;
+    if (fellBack) {
       EXPECT_EQ(s->AR, 0) << c.what;
       EXPECT_EQ(s->CP[0][16].X, cylinder->CP[0][16].X) << c.what;
       EXPECT_EQ(s->CP[5][3].Y, cylinder->CP[5][3].Y) << c.what;
@@ -162,7 +176,8 @@ TEST(GridObjTest, FilesOnDisk) {
     ReadGridObj(*t, dir + "/missing.obj");
     ADD_FAILURE() << "a missing file must throw";
   } catch (const IoError& e) {
-    EXPECT_NE(std::string(e.what()).find("missing.obj"), std::string::npos);
+    EXPECT_EQ(e.code(), IoErrorCode::NoSuchFile);
+    EXPECT_EQ(e.fileName(), dir + "/missing.obj");
   }
   EXPECT_EQ(t->AR, 4);  // unchanged
   std::filesystem::remove_all(dir);
@@ -173,7 +188,7 @@ TEST(GridObjTest, FilesOnDisk) {
 TEST(GridObjTest, HugeFileRefusedAtOnce) {
   // A sparse 64 GiB file: refused from its size alone, before any byte is
   // read or any room for it is made (reading it would fail for lack of memory
-  // or take minutes). Only that check names the size in its reason.
+  // or take minutes). Only that check gives TooLarge.
   char tmpl[] = "/tmp/tornex-obj-XXXXXX";
   const std::string dir = ::mkdtemp(tmpl);
   const std::string file = dir + "/huge.obj";
@@ -185,7 +200,7 @@ TEST(GridObjTest, HugeFileRefusedAtOnce) {
     ReadGridObj(*s, file);
     ADD_FAILURE() << "a 64 GiB grid OBJ must be refused";
   } catch (const IoError& e) {
-    EXPECT_NE(std::string(e.what()).find("too large (68719476736 bytes"), std::string::npos) << e.what();
+    EXPECT_EQ(e.code(), IoErrorCode::TooLarge);
   }
   EXPECT_EQ(s->AR, 3);  // unchanged
   std::filesystem::remove_all(dir);

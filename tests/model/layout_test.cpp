@@ -1,5 +1,7 @@
 // The state's byte layout is what plug-ins see: values written at fixed
 // offsets of a raw buffer must read back through the record, and the reverse.
+// The offsets and sizes themselves are static_asserts in tornex/plugin.h,
+// checked by the C compiler too wherever a plug-in includes it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -54,8 +56,7 @@ TEST(StateLayoutTest, RawOffsetsMatchTheRecord) {
   EXPECT_EQ(Get<float>(out, 16), -1.0f);
   EXPECT_EQ(Get<float>(out, 20 + (256 * 257) * 12 + 4), 0.125f);
   EXPECT_EQ(Get<float>(out, 792608 + 12), 0.5f);
-  EXPECT_EQ(out[1585196 + 256 * 257 + 256], 1);
-  EXPECT_EQ(1585196 + 256 * 257 + 256, 1651244);  // the last flag, right before the fill
+  EXPECT_EQ(out[1585196 + 256 * 257 + 256], 1);  // the last flag, right before the fill
 }
 
 }  // namespace

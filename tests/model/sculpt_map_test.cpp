@@ -9,6 +9,9 @@
 #include <fstream>
 
 #include "base/io_error.h"
+#include "error_codes.h"
+#include "imaging/picture_error.h"
+#include "model/model_error.h"
 #include "model/sculpt.h"
 #include "sculpt_fixture.h"
 
@@ -158,30 +161,31 @@ TEST(SculptMapTest, VariantsTakeTheSeamFromTheirOwnPixels) {
 }
 
 TEST(SculptMapTest, ProportionsAndWidthsChooseTheLayout) {
+  using enum ModelErrorCode;
   const struct {
     int width, height;
-    int AR, step;  // AR -1: falls back
-    const char* reason;
+    int AR, step;          // AR -1: falls back
+    std::error_code code;  // none: read
     int coarseness = 1;
   } cases[] = {
-      {512, 128, 1, 8, ""},
-      {64, 64, 0, 2, ""},
-      {4096, 64, 3, 16, ""},
-      {8, 512, 6, 2, ""},
+      {512, 128, 1, 8, {}},
+      {64, 64, 0, 2, {}},
+      {4096, 64, 3, 16, {}},
+      {8, 512, 6, 2, {}},
       // Smaller maps: the viewer builds 16 x 16, 8 x 8, 4 x 4 faces, ... of them.
-      {32, 32, 0, 2, "", 2},
-      {8, 8, 0, 2, "", 8},
-      {16, 64, 4, 2, "", 2},
-      {32, 8, 1, 2, "", 4},
+      {32, 32, 0, 2, {}, 2},
+      {8, 8, 0, 2, {}, 8},
+      {16, 64, 4, 2, {}, 2},
+      {32, 8, 1, 2, {}, 4},
       // Its coarser grid does not divide ours evenly both ways.
-      {256, 4, -1, 0, "fits no sample step"},
-      {16, 4, -1, 0, "fits no sample step"},
-      {4, 4, -1, 0, "fits no sample step"},
-      {1024, 1024, -1, 0, "fits no sample step"},
-      {100, 100, -1, 0, "fits no sample step"},
-      {48, 48, -1, 0, "fits no sample step"},
-      {96, 32, -1, 0, "proportions of no aspect ratio"},
-      {0, 0, -1, 0, "empty"},
+      {256, 4, -1, 0, NoSampleStep},
+      {16, 4, -1, 0, NoSampleStep},
+      {4, 4, -1, 0, NoSampleStep},
+      {1024, 1024, -1, 0, NoSampleStep},
+      {100, 100, -1, 0, NoSampleStep},
+      {48, 48, -1, 0, NoSampleStep},
+      {96, 32, -1, 0, NoAspectRatio},
+      {0, 0, -1, 0, EmptyMap},
   };
   for (const auto& c : cases) {
     auto s = NewSculptState();
@@ -194,7 +198,7 @@ TEST(SculptMapTest, ProportionsAndWidthsChooseTheLayout) {
     EXPECT_EQ(r.FellBack, c.AR < 0) << name;
     EXPECT_EQ(r.SampleStep, c.step) << name;
     EXPECT_EQ(r.Coarseness, c.coarseness) << name;
-    EXPECT_NE(r.Reason.find(c.reason), std::string::npos) << name << ": " << r.Reason;
+    EXPECT_EQ(r.Code, c.code) << name << ": " << r.Reason;
     if (c.AR >= 0) {
       EXPECT_EQ(s->AR, c.AR) << name;
       EXPECT_EQ(s->CP[3][3].X, 0.0f) << name;
@@ -283,12 +287,21 @@ TEST_F(SculptMapFileTest, WriteErrorsAreReported) {
 
 TEST_F(SculptMapFileTest, UnreadableFilesFallBackAndSayWhy) {
   { std::ofstream(Path("bad.png"), std::ios::binary) << "garbage"; }
-  for (const std::string& name : {Path("bad.png"), Path("missing.tga"), Path("note.txt")}) {
+  const struct {
+    std::string name;
+    std::error_code code;
+  } cases[] = {
+      {Path("bad.png"), PictureErrorCode::NotThisFormat},
+      {Path("missing.tga"), IoErrorCode::NoSuchFile},
+      {Path("note.txt"), PictureErrorCode::NotAPicture},
+  };
+  for (const auto& [name, code] : cases) {
     auto s = NewSculptState();
     InitSculpt(*s, 5);
     s->CP[1][1] = {1, 1, 1};
     const SculptMapReadResult r = ReadSculptMap(*s, name, true, StitchType::Sphere);
     EXPECT_TRUE(r.FellBack) << name;
+    EXPECT_EQ(r.Code, code) << name;
     EXPECT_NE(r.Reason.find(name), std::string::npos) << r.Reason;
     EXPECT_EQ(s->AR, 5);
     EXPECT_TRUE(IsInitialCylinder(*s)) << name;

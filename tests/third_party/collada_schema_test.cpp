@@ -11,6 +11,7 @@
 #include "sculpt_fixture.h"
 #include "test_pictures.h"
 #include "third_party_data.h"
+#include "written_export.h"
 
 namespace tornex {
 namespace {
@@ -30,13 +31,14 @@ TEST(ThirdPartyColladaSchema, DocumentsValidateAgainstTheSchema) {
   Settings st;
   st.OptimizeMesh = 1;
   const ExportStamp stamp{"Ann", "2024-05-06T07:08:09"};
-  const auto files = ExportCollada(*s, st, dir / "vase.dae", dir / "tex/vase skin.png", stamp);
+  const auto files =
+      testing::WriteExport(*s, Stitching{}, st, dir / "vase.dae", dir / "tex/vase skin.png", stamp);
   // Ids from names that are no NCName are made valid ones.
-  const auto odd = ExportCollada(*s, st,
-                                 dir /
-                                     "50% #1 <\xC3\x9C"
-                                     "ber>&.dae",
-                                 dir / "tex/3 skin#.png", stamp);
+  const auto odd = testing::WriteExport(*s, Stitching{}, st,
+                                        dir /
+                                            "50% #1 <\xC3\x9C"
+                                            "ber>&.dae",
+                                        dir / "tex/3 skin#.png", stamp);
   for (const std::string& f : {files[3], files[4], odd[3], odd[4]}) {  // high level and physics box
     const std::string cmd = "XML_CATALOG_FILES='" + schema +
                             "/catalog.xml' xmllint --nonet --noout --schema '" + schema +

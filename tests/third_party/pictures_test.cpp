@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "base/io_error.h"
+#include "error_codes.h"
 #include "imaging/bmp_io.h"
+#include "imaging/picture_error.h"
 #include "imaging/png_io.h"
 #include "imaging/psd.h"
 #include "imaging/tga.h"
@@ -99,21 +101,21 @@ TEST(ThirdPartyPsd, MalformedFilesAreReadOrRefusedCleanly) {
   // the picture handed in as it was.
   struct Case {
     const char* file;
-    int width;  // 0: refused with `error`
-    const char* error;
+    int width;  // 0: refused with `code`
+    std::error_code code;
   };
   const Case cases[] = {
-      {"combined_larger_than_size.psd", 0, "ends early in its layer and mask information"},
-      {"negative_layer_count.psd", 100, ""},
-      {"negative_top_left_layer.psd", 100, ""},
-      {"psd-oob-write.psd", 100, ""},
-      {"psd-oob-write-x.psd", 1, ""},
-      {"psd-oob-write-y.psd", 1, ""},
-      {"psd-oob-write-overflow.psd", 10, ""},
-      {"timeout-1ee28a249896e05b83840ae8140622de8e648ba9.psd", 0, "compression 65535"},
-      {"timeout-598843abc37fc080ec36a2699ebbd44f795d3a6f.psd", 0, "compression 65535"},
-      {"timeout-c8efc3fded6426986ba867a399791bae544f59bc.psd", 0, "compression 49210"},
-      {"timeout-dedc7a4ebd856d79b4359bbcc79e8ef231ce38f6.psd", 128, ""},
+      {"combined_larger_than_size.psd", 0, PictureErrorCode::Truncated},
+      {"negative_layer_count.psd", 100, {}},
+      {"negative_top_left_layer.psd", 100, {}},
+      {"psd-oob-write.psd", 100, {}},
+      {"psd-oob-write-x.psd", 1, {}},
+      {"psd-oob-write-y.psd", 1, {}},
+      {"psd-oob-write-overflow.psd", 10, {}},
+      {"timeout-1ee28a249896e05b83840ae8140622de8e648ba9.psd", 0, PictureErrorCode::UnsupportedCompression},
+      {"timeout-598843abc37fc080ec36a2699ebbd44f795d3a6f.psd", 0, PictureErrorCode::UnsupportedCompression},
+      {"timeout-c8efc3fded6426986ba867a399791bae544f59bc.psd", 0, PictureErrorCode::UnsupportedCompression},
+      {"timeout-dedc7a4ebd856d79b4359bbcc79e8ef231ce38f6.psd", 128, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -128,7 +130,7 @@ TEST(ThirdPartyPsd, MalformedFilesAreReadOrRefusedCleanly) {
       EXPECT_EQ(c.width, bmp.Height());
     } catch (const DecodeError& e) {
       EXPECT_EQ(c.width, 0) << "refused: " << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+      EXPECT_EQ(e.code(), c.code) << e.what();
       EXPECT_TRUE(SamePixels(bmp, untouched)) << "a refused file changed the picture";
     }
   }

@@ -15,6 +15,7 @@
 #include "test_pictures.h"
 #include "third_party_data.h"
 #include "viewer_sampling.h"
+#include "written_export.h"
 
 namespace tornex {
 namespace {
@@ -84,7 +85,7 @@ TEST(ThirdPartySculptMaps, ReadSaveAndExportAsTheViewerShowsThem) {
     const ViewerMesh shown = ViewerSample(original, row.type, false, false);
     SculptSaveOptions o;
     o.Stitch = stitch;
-    for (const SculptSaveType type : {SculptSaveType::SculptMap, SculptSaveType::Png}) {
+    for (const SculptFormat type : {SculptFormat::Tga, SculptFormat::Png}) {
       const std::string saved = SaveSculptFile(*s, dir / "map", type, o);
       EXPECT_EQ(DifferingVertices(ViewerSample(Decode(saved), row.type, false, false), shown), 0) << saved;
     }
@@ -94,7 +95,7 @@ TEST(ThirdPartySculptMaps, ReadSaveAndExportAsTheViewerShowsThem) {
     ASSERT_EQ(BuildExportLevels(*s, stitch, settings, "map.dae", levels), 4);
     const MeshBox high = BoundsOf(levels[0]);
     for (int k = 1; k < 4; ++k) EXPECT_TRUE(SameBox(BoundsOf(levels[k]), high)) << "level " << k;
-    const auto files = ExportCollada(*s, stitch, settings, dir / "map.dae", "");
+    const auto files = testing::WriteExport(*s, stitch, settings, dir / "map.dae");
     EXPECT_EQ(files.size(), 5u);
     for (const std::string& f : files) EXPECT_GT(std::filesystem::file_size(f), 0u) << f;
   }

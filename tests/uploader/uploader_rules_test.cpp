@@ -15,6 +15,7 @@
 #include "model/preview_mesh.h"
 #include "model/sculpt.h"
 #include "uploader_reader.h"
+#include "written_export.h"
 
 namespace tornex {
 namespace {
@@ -128,7 +129,8 @@ TEST(UploaderRulesTest, EveryAspectRatioShapeAndMode) {
         const std::string base =
             (dir.path / (std::string(shape.name) + std::to_string(ar) + "m" + std::to_string(mode) + ".dae"))
                 .string();
-        const auto files = ExportCollada(*s, st, base, "", {"ORVEL PROJECT", "2024-05-06T07:08:09"});
+        const auto files =
+            testing::WriteExport(*s, Stitching{}, st, base, "", {"ORVEL PROJECT", "2024-05-06T07:08:09"});
         ++exports;
         for (const std::string& problem : CheckExport(*s, files, Stitching{}))
           ADD_FAILURE() << shape.name << " AR " << ar << " --optimize " << mode << ": " << problem;
@@ -150,8 +152,8 @@ TEST(UploaderRulesTest, EveryStitchingTypeAndFlag) {
         set.OptimizeMesh = mode;
         const std::string name = std::string(StitchTypeName(st.Type)) + (st.Mirror ? "M" : "") +
                                  (st.Invert ? "I" : "") + std::to_string(ar) + "m" + std::to_string(mode);
-        const auto files = ExportCollada(*s, st, set, (dir.path / (name + ".dae")).string(), "",
-                                         {"ORVEL PROJECT", "2024-05-06T07:08:09"});
+        const auto files = testing::WriteExport(*s, st, set, (dir.path / (name + ".dae")).string(), "",
+                                                {"ORVEL PROJECT", "2024-05-06T07:08:09"});
         for (const std::string& problem : CheckExport(*s, files, st))
           ADD_FAILURE() << name << ": " << problem;
       }
@@ -171,8 +173,9 @@ TEST(UploaderRulesTest, AnyFileNameResolves) {
                            "\xC3\x9C"
                            "ber",
                            "-x"}) {
-    const auto files = ExportCollada(*s, Settings{}, (dir.path / (std::string(name) + ".dae")).string(),
-                                     (dir.path / "tex" / "50% #1.png").string(), {"ORVEL PROJECT", ""});
+    const auto files =
+        testing::WriteExport(*s, Stitching{}, Settings{}, (dir.path / (std::string(name) + ".dae")).string(),
+                             (dir.path / "tex" / "50% #1.png").string(), {"ORVEL PROJECT", ""});
     for (const std::string& problem : CheckExport(*s, files, Stitching{}))
       ADD_FAILURE() << name << ": " << problem;
   }
