@@ -15,10 +15,10 @@ void BM_BendDrag(benchmark::State& st) {
   auto s = NewSculptState();
   InitSculpt(*s, static_cast<int>(st.range(0)));
   const BendColumns cols = ResetBendColumns(GridOf(*s));
-  BendSelectAll(*s, cols, 1);
+  BendSelectAll(*s, cols, 1, StitchType::Sphere);
   int dx = 0;
   for (auto _ : st) {
-    BendDrag(*s, cols, dx % 20 - 10, 3, 0, 1);
+    BendDrag(*s, cols, dx % 20 - 10, 3, 0, 1, StitchType::Sphere);
     ++dx;
     benchmark::DoNotOptimize(s->CP[1][1]);
   }
@@ -29,10 +29,10 @@ void BM_DrawPointGrid(benchmark::State& st) {
   auto s = NewSculptState();
   InitSculpt(*s, static_cast<int>(st.range(0)));
   for (int j = 0; j < GridOf(*s).GridH; j += 3) s->SP[1][j] = 1;
-  SyncSeams(*s);
+  SyncSeams(*s, StitchType::Sphere);
   QImage view;
   for (auto _ : st) {
-    DrawPointGrid(view, *s, QColor(240, 240, 240));
+    DrawPointGrid(view, *s, QColor(240, 240, 240), StitchType::Sphere);
     benchmark::DoNotOptimize(view.constBits());
   }
 }

@@ -22,11 +22,11 @@ void BM_LatheDrag(benchmark::State& state) {
   } else {
     for (int j = 0; j < g.GridH; ++j) s->SP[0][j] = 1;
   }
-  SyncSeams(*s);
+  SyncSeams(*s, StitchType::Sphere);
   CopyCPToDP(*s);
   // Check the work before timing it: the dragged row's ring follows its profile point.
   const int row = g.GridH / 2;
-  LatheDrag(*s, 10, 3, 0, 1);
+  LatheDrag(*s, 10, 3, 0, 1, StitchType::Sphere);
   const double r = std::hypot(s->CP[3][row].X, s->CP[3][row].Y);
   if (std::abs(r - 106.0 / 127.0) > 1e-5 || std::abs(s->CP[3][row].Z + 3.0 / 127.0) > 1e-5) {
     state.SkipWithError("LatheDrag gave a wrong result");
@@ -35,7 +35,7 @@ void BM_LatheDrag(benchmark::State& state) {
   int dx = 0;
   for (auto _ : state) {
     dx = (dx + 7) % 21;  // a pointer moving back and forth
-    LatheDrag(*s, dx - 10, 2, 0, 1);
+    LatheDrag(*s, dx - 10, 2, 0, 1, StitchType::Sphere);
     benchmark::DoNotOptimize(s->CP[1][row]);
   }
   state.SetLabel(AspectRatioName(static_cast<int32_t>(state.range(0))));

@@ -40,10 +40,11 @@ void Verify(const std::vector<ExportedFile>& files, benchmark::State& st) {
 void BM_ExportToMemory(benchmark::State& st) {
   auto s = MakeState(int(st.range(0)));
   const Settings set = ExportSettings();
-  Verify(ColladaExportFiles(*s, set, "/m/vase.dae", ExportTexture{"/m/tex/skin.png", {}}), st);
+  Verify(ColladaExportFiles(*s, Stitching{}, set, "/m/vase.dae", ExportTexture{"/m/tex/skin.png", {}}), st);
   size_t bytes = 0;
   for (auto _ : st) {
-    auto files = ColladaExportFiles(*s, set, "/m/vase.dae", ExportTexture{"/m/tex/skin.png", {}});
+    auto files =
+        ColladaExportFiles(*s, Stitching{}, set, "/m/vase.dae", ExportTexture{"/m/tex/skin.png", {}});
     bytes = 0;
     for (const auto& f : files) bytes += f.bytes.size();
     benchmark::DoNotOptimize(files.data());
@@ -73,10 +74,10 @@ void BM_ExportToFiles(benchmark::State& st) {
 void BM_BuildExportMesh(benchmark::State& st) {
   auto s = MakeState(int(st.range(0)));
   const Settings set = ExportSettings();
-  TLodGrid grid;
+  LodGrid grid;
   ExportMesh mesh;
   for (auto _ : st) {
-    BuildExportMesh(*s, set, grid, 0, mesh);
+    BuildExportMesh(*s, Stitching{}, set, grid, 0, mesh);
     benchmark::DoNotOptimize(mesh.N.data());
   }
 }
@@ -87,11 +88,11 @@ void BM_ExportFormat(benchmark::State& st) {
   auto s = MakeState(int(st.range(0)));
   Settings set = ExportSettings();
   set.SaveGLTF = st.range(1) == 1;
-  const auto check = ColladaExportFiles(*s, set, "/m/vase.dae", ExportTexture{});
+  const auto check = ColladaExportFiles(*s, Stitching{}, set, "/m/vase.dae", ExportTexture{});
   if (check.size() != 5 || !check[3].name.ends_with(set.SaveGLTF ? ".glb" : ".dae"))
     st.SkipWithError("unexpected export");
   for (auto _ : st) {
-    auto files = ColladaExportFiles(*s, set, "/m/vase.dae", ExportTexture{});
+    auto files = ColladaExportFiles(*s, Stitching{}, set, "/m/vase.dae", ExportTexture{});
     benchmark::DoNotOptimize(files.data());
   }
 }

@@ -24,10 +24,10 @@ void BM_ExtrusionDrag(benchmark::State& state) {
     s->SP[0][C] = 1;
   else
     for (int i = 0; i < g.GridW; ++i) s->SP[i][C] = 1;
-  SyncSeams(*s);
+  SyncSeams(*s, StitchType::Sphere);
   CopyCPToDP(*s);
   // Check the work before timing it: the top rim and the wall follow the outline.
-  ExtrusionDrag(*s, 10, 3, 0, kSymmetryFour);
+  ExtrusionDrag(*s, 10, 3, 0, kSymmetryFour, StitchType::Sphere);
   if (std::abs(s->CP[0][C].X - s->DP[0][C].X + 10 / 127.0) > 1e-6 ||
       std::abs(s->CP[0][last - C].Y - s->CP[0][C].Y) > 1e-6 ||
       std::abs(s->CP[0][C + 1].X - s->CP[0][C].X) > 1e-6) {
@@ -37,7 +37,7 @@ void BM_ExtrusionDrag(benchmark::State& state) {
   int dx = 0;
   for (auto _ : state) {
     dx = (dx + 7) % 21;  // a pointer moving back and forth
-    ExtrusionDrag(*s, dx - 10, 2, 0, kSymmetryFour);
+    ExtrusionDrag(*s, dx - 10, 2, 0, kSymmetryFour, StitchType::Sphere);
     benchmark::DoNotOptimize(s->CP[0][last - C]);
   }
   state.SetLabel(AspectRatioName(static_cast<int32_t>(state.range(0))));
@@ -60,10 +60,10 @@ void BM_ExtrusionOptimize(benchmark::State& state) {
       s->CP[t][j].Y = static_cast<float>(rho * std::sin(twisted));
     }
   }
-  SyncSeams(*s);
+  SyncSeams(*s, StitchType::Sphere);
   CopyCPToDP(*s);
   for (auto _ : state) {
-    ExtrusionOptimize(*s);
+    ExtrusionOptimize(*s, StitchType::Sphere);
     benchmark::DoNotOptimize(s->CP[1][1]);
   }
   state.SetLabel(AspectRatioName(static_cast<int32_t>(state.range(0))));

@@ -117,11 +117,11 @@ void GeneratedLevel(const Buffer& b, const std::vector<unsigned>& idx, ExportMes
     mesh.T.push_back({true, {b.t[2 * v], b.t[2 * v + 1]}, 0});
   }
   for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-    TFRec f;
-    f.isUse = true;
+    MeshTriangle f;
+    f.used = true;
     for (int k = 0; k < 3; ++k) {
       const unsigned v = idx[i + size_t(k)];
-      f.vp[k] = f.tp[k] = int(v);
+      f.vertex[k] = f.texCoord[k] = int(v);
       AssetCorner c;
       for (int a = 0; a < 3; ++a) c.p[a] = b.p[3 * v + a], c.n[a] = b.n[3 * v + a];
       c.t[0] = b.t[2 * v], c.t[1] = b.t[2 * v + 1];

@@ -24,7 +24,7 @@ std::unique_ptr<TSPCtrlState> MakeState(int ar) {
 void BM_SyncSeams(benchmark::State& st) {
   auto s = MakeState(int(st.range(0)));
   for (auto _ : st) {
-    SyncSeams(*s);
+    SyncSeams(*s, StitchType::Sphere);
     benchmark::DoNotOptimize(s->GP);
   }
 }
@@ -32,11 +32,11 @@ BENCHMARK(BM_SyncSeams)->Arg(0)->Arg(3);
 
 void BM_PushSnapshotUndoStep(benchmark::State& st) {
   auto s = MakeState(int(st.range(0)));
-  auto u = std::make_unique<TUBuf>();
-  ResetHistory(*u, *s);
-  PushSnapshot(*u, *s);
+  auto u = std::make_unique<UndoHistory>();
+  ResetHistory(*u, *s, Stitching{});
+  PushSnapshot(*u, *s, Stitching{});
   for (auto _ : st) {
-    PushSnapshot(*u, *s);
+    PushSnapshot(*u, *s, Stitching{});
     UndoStep(*u, *s);
     benchmark::DoNotOptimize(s->CP[1][1]);
   }
@@ -46,9 +46,9 @@ BENCHMARK(BM_PushSnapshotUndoStep)->Arg(0)->Arg(3);
 void BM_BuildPreviewMeshNear(benchmark::State& st) {
   auto s = MakeState(int(st.range(0)));
   PreviewMesh mesh;
-  BuildPreviewMesh(*s, 1, mesh);
+  BuildPreviewMesh(*s, Stitching{}, 1, mesh);
   for (auto _ : st) {
-    BuildPreviewMesh(*s, 1, mesh);
+    BuildPreviewMesh(*s, Stitching{}, 1, mesh);
     benchmark::DoNotOptimize(mesh.Normals.data());
   }
 }

@@ -42,8 +42,8 @@ Fixture Make(const benchmark::State& st) {
 void BM_Export(benchmark::State& st) {
   const Fixture f = Make(st);
   for (auto _ : st) {
-    auto files =
-        ColladaExportFiles(*f.state, f.settings, "/m/vase.dae", ExportTexture{"/m/tex/skin.png", {}});
+    auto files = ColladaExportFiles(*f.state, Stitching{}, f.settings, "/m/vase.dae",
+                                    ExportTexture{"/m/tex/skin.png", {}});
     if (files.size() != 5) st.SkipWithError("unexpected export");
     benchmark::DoNotOptimize(files.data());
   }
@@ -79,8 +79,8 @@ void BM_ExportWithCost(benchmark::State& st) {
   const Fixture f = Make(st);
   for (auto _ : st) {
     std::future<UploadCost> weighing;
-    auto files = ColladaExportFiles(*f.state, f.settings, "/m/vase.dae", ExportTexture{"/m/tex/skin.png", {}},
-                                    {}, &weighing);
+    auto files = ColladaExportFiles(*f.state, Stitching{}, f.settings, "/m/vase.dae",
+                                    ExportTexture{"/m/tex/skin.png", {}}, {}, &weighing);
     const UploadCost c = weighing.get();
     if (files.size() != 5 || c.levels.size() != 4) st.SkipWithError("unexpected export");
     benchmark::DoNotOptimize(files.data());
@@ -90,9 +90,9 @@ void BM_ExportWithCost(benchmark::State& st) {
 void BM_EncodeLevels(benchmark::State& st) {
   const Fixture f = Make(st);
   std::vector<ExportMesh> meshes(4);
-  TLodGrid grid;
+  LodGrid grid;
   for (int level = 0; level < 4; ++level)
-    BuildExportMesh(*f.state, f.settings, grid, level, meshes[size_t(level)]);
+    BuildExportMesh(*f.state, Stitching{}, f.settings, grid, level, meshes[size_t(level)]);
   for (auto _ : st) {
     UploadCostMeter meter(f.settings.ExportScale);
     for (int level = 3; level >= 0; --level) meter.AddLevel(level, meshes[size_t(level)]);
@@ -105,7 +105,7 @@ void BM_EncodeLevels(benchmark::State& st) {
 void BM_EstimateUploadCost(benchmark::State& st) {
   const Fixture f = Make(st);
   for (auto _ : st) {
-    const UploadCost c = EstimateUploadCost(*f.state, f.settings);
+    const UploadCost c = EstimateUploadCost(*f.state, Stitching{}, f.settings);
     benchmark::DoNotOptimize(c.weight.download);
   }
 }

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tornex::InitSculpt(*state, 0);
   const auto r = tornex::ParseGridObj(*state, std::string_view(reinterpret_cast<const char*>(data), size));
   if (!r.FellBack && SampledInput(data, size)) {
-    const std::string text = tornex::FormatGridObj(*state);
+    const std::string text = tornex::FormatGridObj(*state, r.Stitch);
     if (tornex::ParseGridObj(*state, text).FellBack) __builtin_trap();
   }
   return 0;

@@ -159,7 +159,7 @@ void TColladaDlg::storeSettings(Settings& s) {
 bool TColladaDlg::Execute(Settings& s, const TSPCtrlState* cs, const Stitching& stitch) {
   setSculpt(cs, stitch);
   const bool ok = Execute(s);
-  setSculpt(nullptr);
+  setSculpt(nullptr, Stitching{});
   return ok;
 }
 

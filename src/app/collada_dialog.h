@@ -30,10 +30,10 @@ class TColladaDlg : public QDialog {
   // and returns true, otherwise leaves `s` as it was and returns false.
   bool Execute(Settings& s);
   // The same, weighing the export of cs (which must outlive the call).
-  bool Execute(Settings& s, const TSPCtrlState* cs, const Stitching& stitch = {});
+  bool Execute(Settings& s, const TSPCtrlState* cs, const Stitching& stitch);
 
   // The sculpt whose export the cost figures are of; nullptr hides them.
-  void setSculpt(const TSPCtrlState* cs, const Stitching& stitch = {});
+  void setSculpt(const TSPCtrlState* cs, const Stitching& stitch);
   // The figures as shown: the levels, then the download weight line.
   QString costText() const;
 

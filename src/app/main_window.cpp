@@ -97,7 +97,7 @@ const TSPCtrlState& MainWindow::state() const {
 TSPCtrlState& MainWindow::sculpt() {
   return document_->state();
 }
-const TUBuf& MainWindow::history() const {
+const UndoHistory& MainWindow::history() const {
   return document_->history();
 }
 QString MainWindow::currentFile() const {

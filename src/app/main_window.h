@@ -78,7 +78,7 @@ class MainWindow : public QMainWindow {
   // The document, for the views and for tests.
   const TSPCtrlState& state() const;
   const Settings& settings() const { return settings_; }
-  const TUBuf& history() const;
+  const UndoHistory& history() const;
   const PreviewMesh& previewMesh() const { return mesh_; }
   PreviewWidget* preview() const { return preview_; }
   EditView* editView() const { return editView_; }

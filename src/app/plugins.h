@@ -50,7 +50,7 @@ class PluginHost {
   // and restores seams, poles, Count and GP; then returns true, and the
   // caller resets the texture and runs its after-change sequence. A zero
   // result or a bad index returns false and leaves whatever the plug-in wrote.
-  bool Execute(int index, void* host, TSPCtrlState& state, StitchType type = StitchType::Sphere);
+  bool Execute(int index, void* host, TSPCtrlState& state, StitchType type);
 
  private:
   struct Plugin {

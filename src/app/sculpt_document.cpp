@@ -7,8 +7,8 @@ namespace tornex {
 SculptDocument::SculptDocument(QObject* parent)
     : QObject(parent),
       state_(NewSculptState()),
-      history_(std::make_unique<TUBuf>()),
-      clean_(std::make_unique<TUBufSlot>()) {
+      history_(std::make_unique<UndoHistory>()),
+      clean_(std::make_unique<UndoSnapshot>()) {
   TakeSnapshot(*clean_, *state_, stitching_);
 }
 

@@ -23,7 +23,7 @@ class SculptDocument : public QObject {
 
   TSPCtrlState& state() { return *state_; }
   const TSPCtrlState& state() const { return *state_; }
-  const TUBuf& history() const { return *history_; }
+  const UndoHistory& history() const { return *history_; }
 
   // How the viewer joins the sculpt's edges. Snapshots carry it, so Undo and
   // Redo restore it with the grid.
@@ -60,11 +60,11 @@ class SculptDocument : public QObject {
 
  private:
   std::unique_ptr<TSPCtrlState> state_;
-  std::unique_ptr<TUBuf> history_;
+  std::unique_ptr<UndoHistory> history_;
   Stitching stitching_;
   QString fileName_;
   // What the file on disk holds, kept apart from the ring, which may reuse its slot.
-  std::unique_ptr<TUBufSlot> clean_;
+  std::unique_ptr<UndoSnapshot> clean_;
 };
 
 }  // namespace tornex

@@ -66,7 +66,7 @@ BendColumns UsableBendColumns(BendColumns cols, const GridSize& g) {
 
 ViewPoint BendViewPoint(const TSPCtrlState& s, int column, int row, int zoom) {
   const TVector3f& p = s.CP[column][row];
-  const long double x = (127.0L - 127.0L * p.X) * zoom;
+  const long double x = InvLevelOf<long double>(p.X) * zoom;
   return {static_cast<int>(std::lrint(x)), ViewPos(p.Z, zoom)};
 }
 
@@ -163,7 +163,7 @@ void BendDrag(TSPCtrlState& s, BendColumns cols, int dx, int dy, int grid, int l
   const GridSize g = GridOf(s);
   const BendColumns c = UsableBendColumns(cols, g);
   const int step = HandleStep(lodStep);
-  const double ox = dx / 127.0, oz = dy / 127.0;
+  const double ox = LevelsToCoord<double>(dx), oz = LevelsToCoord<double>(dy);
   for (int k = 0; k < LatheHandleCount(g, step); ++k) {
     const int j = k * step;
     for (int col : {c.A, c.B}) {

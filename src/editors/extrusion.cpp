@@ -150,7 +150,7 @@ void ExtrusionDrag(TSPCtrlState& s, int dx, int dy, int grid, int symmetry, Stit
       s.CP[i][j].X = s.DP[i][j].X;
       s.CP[i][j].Y = s.DP[i][j].Y;
     }
-  const double ox = dx / 127.0, oy = dy / 127.0;
+  const double ox = LevelsToCoord<double>(dx), oy = LevelsToCoord<double>(dy);
   for (int r = 0; r <= C; ++r)
     for (int k = 0; k < W; ++k)
       if (s.SP[k][r]) {

@@ -44,33 +44,32 @@ enum ExtrusionSymmetry : int {
 // hit in each row. Without shift, a last hit that was not already selected (or
 // no hit at all) clears every other handle's flag. Copies CP into DP.
 bool ExtrusionPick(TSPCtrlState& s, int x, int y, bool shift, int zoom, int pointerSize, int lodStep,
-                   StitchType type = StitchType::Sphere);
+                   StitchType type);
 // Selects the handles inside the rectangle (bounds inclusive); without shift
 // the whole selection is cleared first. Copies CP into DP.
 void ExtrusionRangeSelect(TSPCtrlState& s, int x0, int y0, int x1, int y1, bool shift, int zoom, int lodStep,
-                          StitchType type = StitchType::Sphere);
+                          StitchType type);
 // Selects exactly the handles. Copies CP into DP.
-void ExtrusionSelectAll(TSPCtrlState& s, int lodStep, StitchType type = StitchType::Sphere);
+void ExtrusionSelectAll(TSPCtrlState& s, int lodStep, StitchType type);
 // Moves every selected section point from DP by dx levels to the left of the
 // view and dy levels up; grid > 0 snaps; `symmetry` (0..3) moves the unselected
 // partner points with them.
-void ExtrusionDrag(TSPCtrlState& s, int dx, int dy, int grid, int symmetry,
-                   StitchType type = StitchType::Sphere);
+void ExtrusionDrag(TSPCtrlState& s, int dx, int dy, int grid, int symmetry, StitchType type);
 // Turns the selected section points about the centroid GP (clockwise on the
 // screen for a positive angle).
-void ExtrusionRotate(TSPCtrlState& s, int degrees, StitchType type = StitchType::Sphere);
+void ExtrusionRotate(TSPCtrlState& s, int degrees, StitchType type);
 // Puts the selected section points on one vertical (x = GP.x) or horizontal
 // (y = GP.y) line of the view.
-void ExtrusionAlign(TSPCtrlState& s, bool vertical, StitchType type = StitchType::Sphere);
+void ExtrusionAlign(TSPCtrlState& s, bool vertical, StitchType type);
 // Per section ring: a wholly selected ring becomes a circle about GP; one
 // unbroken selected run is spaced evenly on the chord between its ends;
 // anything else is left alone.
-void ExtrusionEqualIntervals(TSPCtrlState& s, StitchType type = StitchType::Sphere);
+void ExtrusionEqualIntervals(TSPCtrlState& s, StitchType type);
 
 // Carries every section change (CP against DP) to the top cap and the wall,
 // and, on a sphere, pins a moved centre or far pole onto the axis (the other
 // types' end rows are rings whose points move freely).
-void ExtrusionPropagate(TSPCtrlState& s, StitchType type = StitchType::Sphere);
+void ExtrusionPropagate(TSPCtrlState& s, StitchType type);
 // Gives DP[tc][tr] the turn about the Z axis and the scaling from it that
 // DP[sc][sr] underwent to become CP[sc][sr], and stores it in CP[tc][tr] (x, y only).
 void TransferChange(TSPCtrlState& s, int sc, int sr, int tc, int tr);

@@ -19,7 +19,7 @@ int PolygonSideCount(int ringPoints, int sides, int side);
 // corner at column 0 on the +X axis; otherwise the polygon is turned by half a
 // side, mirrored through the centre and walked from column 16 mod N. The top
 // cap and the wall follow. A corner count outside 3..8 does nothing.
-void ExtrusionPolygon(TSPCtrlState& s, int corners, bool fromVertex, StitchType type = StitchType::Sphere);
+void ExtrusionPolygon(TSPCtrlState& s, int corners, bool fromVertex, StitchType type);
 
 // --- Rebuilding the inner rings -------------------------------------------------
 
@@ -49,7 +49,7 @@ bool RayClear(const OptimizeTable& t, int column, int ring);
 // ray from the centre stays inside the outline gets its inner points evenly on
 // that ray; the others take theirs from their neighbours, ring by ring inward.
 // A convex (or star-shaped) outline gives rings scaled by r / CapRows.
-void ExtrusionOptimize(TSPCtrlState& s, StitchType type = StitchType::Sphere);
+void ExtrusionOptimize(TSPCtrlState& s, StitchType type);
 
 // --- The pillow ------------------------------------------------------------------
 
@@ -62,6 +62,6 @@ Parabola FitParabola(double x2, double z2, double x4, double z4);
 
 // Makes the 33 x 33 grid a pillow whose lower and upper seams lie flat in the
 // plane y = 0. Any other grid size is left alone.
-void ExtrusionCushion(TSPCtrlState& s, StitchType type = StitchType::Sphere);
+void ExtrusionCushion(TSPCtrlState& s, StitchType type);
 
 }  // namespace tornex

@@ -128,8 +128,8 @@ void LatheRangeSelect(TSPCtrlState& s, int x0, int y0, int x1, int y1, bool shif
 void LatheDrag(TSPCtrlState& s, int dx, int dy, int grid, int lodStep, StitchType type) {
   const GridSize g = GridOf(s);
   const int step = HandleStep(lodStep);
-  const double o = dx / 127.0;
-  const double dz = dy / 127.0;
+  const double o = LevelsToCoord<double>(dx);
+  const double dz = LevelsToCoord<double>(dy);
   for (int k = 0; k < LatheHandleCount(g, step); ++k) {
     const int j = k * step;
     if (!s.SP[0][j]) continue;

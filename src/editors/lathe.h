@@ -49,29 +49,29 @@ inline bool HandleHit(ViewPoint h, int x, int y, int pointerSize) {
 // unselected handle (or a miss) deselects the other handle rows; a hit on a
 // selected one keeps the group. Copies CP into DP. Returns whether a row was hit.
 bool LathePick(TSPCtrlState& s, int x, int y, bool shift, int zoom, int pointerSize, int lodStep,
-               StitchType type = StitchType::Sphere);
+               StitchType type);
 // Selects the handle rows inside the rectangle (bounds inclusive); without
 // shift the whole selection is cleared first. Copies CP into DP.
 void LatheRangeSelect(TSPCtrlState& s, int x0, int y0, int x1, int y1, bool shift, int zoom, int lodStep,
-                      StitchType type = StitchType::Sphere);
+                      StitchType type);
 // Moves the selected handle rows' profile points from their DP position by dx
 // levels of radius and dy levels up the screen (smaller z); grid > 0 snaps.
-void LatheDrag(TSPCtrlState& s, int dx, int dy, int grid, int lodStep, StitchType type = StitchType::Sphere);
+void LatheDrag(TSPCtrlState& s, int dx, int dy, int grid, int lodStep, StitchType type);
 // Turns the selected profile points about the centroid GP in the radius-height plane.
-void LatheRotate(TSPCtrlState& s, int degrees, StitchType type = StitchType::Sphere);
+void LatheRotate(TSPCtrlState& s, int degrees, StitchType type);
 // Puts the selected profile points on one vertical (same radius) or horizontal
 // (same height) line through the centroid.
-void LatheAlign(TSPCtrlState& s, bool vertical, StitchType type = StitchType::Sphere);
+void LatheAlign(TSPCtrlState& s, bool vertical, StitchType type);
 // Spaces the selected profile points evenly, by count, on the line from the
 // first to the last selected one (needs at least three).
-void LatheEqualIntervals(TSPCtrlState& s, StitchType type = StitchType::Sphere);
+void LatheEqualIntervals(TSPCtrlState& s, StitchType type);
 // Selects exactly the handle rows.
-void LatheSelectAll(TSPCtrlState& s, int lodStep, StitchType type = StitchType::Sphere);
+void LatheSelectAll(TSPCtrlState& s, int lodStep, StitchType type);
 // Rebuilds the rings of the selected rows from their DP shape at the new radius.
 // On a sphere the end rows are poles: selected ones are pinned to the axis and
 // spread by SyncSeams; on the other types they are rings like the rest, and a
 // plane's last column, which no seam joins, is rebuilt too.
-void LatheRebuildRings(TSPCtrlState& s, StitchType type = StitchType::Sphere);
+void LatheRebuildRings(TSPCtrlState& s, StitchType type);
 // Sets the radius of profile point `row` along its DP direction (r < 0 crosses the axis).
 void SetProfileRadius(TSPCtrlState& s, int row, double radius);
 
@@ -87,12 +87,12 @@ SelectedRows SelectedProfileRows(const TSPCtrlState& s, int column);
 
 // Twists rows first+1 .. last progressively about the Z axis and turns every
 // row above `last` rigidly with the last step; rows up to `first` stay.
-void TwistRows(TSPCtrlState& s, int first, int last, double degrees, StitchType type = StitchType::Sphere);
+void TwistRows(TSPCtrlState& s, int first, int last, double degrees, StitchType type);
 // Half turn about the Y axis with both index directions reversed.
-void LatheFlip(TSPCtrlState& s, StitchType type = StitchType::Sphere);
+void LatheFlip(TSPCtrlState& s, StitchType type);
 // Chamfers the two cap corners (rows CapRows and GridH - CapRows - 1).
-void LatheBevel(TSPCtrlState& s, StitchType type = StitchType::Sphere);
+void LatheBevel(TSPCtrlState& s, StitchType type);
 // Replaces the profile by a preset: 0 ball, 1 cap, 2 cone; any other kind does nothing.
-void LatheBallShape(TSPCtrlState& s, int kind, StitchType type = StitchType::Sphere);
+void LatheBallShape(TSPCtrlState& s, int kind, StitchType type);
 
 }  // namespace tornex

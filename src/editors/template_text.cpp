@@ -7,6 +7,7 @@
 #include "base/numeric.h"
 #include "editors/profile_builds.h"
 #include "editors/text_lines.h"
+#include "model/levels.h"
 
 namespace tornex {
 namespace {
@@ -49,13 +50,13 @@ struct TextBuilder {
 
 float RadiusLevel(const TVector3f& p) {
   const double x = Finite(p.X), y = Finite(p.Y);
-  return static_cast<float>(std::sqrt(x * x + y * y) * 127.0);
+  return static_cast<float>(std::sqrt(x * x + y * y) * kLevelScale);
 }
 float UpLevel(float c) {
-  return static_cast<float>(127.0 + 127.0 * Finite(c));
+  return static_cast<float>(LevelOf<double>(Finite(c)));
 }
 float DownLevel(float c) {
-  return static_cast<float>(127.0 - 127.0 * Finite(c));
+  return InvLevel(Finite(c));
 }
 
 // --- Reading ---
@@ -112,7 +113,7 @@ int ReadTornexLines(const Lines& lines, TControlPoints& cp, const GridSize& g) {
     if (f.size() < 2)
       Refuse(kTemplateNoDirection, "line " + std::to_string(b.first + d + 1) +
                                        " has too few numbers to tell the direction of the profile");
-    return (127.0 - FieldLevel(f[1])) / 127.0;
+    return CoordOfInvLevel(FieldLevel(f[1]));
   };
   double zFirst = 0, zLast = 0;
   if (b.count >= 1) zFirst = height(0);
@@ -130,7 +131,7 @@ int ReadTornexLines(const Lines& lines, TControlPoints& cp, const GridSize& g) {
       continue;
     }
     const int row = topFirst ? H - 1 - d : d;
-    cp[0][row] = {Coord(FieldLevel(f[0]) / 127.0), 0.0f, Coord((127.0 - FieldLevel(f[1])) / 127.0)};
+    cp[0][row] = {Coord(LevelsToCoord(FieldLevel(f[0]))), 0.0f, Coord(CoordOfInvLevel(FieldLevel(f[1])))};
   }
   return b.ended ? result : kTemplateNoEndLine;
 }
@@ -151,8 +152,8 @@ int ReadPressolinLines(const Lines& lines, TControlPoints& cp, const GridSize& g
     if (f.size() < 2) {
       result = line;
     } else {
-      p.X = Coord((127.0 - FieldLevel(f[0])) / 127.0);
-      p.Y = Coord((127.0 - FieldLevel(f[1])) / 127.0);
+      p.X = Coord(CoordOfInvLevel(FieldLevel(f[0])));
+      p.Y = Coord(CoordOfInvLevel(FieldLevel(f[1])));
     }
     ++line;
   };
@@ -172,7 +173,7 @@ int ReadKurvLines(const Lines& lines, TControlPoints& cp, const GridSize& g) {
   const DataBlock b = FindData(lines, header, kKurvEnd);
   if (b.count != H) return kTemplateWrongLineCount;
   auto point = [](const std::string& x, const std::string& z) {
-    return TVector3f{Coord((FieldLevel(x) - 127.0) / 127.0), 0.0f, Coord((FieldLevel(z) - 127.0) / 127.0)};
+    return TVector3f{Coord(CoordOfLevel(FieldLevel(x))), 0.0f, Coord(CoordOfLevel(FieldLevel(z)))};
   };
   int result = kTemplateAllRead;
   for (int d = 0; d < H; ++d) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "model/levels.h"
+
 namespace tornex {
 namespace {
 
@@ -183,8 +185,8 @@ bool ParseNumber(std::string_view f, double& v) {
 }
 
 double FieldLevel(std::string_view field) {
-  double v = 127;
-  return ParseNumber(field, v) ? v : 127.0;
+  double v = kLevelScale;
+  return ParseNumber(field, v) ? v : kLevelScale;
 }
 
 bool SameTextIgnoringCase(std::string_view a, std::string_view b) {

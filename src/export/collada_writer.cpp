@@ -1,6 +1,7 @@
 #include "export/collada_writer.h"
 
 #include "export/export_text.h"
+#include "model/levels.h"
 
 namespace tornex {
 namespace {
@@ -32,7 +33,7 @@ void WriteSource(std::string& out, const std::string& geometryId, const char* su
   values.reserve(recs.size() * size_t(components) * 10);  // " -0.12345" per number
   int k = 0;
   for (Rec& r : recs) {
-    if (!r.isUse) continue;
+    if (!r.used) continue;
     r.p = k++;
     double c[3];
     get(r, c);
@@ -162,27 +163,27 @@ std::string ColladaText(const ColladaInfo& info, ExportMesh& mesh) {
   static const char* const kXyz[] = {"X", "Y", "Z"};
   static const char* const kUv[] = {"U", "V"};
   WriteSource(out, geo, "-positions", mesh.V, 3, kXyz,
-              [](const TVRec& r, double* c) { c[0] = r.v.x, c[1] = r.v.y, c[2] = r.v.z; });
+              [](const MeshVertex& r, double* c) { c[0] = r.v.x, c[1] = r.v.y, c[2] = r.v.z; });
   WriteSource(out, geo, "-normals", mesh.N, 3, kXyz,
-              [](const TNRec& r, double* c) { c[0] = r.n.x, c[1] = r.n.y, c[2] = r.n.z; });
+              [](const MeshNormal& r, double* c) { c[0] = r.n.x, c[1] = r.n.y, c[2] = r.n.z; });
   WriteSource(out, geo, "-map", mesh.T, 2, kUv,
-              [](const TTRec& r, double* c) { c[0] = r.t.x, c[1] = r.t.y; });
+              [](const MeshTexCoord& r, double* c) { c[0] = r.t.x, c[1] = r.t.y; });
   line(6, "<vertices id=\"", geo, "-vertices\">");
   line(8, "<input semantic=\"POSITION\" source=\"#", geo, "-positions\"/>");
   line(6, "</vertices>");
   std::string indices;
   indices.reserve(mesh.F.size() * 9 * 6);
   long long used = 0;
-  for (const TFRec& f : mesh.F) {
-    if (!f.isUse) continue;
+  for (const MeshTriangle& f : mesh.F) {
+    if (!f.used) continue;
     ++used;
     for (int k = 0; k < 3; ++k) {
       indices += ' ';
-      AppendInt(indices, mesh.V[size_t(f.vp[k])].p);
+      AppendInt(indices, mesh.V[size_t(f.vertex[k])].p);
       indices += ' ';
-      AppendInt(indices, mesh.N[size_t(f.np[k])].p);
+      AppendInt(indices, mesh.N[size_t(f.normal[k])].p);
       indices += ' ';
-      AppendInt(indices, mesh.T[size_t(f.tp[k])].p);
+      AppendInt(indices, mesh.T[size_t(f.texCoord[k])].p);
     }
   }
   std::string count;
@@ -197,7 +198,7 @@ std::string ColladaText(const ColladaInfo& info, ExportMesh& mesh) {
   line(2, "</geometry>");
   line(0, "</library_geometries>");
   std::string s;
-  AppendFixed5(s, info.scale * 127.0 / 254.0);
+  AppendFixed5(s, ExportUnitScale(info.scale));
   line(0, "<library_visual_scenes>");
   line(2, "<visual_scene id=\"Scene\">");
   line(4, "<node id=\"", name, "\">");

@@ -12,6 +12,7 @@
 #include "export/lightest_levels.h"
 #include "export/lod_bounds.h"
 #include "export/obj_writer.h"
+#include "model/levels.h"
 #include "model/sculpt.h"
 
 namespace tornex {
@@ -91,7 +92,7 @@ int BuildExportLevels(const TSPCtrlState& cs, const Stitching& stitch, const Set
   const int count = settings.SaveLOD ? 4 : 1;
   const bool lightest = settings.OptimizeMesh == kOptimizeLightest;
   {
-    TLodGrid grid;
+    LodGrid grid;
     for (int level = 0; level < (lightest ? 1 : count); ++level) {
       BuildExportMesh(cs, stitch, settings, grid, level, levels[level]);
       if (UsedTriangleCount(levels[level]) == 0)
@@ -138,12 +139,6 @@ std::future<UploadCost> WeighLevelsAsync(ExportMesh (&levels)[4], int count, dou
   });
 }
 
-std::vector<ExportedFile> ColladaExportFiles(const TSPCtrlState& cs, const Settings& settings,
-                                             const std::string& fileName, const ExportTexture& texture,
-                                             const ExportStamp& stamp, std::future<UploadCost>* cost) {
-  return ColladaExportFiles(cs, Stitching{}, settings, fileName, texture, stamp, cost);
-}
-
 std::vector<ExportedFile> ColladaExportFiles(const TSPCtrlState& cs, const Stitching& stitch,
                                              const Settings& settings, const std::string& fileName,
                                              const ExportTexture& texture, const ExportStamp& stamp,
@@ -160,7 +155,7 @@ std::vector<ExportedFile> ColladaExportFiles(const TSPCtrlState& cs, const Stitc
 
 void BuildPhysicsBox(const TSPCtrlState& cs, ExportMesh& mesh) {
   const GridSize g = GridOf(cs);
-  double mn[3] = {128.0 / 127.0, 128.0 / 127.0, 128.0 / 127.0};
+  double mn[3] = {128.0 / kLevelScale, 128.0 / kLevelScale, 128.0 / kLevelScale};
   double mx[3] = {-1.0, -1.0, -1.0};
   for (int i = 0; i < g.GridW; ++i) {
     for (int j = 0; j < g.GridH; ++j) {
@@ -183,19 +178,19 @@ void BuildPhysicsBox(const TDbl3D& lo, const TDbl3D& hi, ExportMesh& mesh) {
                                       {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
   static constexpr int kTriangles[12][3] = {{0, 4, 1}, {1, 4, 5}, {1, 5, 2}, {2, 5, 6}, {2, 6, 3}, {3, 6, 7},
                                             {3, 7, 0}, {0, 7, 4}, {0, 1, 2}, {2, 3, 0}, {4, 6, 5}, {6, 4, 7}};
-  mesh.V.assign(8, TVRec{});
-  mesh.T.assign(8, TTRec{});
+  mesh.V.assign(8, MeshVertex{});
+  mesh.T.assign(8, MeshTexCoord{});
   mesh.N.clear();
-  mesh.F.assign(12, TFRec{});
+  mesh.F.assign(12, MeshTriangle{});
   for (int k = 0; k < 8; ++k) {
     mesh.V[size_t(k)] = {
         true, {kMax[k][0] ? mx[0] : mn[0], kMax[k][1] ? mx[1] : mn[1], kMax[k][2] ? mx[2] : mn[2]}, 0};
     mesh.T[size_t(k)] = {true, {0.0, 0.0}, 0};
   }
   for (int t = 0; t < 12; ++t) {
-    TFRec& f = mesh.F[size_t(t)];
-    f.isUse = true;
-    for (int k = 0; k < 3; ++k) f.vp[k] = kTriangles[t][k];
+    MeshTriangle& f = mesh.F[size_t(t)];
+    f.used = true;
+    for (int k = 0; k < 3; ++k) f.vertex[k] = kTriangles[t][k];
     SetupFace(mesh.V, f);
   }
   DropCollapsedFaces(mesh);

@@ -62,11 +62,6 @@ class NothingToExport : public std::runtime_error {
 // With cost, *cost receives the upload cost of exactly the levels made,
 // weighed on worker threads while the documents are made: get() it once the
 // files are on disk, so the deflating overlaps the writing.
-std::vector<ExportedFile> ColladaExportFiles(const TSPCtrlState& cs, const Settings& settings,
-                                             const std::string& fileName, const ExportTexture& texture,
-                                             const ExportStamp& stamp = {},
-                                             std::future<UploadCost>* cost = nullptr);
-// The same for a sculpt of any stitching type and flags (the form above is the sphere's).
 // With measureErrors the cost also holds each level's error in pixels.
 std::vector<ExportedFile> ColladaExportFiles(const TSPCtrlState& cs, const Stitching& stitch,
                                              const Settings& settings, const std::string& fileName,

@@ -26,16 +26,12 @@ LodSize LodGridSize(int level, int GridW, int GridH) {
   return {a + 1, b + 1};
 }
 
-void SampleLodGrid(const TSPCtrlState& cs, TLodGrid& grid, int level) {
-  SampleLodGrid(cs, Stitching{}, grid, level);
-}
-
-void SampleLodGrid(const TSPCtrlState& cs, const Stitching& stitch, TLodGrid& grid, int level) {
+void SampleLodGrid(const TSPCtrlState& cs, const Stitching& stitch, LodGrid& grid, int level) {
   const GridSize g = GridOf(cs);
   SampleGrid(cs, stitch, grid, LodGridSize(level, g.GridW, g.GridH));
 }
 
-void SampleGrid(const TSPCtrlState& cs, const Stitching& stitch, TLodGrid& grid, LodSize s) {
+void SampleGrid(const TSPCtrlState& cs, const Stitching& stitch, LodGrid& grid, LodSize s) {
   const GridSize g = GridOf(cs);
   grid.Resize(s.nx, s.ny);
   const double sx = double(g.GridW - 1) / double(s.nx - 1);
@@ -57,68 +53,68 @@ void SampleGrid(const TSPCtrlState& cs, const Stitching& stitch, TLodGrid& grid,
     grid.tu[size_t(x)] = double(g.GridW - 1 - RoundEven(x * sx)) / double(g.GridW - 1);
 }
 
-void InitCells(const TLodGrid& grid, TCellTable& cells) {
+void InitCells(const LodGrid& grid, LodCells& cells) {
   cells.Resize(grid.nx - 1, grid.ny - 1);
   for (int y = 0; y < cells.h; ++y) {
     for (int x = 0; x < cells.w; ++x) {
-      TCellRec& c = cells.at(x, y);
-      c.isUse = true;
-      c.ex = x;
-      c.ey = y;
+      LodCell& c = cells.at(x, y);
+      c.used = true;
+      c.endX = x;
+      c.endY = y;
     }
   }
 }
 
-void FlagDegenerateCells(const TLodGrid& grid, TCellTable& cells) {
+void FlagDegenerateCells(const LodGrid& grid, LodCells& cells) {
   for (int y = 0; y < cells.h; ++y) {
     for (int x = 0; x < cells.w; ++x) {
-      TCellRec& c = cells.at(x, y);
+      LodCell& c = cells.at(x, y);
       const TDbl3D& A = grid.p(x, y);
-      const TDbl3D& B = grid.p(c.ex + 1, y);
-      const TDbl3D& C = grid.p(c.ex + 1, c.ey + 1);
-      const TDbl3D& D = grid.p(x, c.ey + 1);
+      const TDbl3D& B = grid.p(c.endX + 1, y);
+      const TDbl3D& C = grid.p(c.endX + 1, c.endY + 1);
+      const TDbl3D& D = grid.p(x, c.endY + 1);
       const bool sidesCollapsed = Coincident(A, D) && Coincident(B, C);
       const bool endsCollapsed = Coincident(A, B) && Coincident(D, C);
-      c.isUse = !(sidesCollapsed || endsCollapsed);
+      c.used = !(sidesCollapsed || endsCollapsed);
     }
   }
 }
 
-void FlagTriangles(const TLodGrid& grid, TCellTable& cells) {
+void FlagTriangles(const LodGrid& grid, LodCells& cells) {
   for (int y = 0; y < cells.h; ++y) {
     for (int x = 0; x < cells.w; ++x) {
-      TCellRec& c = cells.at(x, y);
-      c.useT1 = false;
-      c.useT2 = false;
-      if (!c.isUse) continue;
+      LodCell& c = cells.at(x, y);
+      c.firstTriangle = false;
+      c.secondTriangle = false;
+      if (!c.used) continue;
       const TDbl3D& A = grid.p(x, y);
-      const TDbl3D& B = grid.p(c.ex + 1, y);
-      const TDbl3D& C = grid.p(c.ex + 1, c.ey + 1);
-      const TDbl3D& D = grid.p(x, c.ey + 1);
-      c.useT1 = !Coincident(A, B) && !Coincident(B, C) && !Coincident(C, A);
-      c.useT2 = !Coincident(C, D) && !Coincident(D, A) && !Coincident(A, C);
+      const TDbl3D& B = grid.p(c.endX + 1, y);
+      const TDbl3D& C = grid.p(c.endX + 1, c.endY + 1);
+      const TDbl3D& D = grid.p(x, c.endY + 1);
+      c.firstTriangle = !Coincident(A, B) && !Coincident(B, C) && !Coincident(C, A);
+      c.secondTriangle = !Coincident(C, D) && !Coincident(D, A) && !Coincident(A, C);
     }
   }
 }
 
-void SetupFace(const TArV& V, TFRec& f) {
-  for (int k = 0; k < 3; ++k) f.tp[k] = f.vp[k];
-  const TDbl3D& a = V[size_t(f.vp[0])].v;
-  const TDbl3D& b = V[size_t(f.vp[1])].v;
-  const TDbl3D& c = V[size_t(f.vp[2])].v;
+void SetupFace(const MeshVertices& V, MeshTriangle& f) {
+  for (int k = 0; k < 3; ++k) f.texCoord[k] = f.vertex[k];
+  const TDbl3D& a = V[size_t(f.vertex[0])].v;
+  const TDbl3D& b = V[size_t(f.vertex[1])].v;
+  const TDbl3D& c = V[size_t(f.vertex[2])].v;
   if (Coincident(a, b) || Coincident(b, c) || Coincident(c, a)) {
-    f.isUse = false;
+    f.used = false;
     f.n = {};
     return;
   }
-  f.isUse = true;
+  f.used = true;
   f.n = Cross(Normalise(Sub(b, a)), Normalise(Sub(c, a)));
 }
 
-void FillMeshArrays(const TLodGrid& grid, const TCellTable& cells, ExportMesh& mesh) {
+void FillMeshArrays(const LodGrid& grid, const LodCells& cells, ExportMesh& mesh) {
   const int nx = grid.nx, ny = grid.ny;
-  mesh.V.assign(size_t(nx) * size_t(ny), TVRec{});
-  mesh.T.assign(size_t(nx) * size_t(ny), TTRec{});
+  mesh.V.assign(size_t(nx) * size_t(ny), MeshVertex{});
+  mesh.T.assign(size_t(nx) * size_t(ny), MeshTexCoord{});
   for (int y = 0; y < ny; ++y) {
     for (int x = 0; x < nx; ++x) {
       const size_t i = size_t(x) + size_t(y) * size_t(nx);
@@ -126,26 +122,26 @@ void FillMeshArrays(const TLodGrid& grid, const TCellTable& cells, ExportMesh& m
       mesh.T[i] = {true, {grid.tu[size_t(x)], grid.tv[size_t(y)]}, 0};
     }
   }
-  mesh.F.assign(2 * size_t(nx - 1) * size_t(ny - 1), TFRec{});
+  mesh.F.assign(2 * size_t(nx - 1) * size_t(ny - 1), MeshTriangle{});
   auto idx = [nx](int a, int b) { return a + b * nx; };
   for (int y = 0; y < ny - 1; ++y) {
     for (int x = 0; x < nx - 1; ++x) {
-      const TCellRec& c = cells.at(x, y);
+      const LodCell& c = cells.at(x, y);
       const size_t j = 2 * (size_t(nx - 1) * size_t(y) + size_t(x));
-      TFRec& f1 = mesh.F[j];
-      f1.isUse = c.useT1;
-      if (c.useT1) {
-        f1.vp[0] = idx(x, y);
-        f1.vp[1] = idx(c.ex + 1, y);
-        f1.vp[2] = idx(c.ex + 1, c.ey + 1);
+      MeshTriangle& f1 = mesh.F[j];
+      f1.used = c.firstTriangle;
+      if (c.firstTriangle) {
+        f1.vertex[0] = idx(x, y);
+        f1.vertex[1] = idx(c.endX + 1, y);
+        f1.vertex[2] = idx(c.endX + 1, c.endY + 1);
         SetupFace(mesh.V, f1);
       }
-      TFRec& f2 = mesh.F[j + 1];
-      f2.isUse = c.useT2;
-      if (c.useT2) {
-        f2.vp[0] = idx(c.ex + 1, c.ey + 1);
-        f2.vp[1] = idx(x, c.ey + 1);
-        f2.vp[2] = idx(x, y);
+      MeshTriangle& f2 = mesh.F[j + 1];
+      f2.used = c.secondTriangle;
+      if (c.secondTriangle) {
+        f2.vertex[0] = idx(c.endX + 1, c.endY + 1);
+        f2.vertex[1] = idx(x, c.endY + 1);
+        f2.vertex[2] = idx(x, y);
         SetupFace(mesh.V, f2);
       }
     }
@@ -157,11 +153,11 @@ VertexCorners BuildVertexCorners(const ExportMesh& mesh) {
   adj.head.assign(mesh.V.size(), -1);
   adj.next.assign(3 * mesh.F.size(), -1);
   for (size_t t = mesh.F.size(); t-- > 0;) {
-    const TFRec& f = mesh.F[t];
-    if (!f.isUse) continue;
+    const MeshTriangle& f = mesh.F[t];
+    if (!f.used) continue;
     for (int k = 2; k >= 0; --k) {
       const int corner = int(3 * t) + k;
-      const size_t v = size_t(f.vp[k]);
+      const size_t v = size_t(f.vertex[k]);
       adj.next[size_t(corner)] = adj.head[v];
       adj.head[v] = corner;
     }
@@ -173,8 +169,8 @@ void WeldVertex(ExportMesh& mesh, VertexCorners& adj, int s, int d) {
   if (s != d) {
     int last = -1;
     for (int c = adj.head[size_t(s)]; c != -1; c = adj.next[size_t(c)]) {
-      TFRec& f = mesh.F[size_t(c / 3)];
-      if (f.isUse) f.vp[c % 3] = d;
+      MeshTriangle& f = mesh.F[size_t(c / 3)];
+      if (f.used) f.vertex[c % 3] = d;
       last = c;
     }
     if (last != -1) {
@@ -183,7 +179,7 @@ void WeldVertex(ExportMesh& mesh, VertexCorners& adj, int s, int d) {
       adj.head[size_t(s)] = -1;
     }
   }
-  mesh.V[size_t(s)].isUse = false;
+  mesh.V[size_t(s)].used = false;
 }
 
 void StitchSphere(ExportMesh& mesh, int nx, int ny) {
@@ -209,16 +205,16 @@ void StitchEdges(ExportMesh& mesh, int nx, int ny, StitchType type) {
 }
 
 void DropCollapsedFaces(ExportMesh& mesh) {
-  for (TFRec& f : mesh.F) {
-    if (!f.isUse) continue;
-    if (f.vp[0] == f.vp[1] || f.vp[1] == f.vp[2] || f.vp[2] == f.vp[0]) {
-      f.isUse = false;
+  for (MeshTriangle& f : mesh.F) {
+    if (!f.used) continue;
+    if (f.vertex[0] == f.vertex[1] || f.vertex[1] == f.vertex[2] || f.vertex[2] == f.vertex[0]) {
+      f.used = false;
       f.n = {};
     }
   }
 }
 
-void BuildMeshArrays(const TLodGrid& grid, const TCellTable& cells, ExportMesh& mesh, StitchType type) {
+void BuildMeshArrays(const LodGrid& grid, const LodCells& cells, ExportMesh& mesh, StitchType type) {
   FillMeshArrays(grid, cells, mesh);
   StitchEdges(mesh, grid.nx, grid.ny, type);
   DropCollapsedFaces(mesh);
@@ -226,20 +222,20 @@ void BuildMeshArrays(const TLodGrid& grid, const TCellTable& cells, ExportMesh& 
 
 void DropUnusedVertices(ExportMesh& mesh) {
   std::vector<char> referenced(mesh.V.size(), 0);
-  for (const TFRec& f : mesh.F)
-    if (f.isUse)
-      for (int v : f.vp) referenced[size_t(v)] = 1;
+  for (const MeshTriangle& f : mesh.F)
+    if (f.used)
+      for (int v : f.vertex) referenced[size_t(v)] = 1;
   for (size_t j = 0; j < mesh.V.size(); ++j)
-    if (!referenced[j]) mesh.V[j].isUse = false;
+    if (!referenced[j]) mesh.V[j].used = false;
 }
 
 void DropUnusedTexCoords(ExportMesh& mesh) {
   std::vector<char> referenced(mesh.T.size(), 0);
-  for (const TFRec& f : mesh.F)
-    if (f.isUse)
-      for (int t : f.tp) referenced[size_t(t)] = 1;
+  for (const MeshTriangle& f : mesh.F)
+    if (f.used)
+      for (int t : f.texCoord) referenced[size_t(t)] = 1;
   for (size_t j = 0; j < mesh.T.size(); ++j)
-    if (!referenced[j]) mesh.T[j].isUse = false;
+    if (!referenced[j]) mesh.T[j].used = false;
 }
 
 void BuildCornerNormals(ExportMesh& mesh, double hardAngle) {
@@ -247,26 +243,26 @@ void BuildCornerNormals(ExportMesh& mesh, double hardAngle) {
   const size_t nv = mesh.V.size(), nf = mesh.F.size();
   // Triangles at each vertex, in triangle order (a compressed row table).
   std::vector<int> start(nv + 1, 0);
-  auto firstCorner = [](const TFRec& f, int k) {
+  auto firstCorner = [](const MeshTriangle& f, int k) {
     for (int e = 0; e < k; ++e)
-      if (f.vp[e] == f.vp[k]) return false;
+      if (f.vertex[e] == f.vertex[k]) return false;
     return true;
   };
-  for (const TFRec& f : mesh.F)
-    if (f.isUse)
+  for (const MeshTriangle& f : mesh.F)
+    if (f.used)
       for (int k = 0; k < 3; ++k)
-        if (firstCorner(f, k)) ++start[size_t(f.vp[k]) + 1];
+        if (firstCorner(f, k)) ++start[size_t(f.vertex[k]) + 1];
   for (size_t j = 0; j < nv; ++j) start[j + 1] += start[j];
   std::vector<int> list(static_cast<size_t>(start[nv]));
   std::vector<int> corner(static_cast<size_t>(start[nv]));
   {
     std::vector<int> fill(start.begin(), start.end() - 1);
     for (size_t t = 0; t < nf; ++t) {
-      const TFRec& f = mesh.F[t];
-      if (!f.isUse) continue;
+      const MeshTriangle& f = mesh.F[t];
+      if (!f.used) continue;
       for (int k = 0; k < 3; ++k) {
         if (!firstCorner(f, k)) continue;
-        const size_t at = size_t(fill[size_t(f.vp[k])]++);
+        const size_t at = size_t(fill[size_t(f.vertex[k])]++);
         list[at] = int(t);
         corner[at] = k;
       }
@@ -274,41 +270,36 @@ void BuildCornerNormals(ExportMesh& mesh, double hardAngle) {
   }
   std::vector<double> len(nf, 0.0);
   for (size_t t = 0; t < nf; ++t)
-    if (mesh.F[t].isUse) len[t] = Length(mesh.F[t].n);
+    if (mesh.F[t].used) len[t] = Length(mesh.F[t].n);
 
   mesh.N.clear();
   mesh.N.reserve(size_t(start[nv]));
   for (size_t j = 0; j < nv; ++j) {
-    if (!mesh.V[j].isUse) continue;
+    if (!mesh.V[j].used) continue;
     const int b = start[j], e = start[j + 1];
     if (b == e) {
-      mesh.V[j].isUse = false;
+      mesh.V[j].used = false;
       continue;
     }
     for (int l = b; l < e; ++l) {
-      TFRec& fl = mesh.F[size_t(list[size_t(l)])];
+      MeshTriangle& fl = mesh.F[size_t(list[size_t(l)])];
       const double ll = len[size_t(list[size_t(l)])];
       TDbl3D sum = fl.n;
       for (int m = b; m < e; ++m) {
         if (m == l) continue;
-        const TFRec& fm = mesh.F[size_t(list[size_t(m)])];
+        const MeshTriangle& fm = mesh.F[size_t(list[size_t(m)])];
         const double lens = ll * len[size_t(list[size_t(m)])];
         const double c = lens == 0 ? 1.0 : Dot(fl.n, fm.n) / lens;
         if (c >= cosH) sum = Add(sum, fm.n);
       }
-      fl.np[corner[size_t(l)]] = int(mesh.N.size());
+      fl.normal[corner[size_t(l)]] = int(mesh.N.size());
       mesh.N.push_back({true, Normalise(sum), 0});
     }
   }
 }
 
-void BuildExportMesh(const TSPCtrlState& cs, const Settings& settings, TLodGrid& grid, int level,
-                     ExportMesh& mesh) {
-  BuildExportMesh(cs, Stitching{}, settings, grid, level, mesh);
-}
-
-void BuildExportMesh(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings,
-                     TLodGrid& grid, int level, ExportMesh& mesh) {
+void BuildExportMesh(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings, LodGrid& grid,
+                     int level, ExportMesh& mesh) {
   const GridSize g = GridOf(cs);
   BuildGridMesh(cs, stitch, settings, grid, LodGridSize(level, g.GridW, g.GridH), mesh);
 }
@@ -319,11 +310,11 @@ int MergeModeOf(int optimizeMesh) {
   return optimizeMesh == kOptimizeLightest ? 1 : 0;
 }
 
-void BuildGridMesh(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings, TLodGrid& grid,
+void BuildGridMesh(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings, LodGrid& grid,
                    LodSize size, ExportMesh& mesh) {
   const int mode = MergeModeOf(settings.OptimizeMesh);
   SampleGrid(cs, stitch, grid, size);
-  TCellTable cells;
+  LodCells cells;
   InitCells(grid, cells);
   FlagDegenerateCells(grid, cells);
   if (mode != 0) {

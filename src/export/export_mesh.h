@@ -29,29 +29,28 @@ struct LodSize {
 LodSize LodGridSize(int level, int GridW, int GridH);
 
 // Fills grid with the points of the level, taken from cs.CP at the nearest
-// indices (ties to even), widened to double.
-void SampleLodGrid(const TSPCtrlState& cs, TLodGrid& grid, int level);
-// The same as the viewer builds a sculpt with these flags: when exactly one of
-// mirror and invert is set the points come from the mirrored column (the
-// texture coordinates stay), and mirror negates Y; the triangles then turn round.
-void SampleLodGrid(const TSPCtrlState& cs, const Stitching& stitch, TLodGrid& grid, int level);
+// indices (ties to even), widened to double, as the viewer builds a sculpt
+// with these flags: when exactly one of mirror and invert is set the points
+// come from the mirrored column (the texture coordinates stay), and mirror
+// negates Y; the triangles then turn round.
+void SampleLodGrid(const TSPCtrlState& cs, const Stitching& stitch, LodGrid& grid, int level);
 // The same at any size: s.nx x s.ny points spread evenly over the grid, so
 // each direction can be thinned by its own step.
-void SampleGrid(const TSPCtrlState& cs, const Stitching& stitch, TLodGrid& grid, LodSize s);
+void SampleGrid(const TSPCtrlState& cs, const Stitching& stitch, LodGrid& grid, LodSize s);
 
 // Sizes the cell table to the grid; every cell is used and covers itself.
-void InitCells(const TLodGrid& grid, TCellTable& cells);
+void InitCells(const LodGrid& grid, LodCells& cells);
 // Unuses cells whose two side edges, or whose bottom and top edges, collapse.
-void FlagDegenerateCells(const TLodGrid& grid, TCellTable& cells);
-// Sets useT1 / useT2 of used cells: a triangle without coincident corners.
-void FlagTriangles(const TLodGrid& grid, TCellTable& cells);
+void FlagDegenerateCells(const LodGrid& grid, LodCells& cells);
+// Sets firstTriangle / secondTriangle of used cells: a triangle without coincident corners.
+void FlagTriangles(const LodGrid& grid, LodCells& cells);
 
 // Step 7.1 and 7.2: one V and T record per grid point, two F records per cell
 // (set up with SetupFace when the cell's triangle is used).
-void FillMeshArrays(const TLodGrid& grid, const TCellTable& cells, ExportMesh& mesh);
-// tp = vp; drops the triangle when two corners coincide, else sets its
+void FillMeshArrays(const LodGrid& grid, const LodCells& cells, ExportMesh& mesh);
+// texCoord = vertex; drops the triangle when two corners coincide, else sets its
 // unnormalised normal normalise(b - a) x normalise(c - a).
-void SetupFace(const TArV& V, TFRec& f);
+void SetupFace(const MeshVertices& V, MeshTriangle& f);
 
 // The corners (3 * triangle + k) of used triangles that reference each vertex,
 // as linked lists, so a weld touches only the corners it rewrites.
@@ -73,8 +72,7 @@ void StitchEdges(ExportMesh& mesh, int nx, int ny, StitchType type);
 // Unuses triangles with two equal vertex indices.
 void DropCollapsedFaces(ExportMesh& mesh);
 // FillMeshArrays, StitchEdges, DropCollapsedFaces.
-void BuildMeshArrays(const TLodGrid& grid, const TCellTable& cells, ExportMesh& mesh,
-                     StitchType type = StitchType::Sphere);
+void BuildMeshArrays(const LodGrid& grid, const LodCells& cells, ExportMesh& mesh, StitchType type);
 
 // Unuses vertices that no used triangle references.
 void DropUnusedVertices(ExportMesh& mesh);
@@ -87,14 +85,11 @@ void DropUnusedTexCoords(ExportMesh& mesh);
 
 // The whole pipeline for one level (0 high .. 3 lowest), reading
 // "Hard Angle" and "Optimize Mesh" from settings. grid is reused across levels.
-void BuildExportMesh(const TSPCtrlState& cs, const Settings& settings, TLodGrid& grid, int level,
-                     ExportMesh& mesh);
-// The same for a sculpt of any stitching type: open edges stay open, normals
-// meet only across the edges the type joins.
-void BuildExportMesh(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings,
-                     TLodGrid& grid, int level, ExportMesh& mesh);
+// Open edges stay open, normals meet only across the edges the stitching type joins.
+void BuildExportMesh(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings, LodGrid& grid,
+                     int level, ExportMesh& mesh);
 // The same pipeline on a grid of the given size.
-void BuildGridMesh(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings, TLodGrid& grid,
+void BuildGridMesh(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings, LodGrid& grid,
                    LodSize size, ExportMesh& mesh);
 // The flat-cell merging mode (0, 1 or 2) an "Optimize Mesh" value builds with.
 int MergeModeOf(int optimizeMesh);

@@ -17,46 +17,46 @@ struct TDbl3D {
 };
 
 // A mesh position in control-point units; p is the number a writer assigns.
-struct TVRec {
-  bool isUse = false;
+struct MeshVertex {
+  bool used = false;
   TDbl3D v;
   int p = 0;
 };
 
 // A unit normal or the zero vector.
-struct TNRec {
-  bool isUse = false;
+struct MeshNormal {
+  bool used = false;
   TDbl3D n;
   int p = 0;
 };
 
-struct TTRec {
-  bool isUse = false;
+struct MeshTexCoord {
+  bool used = false;
   TDbl2D t;
   int p = 0;
 };
 
 // One triangle: indices into V, N and T, and its unnormalised face normal.
-struct TFRec {
-  bool isUse = false;
-  int vp[3] = {0, 0, 0};
-  int np[3] = {0, 0, 0};
-  int tp[3] = {0, 0, 0};
+struct MeshTriangle {
+  bool used = false;
+  int vertex[3] = {0, 0, 0};    // indices into V
+  int normal[3] = {0, 0, 0};    // indices into N
+  int texCoord[3] = {0, 0, 0};  // indices into T
   TDbl3D n;
 };
 
-using TArV = std::vector<TVRec>;
-using TArN = std::vector<TNRec>;
-using TArT = std::vector<TTRec>;
-using TArF = std::vector<TFRec>;
+using MeshVertices = std::vector<MeshVertex>;
+using MeshNormals = std::vector<MeshNormal>;
+using MeshTexCoords = std::vector<MeshTexCoord>;
+using MeshTriangles = std::vector<MeshTriangle>;
 
-// The export mesh. Records whose isUse is false are skipped by every step and
+// The export mesh. Records whose used is false are skipped by every step and
 // by the writers; a used triangle only points at used records.
 struct ExportMesh {
-  TArV V;
-  TArN N;
-  TArT T;
-  TArF F;
+  MeshVertices V;
+  MeshNormals N;
+  MeshTexCoords T;
+  MeshTriangles F;
 };
 
 inline constexpr int kLodGridMax = 257;
@@ -65,7 +65,7 @@ inline constexpr int kLodGridMax = 257;
 // Point (x, y) has the texture coordinate (tu[x], tv[y]): the preview's
 // coordinate of the control point it was sampled from, which runs from 1 at
 // column and row 0 down to 0 at the last ones.
-struct TLodGrid {
+struct LodGrid {
   int nx = 0;
   int ny = 0;
   std::vector<TDbl3D> pts;  // nx * ny points, row by row
@@ -86,30 +86,30 @@ struct TLodGrid {
 };
 
 // Cell (x, y) is the quad of the points (x, y) .. (x+1, y+1); it covers the
-// cells up to (ex, ey) once flat cells are merged.
-struct TCellRec {
-  bool isUse = false;
-  bool useT1 = false;
-  bool useT2 = false;
-  int ex = 0;
-  int ey = 0;
-  TDbl3D cn[2][2];  // cn[dy][dx]: corner normal of point (x+dx, y+dy)
-  TDbl3D n;         // cell normal
+// cells up to (endX, endY) once flat cells are merged.
+struct LodCell {
+  bool used = false;
+  bool firstTriangle = false;   // its first triangle is kept
+  bool secondTriangle = false;  // its second triangle is kept
+  int endX = 0;
+  int endY = 0;
+  TDbl3D cornerNormal[2][2];  // cornerNormal[dy][dx]: corner normal of point (x+dx, y+dy)
+  TDbl3D n;                   // cell normal
 };
 
 // The cells of a grid of nx x ny points: (nx-1) x (ny-1) cells.
-struct TCellTable {
+struct LodCells {
   int w = 0;
   int h = 0;
-  std::vector<TCellRec> cells;
+  std::vector<LodCell> cells;
 
   void Resize(int cw, int ch) {
     w = cw;
     h = ch;
-    cells.assign(size_t(cw) * size_t(ch), TCellRec{});
+    cells.assign(size_t(cw) * size_t(ch), LodCell{});
   }
-  TCellRec& at(int x, int y) { return cells[size_t(y) * size_t(w) + size_t(x)]; }
-  const TCellRec& at(int x, int y) const { return cells[size_t(y) * size_t(w) + size_t(x)]; }
+  LodCell& at(int x, int y) { return cells[size_t(y) * size_t(w) + size_t(x)]; }
+  const LodCell& at(int x, int y) const { return cells[size_t(y) * size_t(w) + size_t(x)]; }
 };
 
 // Small vector arithmetic on TDbl3D, written out so the order of operations

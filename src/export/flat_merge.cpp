@@ -18,10 +18,10 @@ bool IsZero(const TDbl3D& v) {
   return Near(v, TDbl3D{}, kCoincidentTol);
 }
 
-bool SameCornerNormals(const TCellRec& a, const TCellRec& b) {
+bool SameCornerNormals(const LodCell& a, const LodCell& b) {
   for (int dy = 0; dy < 2; ++dy)
     for (int dx = 0; dx < 2; ++dx)
-      if (!Near(a.cn[dy][dx], b.cn[dy][dx], kCoincidentTol)) return false;
+      if (!Near(a.cornerNormal[dy][dx], b.cornerNormal[dy][dx], kCoincidentTol)) return false;
   return true;
 }
 
@@ -31,7 +31,7 @@ bool ModeTest(int mode, const MergeQuad& m) {
 
 }  // namespace
 
-void ComputeCellNormals(const TLodGrid& grid, TCellTable& cells) {
+void ComputeCellNormals(const LodGrid& grid, LodCells& cells) {
   for (int y = 0; y < grid.ny - 1; ++y) {
     for (int x = 0; x < grid.nx - 1; ++x) {
       const TDbl3D& a = grid.p(x, y);
@@ -45,12 +45,12 @@ void ComputeCellNormals(const TLodGrid& grid, TCellTable& cells) {
   }
 }
 
-void ComputeCornerNormals(const TLodGrid& grid, TCellTable& cells, double cosH, StitchType type) {
+void ComputeCornerNormals(const LodGrid& grid, LodCells& cells, double cosH, StitchType type) {
   const int cw = grid.nx - 1, ch = grid.ny - 1;
   const bool poles = HasPoles(type);
   for (int y = poles ? 1 : 0; y <= (poles ? ch - 2 : ch - 1); ++y) {
     for (int x = 0; x < cw; ++x) {
-      TCellRec& o = cells.at(x, y);
+      LodCell& o = cells.at(x, y);
       for (int dy = 0; dy < 2; ++dy) {
         for (int dx = 0; dx < 2; ++dx) {
           const int X = x + dx, Y = y + dy;
@@ -66,7 +66,7 @@ void ComputeCornerNormals(const TLodGrid& grid, TCellTable& cells, double cosH, 
             const TDbl3D& en = cells.at(cx, cy).n;
             if (CellCosine(o.n, en) > cosH) sum = Add(sum, en);
           }
-          o.cn[dy][dx] = Normalise(sum);
+          o.cornerNormal[dy][dx] = Normalise(sum);
         }
       }
     }
@@ -89,7 +89,7 @@ bool CollinearityTest(const MergeQuad& m) {
          Near(Normalise(Sub(b0, b2)), Normalise(Sub(b1, b2)), kDirectionTol);
 }
 
-void MergeFlatCells(const TLodGrid& grid, TCellTable& cells, int mode, StitchType type) {
+void MergeFlatCells(const LodGrid& grid, LodCells& cells, int mode, StitchType type) {
   if (mode != 1 && mode != 2) return;
   const bool poles = HasPoles(type);
   const int lastCol = grid.nx - 2;                        // last cell column
@@ -98,15 +98,15 @@ void MergeFlatCells(const TLodGrid& grid, TCellTable& cells, int mode, StitchTyp
   auto P = [&](int x, int y) -> const TDbl3D& { return grid.p(x, y); };
   for (int i = 0; i <= lastCol; ++i) {
     for (int j = firstRow; j <= lastRow; ++j) {
-      const TCellRec& start = cells.at(i, j);
-      if (!start.isUse) continue;
+      const LodCell& start = cells.at(i, j);
+      if (!start.used) continue;
       // Grow down the column.
       int k = j;
       bool ok = true;
       while (k < lastRow && ok) {
         ++k;
-        const TCellRec& c = cells.at(i, k);
-        ok = c.isUse && SameCornerNormals(c, start) &&
+        const LodCell& c = cells.at(i, k);
+        ok = c.used && SameCornerNormals(c, start) &&
              ModeTest(mode,
                       {{P(i, k - 1), P(i + 1, k - 1), P(i, k), P(i + 1, k), P(i, k + 1), P(i + 1, k + 1)}});
       }
@@ -117,8 +117,8 @@ void MergeFlatCells(const TLodGrid& grid, TCellTable& cells, int mode, StitchTyp
       while (l < lastCol && ok) {
         ++l;
         for (int r = j; r <= L && ok; ++r) {
-          const TCellRec& c = cells.at(l, r);
-          ok = c.isUse && SameCornerNormals(c, start) &&
+          const LodCell& c = cells.at(l, r);
+          ok = c.used && SameCornerNormals(c, start) &&
                ModeTest(mode,
                         {{P(l - 1, r), P(l - 1, r + 1), P(l, r), P(l, r + 1), P(l + 1, r), P(l + 1, r + 1)}});
         }
@@ -126,11 +126,11 @@ void MergeFlatCells(const TLodGrid& grid, TCellTable& cells, int mode, StitchTyp
       const int C = ok ? l : l - 1;
       if (L > j || C > i) {
         for (int c = i; c <= C; ++c)
-          for (int r = j; r <= L; ++r) cells.at(c, r).isUse = false;
-        TCellRec& s = cells.at(i, j);
-        s.isUse = true;
-        s.ex = C;
-        s.ey = L;
+          for (int r = j; r <= L; ++r) cells.at(c, r).used = false;
+        LodCell& s = cells.at(i, j);
+        s.used = true;
+        s.endX = C;
+        s.endY = L;
       }
     }
   }

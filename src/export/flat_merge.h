@@ -14,14 +14,13 @@
 namespace tornex {
 
 // Sets n of every cell: the normalised sum of its two triangle normals.
-void ComputeCellNormals(const TLodGrid& grid, TCellTable& cells);
+void ComputeCellNormals(const LodGrid& grid, LodCells& cells);
 
-// Sets cn of the cells of rows 1 .. ny-3 (every row without poles): at each
+// Sets cornerNormal of the cells of rows 1 .. ny-3 (every row without poles): at each
 // corner, the normalised sum of the cell's normal and the normals of the
 // cells sharing the point (across the edges the type joins) that are alike to
 // it (cosine strictly above cosH).
-void ComputeCornerNormals(const TLodGrid& grid, TCellTable& cells, double cosH,
-                          StitchType type = StitchType::Sphere);
+void ComputeCornerNormals(const LodGrid& grid, LodCells& cells, double cosH, StitchType type);
 
 // Six points in the scan's order: a0 = q1, a1 = q3, a2 = q5 and b0 = q2,
 // b1 = q4, b2 = q6; the edge a1-b1 is the one a merge removes.
@@ -36,6 +35,6 @@ bool CollinearityTest(const MergeQuad& m);
 
 // Merges runs of alike cells (mode 1 or 2; mode 0 changes nothing). Needs
 // ComputeCornerNormals first and the degenerate cells flagged.
-void MergeFlatCells(const TLodGrid& grid, TCellTable& cells, int mode, StitchType type = StitchType::Sphere);
+void MergeFlatCells(const LodGrid& grid, LodCells& cells, int mode, StitchType type);
 
 }  // namespace tornex

@@ -13,6 +13,7 @@
 #include "export/export_text.h"
 #include "imaging/bitmap.h"
 #include "imaging/picture_error.h"
+#include "model/levels.h"
 
 namespace tornex {
 namespace {
@@ -55,11 +56,11 @@ Values ValuesOf(const ExportMesh& mesh) {
   v.t.resize(mesh.T.size());
   const auto turn = Turn;
   for (size_t i = 0; i < mesh.V.size(); ++i)
-    if (mesh.V[i].isUse) v.p[i] = turn(mesh.V[i].v);
+    if (mesh.V[i].used) v.p[i] = turn(mesh.V[i].v);
   for (size_t i = 0; i < mesh.N.size(); ++i)
-    if (mesh.N[i].isUse) v.n[i] = turn(mesh.N[i].n);
+    if (mesh.N[i].used) v.n[i] = turn(mesh.N[i].n);
   for (size_t i = 0; i < mesh.T.size(); ++i)
-    if (mesh.T[i].isUse) v.t[i] = {Fixed5Float(mesh.T[i].t.x), 1.0f - Fixed5Float(mesh.T[i].t.y) + 0.0f};
+    if (mesh.T[i].used) v.t[i] = {Fixed5Float(mesh.T[i].t.x), 1.0f - Fixed5Float(mesh.T[i].t.y) + 0.0f};
   return v;
 }
 
@@ -137,13 +138,13 @@ std::string GltfBytes(const ColladaInfo& info, const ExportMesh& mesh, const Glt
     std::unordered_map<Corner, uint32_t, CornerHash> index;
     index.reserve(mesh.F.size() * 2);
     indices.reserve(mesh.F.size() * 3);
-    for (const TFRec& f : mesh.F) {
-      if (!f.isUse) continue;
+    for (const MeshTriangle& f : mesh.F) {
+      if (!f.used) continue;
       for (int k = 0; k < 3; ++k) {
         Corner c;
-        std::memcpy(c.p, values.p[size_t(f.vp[k])].data(), sizeof c.p);
-        std::memcpy(c.n, values.n[size_t(f.np[k])].data(), sizeof c.n);
-        std::memcpy(c.t, values.t[size_t(f.tp[k])].data(), sizeof c.t);
+        std::memcpy(c.p, values.p[size_t(f.vertex[k])].data(), sizeof c.p);
+        std::memcpy(c.n, values.n[size_t(f.normal[k])].data(), sizeof c.n);
+        std::memcpy(c.t, values.t[size_t(f.texCoord[k])].data(), sizeof c.t);
         // A corner whose faces cancel has no normal; glTF needs a unit one (the
         // uploader would divide by zero): the triangle's own, else straight up.
         if (c.n[0] == 0 && c.n[1] == 0 && c.n[2] == 0) {
@@ -195,7 +196,7 @@ std::string GltfBytes(const ColladaInfo& info, const ExportMesh& mesh, const Glt
 
   const ColladaNames names = ColladaNamesOf(info.base);
   // The scale the COLLADA document prints, so both land at the same size.
-  const double scale = double(Fixed5Float(info.scale * 127.0 / 254.0));
+  const double scale = double(Fixed5Float(ExportUnitScale(info.scale)));
   std::string j;
   j.reserve(2048);
   auto num = [&](double v) { AppendNumber(j, v); };

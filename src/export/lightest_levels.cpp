@@ -31,13 +31,13 @@ double HalfDiagonal(const MeshBox& box) {
 std::vector<SurfacePoint> HighPoints(const ExportMesh& high) {
   std::vector<SurfacePoint> out;
   std::vector<char> seen(high.V.size(), 0);
-  for (const TFRec& f : high.F) {
-    if (!f.isUse) continue;
+  for (const MeshTriangle& f : high.F) {
+    if (!f.used) continue;
     SurfacePoint centre{};
     for (int k = 0; k < 3; ++k) {
-      const SurfacePoint c{high.V[size_t(f.vp[k])].v, high.T[size_t(f.tp[k])].t};
-      if (!seen[size_t(f.vp[k])]) out.push_back(c);
-      seen[size_t(f.vp[k])] = 1;
+      const SurfacePoint c{high.V[size_t(f.vertex[k])].v, high.T[size_t(f.texCoord[k])].t};
+      if (!seen[size_t(f.vertex[k])]) out.push_back(c);
+      seen[size_t(f.vertex[k])] = 1;
       centre.p = Add(centre.p, {c.p.x / 3, c.p.y / 3, c.p.z / 3});
       centre.t = {centre.t.x + c.t.x / 3, centre.t.y + c.t.y / 3};
     }
@@ -96,12 +96,12 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
   const std::vector<SurfacePoint> highPoints = HighPoints(high);
   std::vector<SurfacePoint> highCorners;  // its vertices alone
   std::vector<char> seen(high.V.size(), 0);
-  for (const TFRec& f : high.F)
-    for (int k = 0; k < 3 && f.isUse; ++k)
-      if (!seen[size_t(f.vp[k])]++)
-        highCorners.push_back({high.V[size_t(f.vp[k])].v, high.T[size_t(f.tp[k])].t});
+  for (const MeshTriangle& f : high.F)
+    for (int k = 0; k < 3 && f.used; ++k)
+      if (!seen[size_t(f.vertex[k])]++)
+        highCorners.push_back({high.V[size_t(f.vertex[k])].v, high.T[size_t(f.texCoord[k])].t});
   const GridSize g = GridOf(cs);
-  TLodGrid grid;
+  LodGrid grid;
   const MeshSimplifier simplifiers[2] = {MeshSimplifier(high, false), MeshSimplifier(high, true)};
 
   // The default export's levels are the floor: a level is replaced only by a

@@ -239,12 +239,12 @@ float DocumentFloat(double v) {
 std::vector<AssetCorner> DocumentCorners(const ExportMesh& mesh) {
   std::vector<AssetCorner> corners;
   corners.reserve(3 * mesh.F.size());
-  for (const TFRec& f : mesh.F) {
-    if (!f.isUse) continue;
+  for (const MeshTriangle& f : mesh.F) {
+    if (!f.used) continue;
     for (int k = 0; k < 3; ++k) {
-      const TDbl3D& p = mesh.V[size_t(f.vp[k])].v;
-      const TDbl3D& n = mesh.N[size_t(f.np[k])].n;
-      const TDbl2D& t = mesh.T[size_t(f.tp[k])].t;
+      const TDbl3D& p = mesh.V[size_t(f.vertex[k])].v;
+      const TDbl3D& n = mesh.N[size_t(f.normal[k])].n;
+      const TDbl2D& t = mesh.T[size_t(f.texCoord[k])].t;
       corners.push_back({{DocumentFloat(p.x), DocumentFloat(p.y), DocumentFloat(p.z)},
                          {DocumentFloat(n.x), DocumentFloat(n.y), DocumentFloat(n.z)},
                          {DocumentFloat(t.x), DocumentFloat(t.y)}});

@@ -27,10 +27,10 @@ TDbl3D Clamp(const TDbl3D& v, const MeshBox& b) {
 }
 
 // Sine of the angle at corner k of a triangle; 0 for a collapsed corner.
-double SineAt(const TArV& V, const TFRec& f, int k) {
-  const TDbl3D& p = V[size_t(f.vp[k])].v;
-  const TDbl3D a = Sub(V[size_t(f.vp[(k + 1) % 3])].v, p);
-  const TDbl3D b = Sub(V[size_t(f.vp[(k + 2) % 3])].v, p);
+double SineAt(const MeshVertices& V, const MeshTriangle& f, int k) {
+  const TDbl3D& p = V[size_t(f.vertex[k])].v;
+  const TDbl3D a = Sub(V[size_t(f.vertex[(k + 1) % 3])].v, p);
+  const TDbl3D b = Sub(V[size_t(f.vertex[(k + 2) % 3])].v, p);
   const double la = Length(a), lb = Length(b);
   if (!(la > 0) || !(lb > 0)) return 0;
   return Length(Cross(a, b)) / (la * lb);
@@ -42,47 +42,47 @@ bool AddPatch(ExportMesh& level, const ExportMesh& high, int vp, const MeshBox& 
   int best = -1, bestCorner = 0;
   double bestSine = -1;
   for (size_t t = 0; t < high.F.size(); ++t) {
-    const TFRec& f = high.F[t];
-    if (!f.isUse) continue;
+    const MeshTriangle& f = high.F[t];
+    if (!f.used) continue;
     for (int k = 0; k < 3; ++k) {
-      if (f.vp[k] != vp) continue;
+      if (f.vertex[k] != vp) continue;
       const double s = SineAt(high.V, f, k);
       if (s > bestSine) bestSine = s, best = int(t), bestCorner = k;
     }
   }
   if (best < 0) return false;
-  const TFRec& f = high.F[size_t(best)];
+  const MeshTriangle& f = high.F[size_t(best)];
   const TDbl3D& p = high.V[size_t(vp)].v;
   double shortest = 0;
   for (int e = 1; e <= 2; ++e) {
-    const double len = Length(Sub(high.V[size_t(f.vp[(bestCorner + e) % 3])].v, p));
+    const double len = Length(Sub(high.V[size_t(f.vertex[(bestCorner + e) % 3])].v, p));
     shortest = e == 1 ? len : std::min(shortest, len);
   }
   const double t = shortest > kPatchSize ? kPatchSize / shortest : 1.0;
 
-  TFRec patch;
-  patch.isUse = true;
-  const TDbl3D& nP = high.N[size_t(f.np[bestCorner])].n;
-  const TDbl2D& uvP = high.T[size_t(f.tp[bestCorner])].t;
+  MeshTriangle patch;
+  patch.used = true;
+  const TDbl3D& nP = high.N[size_t(f.normal[bestCorner])].n;
+  const TDbl2D& uvP = high.T[size_t(f.texCoord[bestCorner])].t;
   for (int k = 0; k < 3; ++k) {
     const double w = k == bestCorner ? 0.0 : t;  // weight of corner k against P
-    const TDbl3D& v = high.V[size_t(f.vp[k])].v;
-    const TDbl3D& n = high.N[size_t(f.np[k])].n;
-    const TDbl2D& uv = high.T[size_t(f.tp[k])].t;
+    const TDbl3D& v = high.V[size_t(f.vertex[k])].v;
+    const TDbl3D& n = high.N[size_t(f.normal[k])].n;
+    const TDbl2D& uv = high.T[size_t(f.texCoord[k])].t;
     // Inside the box in exact arithmetic; the clamp keeps rounding from
     // reaching past it.
     const TDbl3D pos =
         k == bestCorner ? p : Clamp(Add(p, {w * (v.x - p.x), w * (v.y - p.y), w * (v.z - p.z)}), box);
-    patch.vp[k] = int(level.V.size());
+    patch.vertex[k] = int(level.V.size());
     level.V.push_back({true, pos, 0});
-    patch.np[k] = int(level.N.size());
+    patch.normal[k] = int(level.N.size());
     level.N.push_back({true, Normalise(Add(nP, {w * (n.x - nP.x), w * (n.y - nP.y), w * (n.z - nP.z)})), 0});
-    patch.tp[k] = int(level.T.size());
+    patch.texCoord[k] = int(level.T.size());
     level.T.push_back({true, {uvP.x + w * (uv.x - uvP.x), uvP.y + w * (uv.y - uvP.y)}, 0});
   }
-  const TDbl3D& a = level.V[size_t(patch.vp[0])].v;
-  const TDbl3D& b = level.V[size_t(patch.vp[1])].v;
-  const TDbl3D& c = level.V[size_t(patch.vp[2])].v;
+  const TDbl3D& a = level.V[size_t(patch.vertex[0])].v;
+  const TDbl3D& b = level.V[size_t(patch.vertex[1])].v;
+  const TDbl3D& c = level.V[size_t(patch.vertex[2])].v;
   patch.n = Cross(Normalise(Sub(b, a)), Normalise(Sub(c, a)));
   level.F.push_back(patch);
   return true;
@@ -92,8 +92,8 @@ bool AddPatch(ExportMesh& level, const ExportMesh& high, int vp, const MeshBox& 
 
 MeshBox BoundsOf(const ExportMesh& mesh) {
   MeshBox b;
-  for (const TVRec& r : mesh.V)
-    if (r.isUse) Extend(b, r.v);
+  for (const MeshVertex& r : mesh.V)
+    if (r.used) Extend(b, r.v);
   return b;
 }
 
@@ -106,7 +106,7 @@ void ReachBox(ExportMesh& level, const ExportMesh& high, const MeshBox& box) {
       if (!have.empty && Get(side == 0 ? have.mn : have.mx, axis) == want) continue;
       // The first high vertex on that side that a triangle uses.
       for (size_t j = 0; j < high.V.size(); ++j) {
-        if (!high.V[j].isUse || Get(high.V[j].v, axis) != want) continue;
+        if (!high.V[j].used || Get(high.V[j].v, axis) != want) continue;
         if (!AddPatch(level, high, int(j), box)) continue;
         for (size_t k = level.V.size() - 3; k < level.V.size(); ++k) Extend(have, level.V[k].v);
         break;
@@ -117,7 +117,7 @@ void ReachBox(ExportMesh& level, const ExportMesh& high, const MeshBox& box) {
 
 int UsedTriangleCount(const ExportMesh& mesh) {
   int n = 0;
-  for (const TFRec& f : mesh.F) n += f.isUse ? 1 : 0;
+  for (const MeshTriangle& f : mesh.F) n += f.used ? 1 : 0;
   return n;
 }
 
@@ -128,19 +128,19 @@ int UploaderVertexCount(const ExportMesh& mesh) {
   auto digits = [](double v) { return int64_t(std::nearbyint(v * 1e5)); };
   const size_t nv = mesh.V.size();
   std::vector<int> start(nv + 1, 0);
-  for (const TFRec& f : mesh.F)
-    if (f.isUse)
-      for (int v : f.vp) ++start[size_t(v) + 1];
+  for (const MeshTriangle& f : mesh.F)
+    if (f.used)
+      for (int v : f.vertex) ++start[size_t(v) + 1];
   for (size_t j = 0; j < nv; ++j) start[j + 1] += start[j];
   std::vector<Key> keys(static_cast<size_t>(start[nv]));
   std::vector<int> fill(start.begin(), start.end() - 1);
-  for (const TFRec& f : mesh.F) {
-    if (!f.isUse) continue;
+  for (const MeshTriangle& f : mesh.F) {
+    if (!f.used) continue;
     for (int k = 0; k < 3; ++k) {
-      const TDbl3D& n = mesh.N[size_t(f.np[k])].n;
-      const TDbl2D& t = mesh.T[size_t(f.tp[k])].t;
-      keys[size_t(fill[size_t(f.vp[k])]++)] = {digits(n.x), digits(n.y), digits(n.z), digits(t.x),
-                                               digits(t.y)};
+      const TDbl3D& n = mesh.N[size_t(f.normal[k])].n;
+      const TDbl2D& t = mesh.T[size_t(f.texCoord[k])].t;
+      keys[size_t(fill[size_t(f.vertex[k])]++)] = {digits(n.x), digits(n.y), digits(n.z), digits(t.x),
+                                                   digits(t.y)};
     }
   }
   int count = 0;

@@ -9,7 +9,7 @@ template <typename Rec>
 int NumberUsed(std::vector<Rec>& recs) {
   int k = 0;
   for (Rec& r : recs)
-    if (r.isUse) r.p = ++k;
+    if (r.used) r.p = ++k;
   return k;
 }
 
@@ -37,7 +37,7 @@ ObjFiles ObjFilesText(const std::string& path, const std::string& textureFile, E
 
   const int vertices = NumberUsed(mesh.V);
   long long faces = 0;
-  for (const TFRec& f : mesh.F) faces += f.isUse ? 1 : 0;
+  for (const MeshTriangle& f : mesh.F) faces += f.used ? 1 : 0;
   NumberUsed(mesh.T);
   NumberUsed(mesh.N);
 
@@ -50,31 +50,31 @@ ObjFiles ObjFilesText(const std::string& path, const std::string& textureFile, E
   o += " vertices, ";
   AppendInt(o, faces);
   o += " faces\r\n";
-  for (const TVRec& r : mesh.V) {
-    if (!r.isUse) continue;
+  for (const MeshVertex& r : mesh.V) {
+    if (!r.used) continue;
     const double c[3] = {r.v.x, r.v.y, r.v.z};
     AppendCoords(o, "v", c, 3);
   }
-  for (const TTRec& r : mesh.T) {
-    if (!r.isUse) continue;
+  for (const MeshTexCoord& r : mesh.T) {
+    if (!r.used) continue;
     const double c[2] = {r.t.x, r.t.y};
     AppendCoords(o, "vt", c, 2);
   }
-  for (const TNRec& r : mesh.N) {
-    if (!r.isUse) continue;
+  for (const MeshNormal& r : mesh.N) {
+    if (!r.used) continue;
     const double c[3] = {r.n.x, r.n.y, r.n.z};
     AppendCoords(o, "vn", c, 3);
   }
-  for (const TFRec& f : mesh.F) {
-    if (!f.isUse) continue;
+  for (const MeshTriangle& f : mesh.F) {
+    if (!f.used) continue;
     o += 'f';
     for (int k = 0; k < 3; ++k) {
       o += ' ';
-      AppendInt(o, mesh.V[size_t(f.vp[k])].p);
+      AppendInt(o, mesh.V[size_t(f.vertex[k])].p);
       o += '/';
-      AppendInt(o, mesh.T[size_t(f.tp[k])].p);
+      AppendInt(o, mesh.T[size_t(f.texCoord[k])].p);
       o += '/';
-      AppendInt(o, mesh.N[size_t(f.np[k])].p);
+      AppendInt(o, mesh.N[size_t(f.normal[k])].p);
     }
     o += "\r\n";
   }

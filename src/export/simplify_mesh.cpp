@@ -11,17 +11,17 @@
 namespace tornex {
 
 MeshSimplifier::MeshSimplifier(const ExportMesh& high, bool keepCreases) : high_(high) {
-  // One simplifier vertex per distinct corner; positions stay shared through vp.
+  // One simplifier vertex per distinct corner; positions stay shared through the vertex indices.
   std::map<std::tuple<int, int, int>, unsigned> vertexOf;
-  for (const TFRec& f : high.F) {
-    if (!f.isUse) continue;
+  for (const MeshTriangle& f : high.F) {
+    if (!f.used) continue;
     for (int k = 0; k < 3; ++k) {
-      const auto key = std::make_tuple(f.vp[k], f.tp[k], keepCreases ? f.np[k] : 0);
+      const auto key = std::make_tuple(f.vertex[k], f.texCoord[k], keepCreases ? f.normal[k] : 0);
       auto [it, added] = vertexOf.try_emplace(key, unsigned(vpOf_.size()));
       if (added) {
-        vpOf_.push_back(f.vp[k]);
-        tpOf_.push_back(f.tp[k]);
-        const TDbl3D& v = high.V[size_t(f.vp[k])].v;
+        vpOf_.push_back(f.vertex[k]);
+        tpOf_.push_back(f.texCoord[k]);
+        const TDbl3D& v = high.V[size_t(f.vertex[k])].v;
         positions_.insert(positions_.end(), {float(v.x), float(v.y), float(v.z)});
       }
       indices_.push_back(it->second);
@@ -42,14 +42,14 @@ double MeshSimplifier::Simplify(double maxError, int targetTriangles, double har
 
   out.V = high_.V;
   out.T = high_.T;
-  for (TVRec& r : out.V) r.isUse = true;
-  for (TTRec& r : out.T) r.isUse = true;
+  for (MeshVertex& r : out.V) r.used = true;
+  for (MeshTexCoord& r : out.T) r.used = true;
   for (size_t i = 0; i + 2 < kept.size(); i += 3) {
-    TFRec f;
-    for (int k = 0; k < 3; ++k) f.vp[k] = vpOf_[kept[i + size_t(k)]];
+    MeshTriangle f;
+    for (int k = 0; k < 3; ++k) f.vertex[k] = vpOf_[kept[i + size_t(k)]];
     SetupFace(out.V, f);  // the normal, and drops a triangle that collapsed
-    for (int k = 0; k < 3; ++k) f.tp[k] = tpOf_[kept[i + size_t(k)]];
-    if (f.isUse) out.F.push_back(f);
+    for (int k = 0; k < 3; ++k) f.texCoord[k] = tpOf_[kept[i + size_t(k)]];
+    if (f.used) out.F.push_back(f);
   }
   DropUnusedVertices(out);
   BuildCornerNormals(out, hardAngle);

@@ -72,10 +72,10 @@ double SignedWrappedShift(double a, double b) {
 
 template <class Fn>
 void ForEachTriangle(const ExportMesh& mesh, Fn fn) {
-  for (const TFRec& f : mesh.F) {
-    if (!f.isUse) continue;
+  for (const MeshTriangle& f : mesh.F) {
+    if (!f.used) continue;
     SurfacePoint q[3];
-    for (int k = 0; k < 3; ++k) q[k] = {mesh.V[size_t(f.vp[k])].v, mesh.T[size_t(f.tp[k])].t};
+    for (int k = 0; k < 3; ++k) q[k] = {mesh.V[size_t(f.vertex[k])].v, mesh.T[size_t(f.texCoord[k])].t};
     fn(q);
   }
 }
@@ -87,11 +87,11 @@ std::vector<char> TexturePoles(const ExportMesh& mesh) {
   std::vector<char> pole(mesh.V.size(), 0);
   std::vector<TDbl2D> first(mesh.V.size());
   std::vector<char> seen(mesh.V.size(), 0);
-  for (const TFRec& f : mesh.F) {
-    if (!f.isUse) continue;
+  for (const MeshTriangle& f : mesh.F) {
+    if (!f.used) continue;
     for (int k = 0; k < 3; ++k) {
-      const size_t v = size_t(f.vp[k]);
-      const TDbl2D& t = mesh.T[size_t(f.tp[k])].t;
+      const size_t v = size_t(f.vertex[k]);
+      const TDbl2D& t = mesh.T[size_t(f.texCoord[k])].t;
       if (!seen[v]) {
         seen[v] = 1;
         first[v] = t;
@@ -107,10 +107,10 @@ std::vector<char> TexturePoles(const ExportMesh& mesh) {
 // whether every point was visited.
 template <class Fn>
 bool ForEachSurfacePoint(const ExportMesh& mesh, double spacing, Fn fn) {
-  for (const TFRec& f : mesh.F) {
-    if (!f.isUse) continue;
+  for (const MeshTriangle& f : mesh.F) {
+    if (!f.used) continue;
     SurfacePoint q[3];
-    for (int k = 0; k < 3; ++k) q[k] = {mesh.V[size_t(f.vp[k])].v, mesh.T[size_t(f.tp[k])].t};
+    for (int k = 0; k < 3; ++k) q[k] = {mesh.V[size_t(f.vertex[k])].v, mesh.T[size_t(f.texCoord[k])].t};
     const double edge =
         std::max({Length(Sub(q[1].p, q[0].p)), Length(Sub(q[2].p, q[1].p)), Length(Sub(q[0].p, q[2].p))});
     const int n = std::clamp(int(std::ceil(edge / spacing)), 1, 256);
@@ -158,15 +158,15 @@ std::vector<SurfacePoint> SampleSurface(const ExportMesh& mesh, double spacing) 
 SurfaceLocator::SurfaceLocator(const ExportMesh& mesh) {
   const std::vector<char> pole = TexturePoles(mesh);
   double area = 0, uvArea = 0;
-  for (const TFRec& f : mesh.F) {
-    if (!f.isUse) continue;
+  for (const MeshTriangle& f : mesh.F) {
+    if (!f.used) continue;
     Tri t;
     TDbl3D* p[3] = {&t.a, &t.b, &t.c};
     TDbl2D* uv[3] = {&t.ta, &t.tb, &t.tc};
     for (int k = 0; k < 3; ++k) {
-      *p[k] = mesh.V[size_t(f.vp[k])].v;
-      *uv[k] = mesh.T[size_t(f.tp[k])].t;
-      t.atPole = t.atPole || pole[size_t(f.vp[k])];
+      *p[k] = mesh.V[size_t(f.vertex[k])].v;
+      *uv[k] = mesh.T[size_t(f.texCoord[k])].t;
+      t.atPole = t.atPole || pole[size_t(f.vertex[k])];
     }
     // [b - a, c - a] = [dPdu, dPdv] [tb - ta, tc - ta]
     const double u1 = t.tb.x - t.ta.x, v1 = t.tb.y - t.ta.y, u2 = t.tc.x - t.ta.x, v2 = t.tc.y - t.ta.y;

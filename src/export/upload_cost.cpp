@@ -1,6 +1,7 @@
 #include "export/upload_cost.h"
 
 #include "export/export_driver.h"
+#include "model/levels.h"
 
 namespace tornex {
 
@@ -10,14 +11,14 @@ const char* LevelName(int level) {
 }
 
 float DocumentNodeScale(double exportScale) {
-  return DocumentFloat(exportScale * 127.0 / 254.0);
+  return DocumentFloat(ExportUnitScale(exportScale));
 }
 
 float InWorldRadius(const ExportMesh& high, double exportScale) {
   bool any = false;
   float mn[3] = {0, 0, 0}, mx[3] = {0, 0, 0};
-  for (const TVRec& r : high.V) {
-    if (!r.isUse) continue;
+  for (const MeshVertex& r : high.V) {
+    if (!r.used) continue;
     const float c[3] = {DocumentFloat(r.v.x), DocumentFloat(r.v.y), DocumentFloat(r.v.z)};
     for (int k = 0; k < 3; ++k) {
       if (!any || c[k] < mn[k]) mn[k] = c[k];
@@ -66,10 +67,6 @@ bool PassesUploaderChecks(const UploadCost& cost) {
       return false;
   }
   return true;
-}
-
-UploadCost EstimateUploadCost(const TSPCtrlState& cs, const Settings& settings) {
-  return EstimateUploadCost(cs, Stitching{}, settings);
 }
 
 UploadCost EstimateUploadCost(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings) {

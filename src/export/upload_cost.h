@@ -71,8 +71,6 @@ bool PassesUploaderChecks(const UploadCost& cost);
 // four levels with "Save LOD", else the high level alone, built as the export
 // builds them, with each level's error. Throws NothingToExport when the
 // export would be refused.
-UploadCost EstimateUploadCost(const TSPCtrlState& cs, const Settings& settings);
-// The same for a sculpt of any stitching type and flags (the form above is the sphere's).
 UploadCost EstimateUploadCost(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings);
 
 }  // namespace tornex

@@ -150,22 +150,8 @@ std::string FormatOpenGridObj(const TSPCtrlState& s, const Stitching& st) {
   return out;
 }
 
-}  // namespace
-
-std::string FormatGridObj(const TSPCtrlState& s, const Stitching& st) {
-  if (st.Type != StitchType::Sphere) return FormatOpenGridObj(s, st);
-  std::string out = FormatGridObj(s);
-  if (st.Mirror || st.Invert) {
-    std::string line = "# stitching sphere " + std::string(AspectRatioName(s.AR));
-    if (st.Mirror) line += " mirror";
-    if (st.Invert) line += " invert";
-    line += "\r\n";
-    out.insert(out.find("\r\n") + 2, line);
-  }
-  return out;
-}
-
-std::string FormatGridObj(const TSPCtrlState& s) {
+// A sphere as spheres were always written: poles once, no stitching line.
+std::string FormatSphereGridObj(const TSPCtrlState& s) {
   const GridSize g = GridOf(s);
   const int a = g.GridW - 1, R = g.GridH - 2;
   std::string out;
@@ -190,6 +176,21 @@ std::string FormatGridObj(const TSPCtrlState& s) {
       face(v(r, i), v(r + 1, i + 1), v(r + 1, i));
     }
   for (int i = 0; i < a; ++i) face(v(R - 1, i), a * R + 2, v(R - 1, i - 1));
+  return out;
+}
+
+}  // namespace
+
+std::string FormatGridObj(const TSPCtrlState& s, const Stitching& st) {
+  if (st.Type != StitchType::Sphere) return FormatOpenGridObj(s, st);
+  std::string out = FormatSphereGridObj(s);
+  if (st.Mirror || st.Invert) {
+    std::string line = "# stitching sphere " + std::string(AspectRatioName(s.AR));
+    if (st.Mirror) line += " mirror";
+    if (st.Invert) line += " invert";
+    line += "\r\n";
+    out.insert(out.find("\r\n") + 2, line);
+  }
   return out;
 }
 

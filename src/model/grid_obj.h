@@ -20,9 +20,7 @@ namespace tornex {
 // comments another program may add, and keeps a huge file from being read at all.
 inline constexpr size_t kMaxGridObjBytes = size_t(8) << 20;
 
-// The whole file text for the current grid (CR LF lines, "." decimals); the
-// form without a stitching writes a sphere.
-std::string FormatGridObj(const TSPCtrlState& s);
+// The whole file text for the current grid (CR LF lines, "." decimals).
 std::string FormatGridObj(const TSPCtrlState& s, const Stitching& stitch);
 
 struct GridObjReadResult {

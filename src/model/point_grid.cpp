@@ -18,7 +18,7 @@ int ColumnAt(int x, const GridSize& g) {
 }
 
 // Column of the flag that stands for grid column i: a joined seam's flags live in column 0.
-int FlagColumn(int i, const GridSize& g, StitchType type = StitchType::Sphere) {
+int FlagColumn(int i, const GridSize& g, StitchType type) {
   return JoinsSeam(type) && i == g.GridW - 1 ? 0 : i;
 }
 // Row of the flag that stands for grid row j: a torus's last row is its first.
@@ -28,16 +28,12 @@ int FlagRow(int j, const GridSize& g, StitchType type) {
 
 }  // namespace
 
-PixelSize PointGridViewSize(const GridSize& g) {
-  return PointGridViewSize(g, StitchType::Sphere);
-}
-
 PixelSize PointGridViewSize(const GridSize& g, StitchType type) {
   return {kPointCellPitch * PointGridViewColumns(g, type) + 1, kPointCellPitch * g.GridH + 1};
 }
 
 int PointLevel(float c) {
-  return RoundEvenF(static_cast<float>(127.0 + 127.0 * c));
+  return RoundEvenF(static_cast<float>(LevelOf<double>(c)));
 }
 
 Levels PointLevels(const TSPCtrlState& s, int column, int row) {
@@ -49,12 +45,8 @@ int LevelFromText(std::string_view text) {
   int v = 0;
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-  if (ec != std::errc() || ptr != end || text.empty()) return 127;
+  if (ec != std::errc() || ptr != end || text.empty()) return kLevelScale;  // coordinate 0
   return v;
-}
-
-void ClickSelect(TSPCtrlState& s, int x, int y, bool toggle) {
-  ClickSelect(s, x, y, toggle, StitchType::Sphere);
 }
 
 void ClickSelect(TSPCtrlState& s, int x, int y, bool toggle, StitchType type) {
@@ -79,10 +71,6 @@ void ClickSelect(TSPCtrlState& s, int x, int y, bool toggle, StitchType type) {
 // loop did to column 0 of the pole row; since SyncSeams spreads column 0 along
 // the pole rows, a pole ends up inverted unless the columns reach exactly one
 // of column 0 and the seam.
-void RangeSelect(TSPCtrlState& s, int x0, int y0, int x1, int y1, bool toggle) {
-  RangeSelect(s, x0, y0, x1, y1, toggle, StitchType::Sphere);
-}
-
 void RangeSelect(TSPCtrlState& s, int x0, int y0, int x1, int y1, bool toggle, StitchType type) {
   const GridSize g = GridOf(s);
   const int last = g.GridH - 1;
@@ -107,7 +95,8 @@ void RangeSelect(TSPCtrlState& s, int x0, int y0, int x1, int y1, bool toggle, S
 
 void NudgeSelected(TSPCtrlState& s, int dx, int dy, int dz) {
   const GridSize g = GridOf(s);
-  const long double ox = dx / 127.0L, oy = dy / 127.0L, oz = dz / 127.0L;
+  const long double ox = LevelsToCoord<long double>(dx), oy = LevelsToCoord<long double>(dy),
+                    oz = LevelsToCoord<long double>(dz);
   for (int i = 0; i < g.GridW; ++i)
     for (int j = 0; j < g.GridH; ++j) {
       if (!s.SP[i][j]) continue;
@@ -120,9 +109,9 @@ void NudgeSelected(TSPCtrlState& s, int dx, int dy, int dz) {
 
 void SetSelectedLevels(TSPCtrlState& s, Levels l) {
   const GridSize g = GridOf(s);
-  const TVector3f v{ClampUnit(static_cast<float>((l.X - 127) / 127.0L)),
-                    ClampUnit(static_cast<float>((l.Y - 127) / 127.0L)),
-                    ClampUnit(static_cast<float>((l.Z - 127) / 127.0L))};
+  const TVector3f v{ClampUnit(static_cast<float>(CoordOfLevel<long double>(l.X))),
+                    ClampUnit(static_cast<float>(CoordOfLevel<long double>(l.Y))),
+                    ClampUnit(static_cast<float>(CoordOfLevel<long double>(l.Z)))};
   for (int i = 0; i < g.GridW; ++i)
     for (int j = 0; j < g.GridH; ++j)
       if (s.SP[i][j]) s.CP[i][j] = v;

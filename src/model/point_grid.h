@@ -28,10 +28,6 @@ struct PixelSize {
   friend bool operator==(const PixelSize&, const PixelSize&) = default;
 };
 // 19 (GridW - 1) + 1 by 19 GridH + 1 pixels.
-PixelSize PointGridViewSize(const GridSize& g);
-inline int PointGridViewColumns(const GridSize& g) {
-  return g.GridW - 1;
-}
 // Where the type leaves the side open (a plane), grid column 0 is a point of
 // its own: it gets view column GridW - 1, one column more than the sphere's.
 inline int PointGridViewColumns(const GridSize& g, StitchType type) {
@@ -68,18 +64,15 @@ int LevelFromText(std::string_view text);
 
 // --- Selection gestures (view pixels) --------------------------------------------
 
-// Selects the point under (x, y); a pole cell selects the pole, the seam column
-// column 0. With toggle its flag is inverted, otherwise it becomes the only
-// selected point. Outside the grid nothing changes. Ends with SyncSeams.
-void ClickSelect(TSPCtrlState& s, int x, int y, bool toggle);
-// The same for a stitching type: poles only on a sphere, the seam column's
-// flags in column 0 where the seam is joined, a torus's last row in its first;
-// ends with SyncSeams for that type. On a plane the view has one column more,
-// the last showing grid column 0.
+// Selects the point under (x, y); with toggle its flag is inverted, otherwise
+// it becomes the only selected point. Outside the grid nothing changes. A pole
+// cell selects the pole (poles only on a sphere), the seam column's flags live
+// in column 0 where the seam is joined, a torus's last row in its first; ends
+// with SyncSeams for the type. On a plane the view has one column more, the
+// last showing grid column 0.
 void ClickSelect(TSPCtrlState& s, int x, int y, bool toggle, StitchType type);
 // Selects (or with toggle inverts) the points of the cells the rectangle
 // touches; see the .cpp for how the poles and the seam take part. Ends with SyncSeams.
-void RangeSelect(TSPCtrlState& s, int x0, int y0, int x1, int y1, bool toggle);
 void RangeSelect(TSPCtrlState& s, int x0, int y0, int x1, int y1, bool toggle, StitchType type);
 
 // --- Edits of the selected points -------------------------------------------------

@@ -6,10 +6,6 @@
 
 namespace tornex {
 
-void BuildPreviewMesh(const TSPCtrlState& s, int lodStep, PreviewMesh& mesh) {
-  BuildPreviewMesh(s, Stitching{}, lodStep, mesh);
-}
-
 void BuildPreviewMesh(const TSPCtrlState& s, const Stitching& stitch, int lodStep, PreviewMesh& mesh) {
   const GridSize g = GridOf(s);
   const int step = (lodStep == 2 || lodStep == 4) ? lodStep : 1;
@@ -97,10 +93,6 @@ void BuildPreviewMesh(const TSPCtrlState& s, const Stitching& stitch, int lodSte
     float* q = N + 3 * k;
     unit(q[0], q[1], q[2]);
   }
-}
-
-void RefreshPreview(TSPCtrlState& s, int lodStep, PreviewMesh& mesh) {
-  RefreshPreview(s, Stitching{}, lodStep, mesh);
 }
 
 void RefreshPreview(TSPCtrlState& s, const Stitching& stitch, int lodStep, PreviewMesh& mesh) {

@@ -28,10 +28,8 @@ struct PreviewMesh {
 // mesh is as it always was. Mirror and invert act as in the viewer: exactly
 // one of them walks the columns backwards (turning the triangles round), and
 // mirror also negates Y.
-void BuildPreviewMesh(const TSPCtrlState& s, int lodStep, PreviewMesh& mesh);
 void BuildPreviewMesh(const TSPCtrlState& s, const Stitching& stitch, int lodStep, PreviewMesh& mesh);
 // CopyCPToDP, then BuildPreviewMesh: the step every completed change runs.
-void RefreshPreview(TSPCtrlState& s, int lodStep, PreviewMesh& mesh);
 void RefreshPreview(TSPCtrlState& s, const Stitching& stitch, int lodStep, PreviewMesh& mesh);
 
 }  // namespace tornex

@@ -48,7 +48,7 @@ void InitSculpt(TSPCtrlState& s, int32_t AR) {
 }
 
 void MakeInitialShape(TControlPoints& grid, const GridSize& g) {
-  const double R = 96.0 / 127.0;
+  const double R = 96.0 / kLevelScale;  // the initial radius: 96 levels
   const int C = g.CapRows;
   const int last = g.GridH - 1;
   for (int i = 0; i < g.GridW; ++i) {
@@ -68,10 +68,6 @@ void ClearSelection(TSelectedPoints& sp, const GridSize& g) {
   for (int i = 0; i < g.GridW; ++i) std::memset(sp[i], 0, size_t(g.GridH));
 }
 
-void SelectAllPoints(TSPCtrlState& s) {
-  SelectAllPoints(s, StitchType::Sphere);
-}
-
 void SelectAllPoints(TSPCtrlState& s, StitchType type) {
   const GridSize g = GridOf(s);
   for (int i = 0; i < g.GridW; ++i) std::memset(s.SP[i], 1, size_t(g.GridH));
@@ -79,7 +75,10 @@ void SelectAllPoints(TSPCtrlState& s, StitchType type) {
   CopyCPToDP(s);
 }
 
-void SyncSeams(TSPCtrlState& s) {
+namespace {
+
+// The sphere's seams: the seam column and both pole rows.
+void SyncSphereSeams(TSPCtrlState& s) {
   const GridSize g = GridOf(s);
   const int W = g.GridW, last = g.GridH - 1;
   std::memcpy(s.SP[W - 1], s.SP[0], size_t(last));
@@ -110,9 +109,11 @@ void SyncSeams(TSPCtrlState& s) {
     s.GP = {0, 0, 0};
 }
 
+}  // namespace
+
 void SyncSeams(TSPCtrlState& s, StitchType type) {
   if (type == StitchType::Sphere) {
-    SyncSeams(s);
+    SyncSphereSeams(s);
     return;
   }
   const GridSize g = GridOf(s);
@@ -153,7 +154,7 @@ void CopyCPToDP(TSPCtrlState& s) {
 
 void SnapSelected(TSPCtrlState& s, int grid) {
   const GridSize g = GridOf(s);
-  const float step = static_cast<float>(grid / 127.0);
+  const float step = static_cast<float>(LevelsToCoord<double>(grid));
   auto snap = [step](float& c) {
     const float q = static_cast<float>(double(c) / double(step));
     c = static_cast<float>(std::nearbyint(double(q)) * double(step));
@@ -199,12 +200,8 @@ void FitGrid(TControlPoints& grid, const GridSize& g) {
 }
 
 int ViewPos(double c, int zoom) {
-  const long double v = (127.0L * c + 127.0L) * zoom;
+  const long double v = LevelOf<long double>(c) * zoom;
   return RoundEvenF(static_cast<float>(v));
-}
-
-float InvLevel(double c) {
-  return static_cast<float>(127.0 - 127.0 * c);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "model/levels.h"
 #include "model/stitching.h"
 #include "tornex/plugin.h"
 
@@ -40,15 +41,12 @@ std::unique_ptr<TSPCtrlState> NewSculptState();
 void InitSculpt(TSPCtrlState& s, int32_t AR);
 void MakeInitialShape(TControlPoints& grid, const GridSize& g);
 void ClearSelection(TSelectedPoints& sp, const GridSize& g);
-void SelectAllPoints(TSPCtrlState& s);
-// The same in a document of that stitching type (the form above is the sphere's).
 void SelectAllPoints(TSPCtrlState& s, StitchType type);
 // Copies what the stitching type joins from the points that stand for it, and
 // recounts Count and GP over the distinct points. Sphere: the seam column from
 // column 0 and both pole rows from their column-0 point. Cylinder: the seam
 // column only. Torus: the seam column and the last row from the first. Plane:
-// nothing is copied. The form without a type is the sphere's.
-void SyncSeams(TSPCtrlState& s);
+// nothing is copied.
 void SyncSeams(TSPCtrlState& s, StitchType type);
 void CopyCPToDP(TSPCtrlState& s);
 // Rounds every selected coordinate to the nearest multiple of grid / 127.
@@ -60,8 +58,6 @@ void FitGrid(TControlPoints& grid, const GridSize& g);
 
 // Pixel position of coordinate c in a profile editor's view at the given zoom.
 int ViewPos(double c, int zoom);
-// The level of c on an inverted axis: 127 - 127 c.
-float InvLevel(double c);
 
 char ColumnLabel(int n, const GridSize& g);
 char RowLabel(int n, const GridSize& g);

@@ -29,11 +29,10 @@ uint8_t EncodeLevel(double level) {
   return static_cast<uint8_t>(m);
 }
 
-// (channel - 127) / 127, or (127 - channel) / 127 for the inverted red; written
-// as such so that level 127 reads as +0, never -0.
+// The inverted red is read as such, not negated, so that level 127 reads as +0, never -0.
 float DecodeLevel(int channel, bool inverted) {
-  const long double d = inverted ? 127.0L - channel : channel - 127.0L;
-  return static_cast<float>(d / 127);
+  return static_cast<float>(inverted ? CoordOfInvLevel<long double>(channel)
+                                     : CoordOfLevel<long double>(channel));
 }
 
 // Fills a grid point from the pixel at (x, y).
@@ -231,9 +230,9 @@ TVCLBitmapEx MakeSculptMapPicture(const TSPCtrlState& s, const Settings& setting
       const int k = (x + half) / a;
       const TVector3f& v = s.CP[g.GridW - 1 - k][j];
       const double X = FiniteOrZero(v.X), Y = FiniteOrZero(v.Y), Z = FiniteOrZero(v.Z);
-      p[0] = EncodeLevel(127.0 + 127.0 * Z);
-      p[1] = EncodeLevel(127.0 + 127.0 * X);
-      p[2] = EncodeLevel(127.0 - 127.0 * Y);
+      p[0] = EncodeLevel(LevelOf<double>(Z));
+      p[1] = EncodeLevel(LevelOf<double>(X));
+      p[2] = EncodeLevel(InvLevelOf<double>(Y));
       p[3] = alpha;
     }
   }
@@ -330,10 +329,6 @@ ViewerGrid ViewerGridOf(int width, int height) {
   const int columns = std::max(vertices / rows, 4);
   rows = vertices / columns;
   return {columns, rows};
-}
-
-SculptMapReadResult ReadSculptMapPicture(TSPCtrlState& s, const TVCLBitmapEx& pic, bool blenderLayout) {
-  return ReadSculptMapPicture(s, pic, blenderLayout, StitchType::Sphere);
 }
 
 SculptMapReadResult ReadSculptMapPicture(TSPCtrlState& s, const TVCLBitmapEx& pic, bool blenderLayout,

@@ -102,9 +102,7 @@ std::string GammaNote(double gamma);
 // Coarseness-th point as the viewer reads it on its coarser grid and the
 // points between on the viewer's triangles, whatever blenderLayout says.
 // SP, Count, GP and DP are left alone. A picture that fits no layout leaves AR
-// as it was and writes the initial cylinder at that size. The form without a
-// type reads a sphere.
-SculptMapReadResult ReadSculptMapPicture(TSPCtrlState& s, const TVCLBitmapEx& picture, bool blenderLayout);
+// as it was and writes the initial cylinder at that size.
 SculptMapReadResult ReadSculptMapPicture(TSPCtrlState& s, const TVCLBitmapEx& picture, bool blenderLayout,
                                          StitchType type);
 // Reads a decoded map: with no type given, as the type it carries or, for a

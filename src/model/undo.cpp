@@ -8,7 +8,7 @@
 namespace tornex {
 namespace {
 
-void RestoreSnapshot(const TUBufSlot& slot, TSPCtrlState& s, Stitching* stitch) {
+void RestoreSnapshot(const UndoSnapshot& slot, TSPCtrlState& s, Stitching* stitch) {
   if (stitch) *stitch = slot.Stitch;
   s.AR = slot.AR;
   const GridSize g = GridSizeOf(slot.AR);
@@ -25,39 +25,39 @@ void RestoreSnapshot(const TUBufSlot& slot, TSPCtrlState& s, Stitching* stitch) 
 
 }  // namespace
 
-void ResetHistory(TUBuf& u, const TSPCtrlState& s, const Stitching& stitch) {
-  std::memset(u.b, 0, sizeof u.b);
-  u.p0 = 0;
-  u.p1 = 0;
-  TakeSnapshot(u.d[0], s, stitch);
+void ResetHistory(UndoHistory& u, const TSPCtrlState& s, const Stitching& stitch) {
+  std::memset(u.filled, 0, sizeof u.filled);
+  u.current = 0;
+  u.newest = 0;
+  TakeSnapshot(u.snapshots[0], s, stitch);
 }
 
-void PushSnapshot(TUBuf& u, const TSPCtrlState& s, const Stitching& stitch) {
-  u.p0 = (u.p0 + 1) % kUndoSlots;
-  u.p1 = u.p0;
-  TakeSnapshot(u.d[u.p0], s, stitch);
-  u.b[u.p0] = 1;
+void PushSnapshot(UndoHistory& u, const TSPCtrlState& s, const Stitching& stitch) {
+  u.current = (u.current + 1) % kUndoSlots;
+  u.newest = u.current;
+  TakeSnapshot(u.snapshots[u.current], s, stitch);
+  u.filled[u.current] = 1;
 }
 
-void UndoStep(TUBuf& u, TSPCtrlState& s, Stitching* stitch) {
-  u.p0 = (u.p0 + kUndoSlots - 1) % kUndoSlots;
-  RestoreSnapshot(u.d[u.p0], s, stitch);
+void UndoStep(UndoHistory& u, TSPCtrlState& s, Stitching* stitch) {
+  u.current = (u.current + kUndoSlots - 1) % kUndoSlots;
+  RestoreSnapshot(u.snapshots[u.current], s, stitch);
 }
 
-void RedoStep(TUBuf& u, TSPCtrlState& s, Stitching* stitch) {
-  u.p0 = (u.p0 + 1) % kUndoSlots;
-  RestoreSnapshot(u.d[u.p0], s, stitch);
+void RedoStep(UndoHistory& u, TSPCtrlState& s, Stitching* stitch) {
+  u.current = (u.current + 1) % kUndoSlots;
+  RestoreSnapshot(u.snapshots[u.current], s, stitch);
 }
 
-bool CanUndo(const TUBuf& u) {
-  return u.b[u.p0] != 0 && (u.p0 + kUndoSlots - 1) % kUndoSlots != u.p1;
+bool CanUndo(const UndoHistory& u) {
+  return u.filled[u.current] != 0 && (u.current + kUndoSlots - 1) % kUndoSlots != u.newest;
 }
 
-bool CanRedo(const TUBuf& u) {
-  return u.b[(u.p0 + 1) % kUndoSlots] != 0 && u.p0 != u.p1;
+bool CanRedo(const UndoHistory& u) {
+  return u.filled[(u.current + 1) % kUndoSlots] != 0 && u.current != u.newest;
 }
 
-void TakeSnapshot(TUBufSlot& slot, const TSPCtrlState& s, const Stitching& stitch) {
+void TakeSnapshot(UndoSnapshot& slot, const TSPCtrlState& s, const Stitching& stitch) {
   slot.AR = s.AR;
   slot.Stitch = stitch;
   slot.Count = s.Count;
@@ -72,7 +72,7 @@ void TakeSnapshot(TUBufSlot& slot, const TSPCtrlState& s, const Stitching& stitc
     }
 }
 
-bool SameSculpt(const TUBufSlot& slot, const TSPCtrlState& s, const Stitching& stitch) {
+bool SameSculpt(const UndoSnapshot& slot, const TSPCtrlState& s, const Stitching& stitch) {
   if (slot.AR != s.AR || !(slot.Stitch == stitch)) return false;
   // Far below what any file records: the rounding noise of the initial
   // cylinder's seam (sin 2 pi), which the first seam sync evens out, is no change.

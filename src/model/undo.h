@@ -13,7 +13,7 @@ inline constexpr int kUndoSlots = 256;
 inline constexpr int kMaxGridPoints = 1285;  // 257 x 5, the largest grid
 
 // One snapshot; point (i, j) is element j * GridW + i of the snapshot's own grid.
-struct TUBufSlot {
+struct UndoSnapshot {
   int32_t AR;
   int32_t Count;
   TVector3f GP;
@@ -23,28 +23,28 @@ struct TUBufSlot {
   Stitching Stitch;  // changing the type alone is a step of its own
 };
 
-struct TUBuf {
-  int32_t p0;  // slot now shown
-  int32_t p1;  // newest slot: the end of the redo chain
-  TUBufSlot d[kUndoSlots];
-  uint8_t b[kUndoSlots];  // 1 once a snapshot was pushed into the slot
+struct UndoHistory {
+  int32_t current;  // slot now shown
+  int32_t newest;   // newest slot: the end of the redo chain
+  UndoSnapshot snapshots[kUndoSlots];
+  uint8_t filled[kUndoSlots];  // 1 once a snapshot was pushed into the slot
 };
 
 // Each snapshot keeps the document's stitching with the grid; callers that do
 // not track it store the sphere and ignore what a step restores.
-void ResetHistory(TUBuf& u, const TSPCtrlState& s, const Stitching& stitch = {});
-void PushSnapshot(TUBuf& u, const TSPCtrlState& s, const Stitching& stitch = {});
+void ResetHistory(UndoHistory& u, const TSPCtrlState& s, const Stitching& stitch);
+void PushSnapshot(UndoHistory& u, const TSPCtrlState& s, const Stitching& stitch);
 // A non-null stitch receives the stitching of the snapshot stepped to.
-void UndoStep(TUBuf& u, TSPCtrlState& s, Stitching* stitch = nullptr);
-void RedoStep(TUBuf& u, TSPCtrlState& s, Stitching* stitch = nullptr);
-bool CanUndo(const TUBuf& u);
-bool CanRedo(const TUBuf& u);
+void UndoStep(UndoHistory& u, TSPCtrlState& s, Stitching* stitch = nullptr);
+void RedoStep(UndoHistory& u, TSPCtrlState& s, Stitching* stitch = nullptr);
+bool CanUndo(const UndoHistory& u);
+bool CanRedo(const UndoHistory& u);
 
 // Fills one slot from the state, as a push does.
-void TakeSnapshot(TUBufSlot& slot, const TSPCtrlState& s, const Stitching& stitch = {});
+void TakeSnapshot(UndoSnapshot& slot, const TSPCtrlState& s, const Stitching& stitch);
 // Whether the state holds the slot's sculpt: the same aspect ratio, stitching
 // and grid points (up to rounding noise no file records). The selection and
 // the reference copy are not the sculpt.
-bool SameSculpt(const TUBufSlot& slot, const TSPCtrlState& s, const Stitching& stitch = {});
+bool SameSculpt(const UndoSnapshot& slot, const TSPCtrlState& s, const Stitching& stitch);
 
 }  // namespace tornex

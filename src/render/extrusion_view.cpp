@@ -35,7 +35,7 @@ void DrawExtrusionView(QImage& view, const TSPCtrlState& s, const Settings& st, 
   DrawGridLines(view, zoom, st.Grid);
 
   QPainter p(&view);
-  const int c = 127 * zoom;
+  const int c = kLevelScale * zoom;
   p.setPen(QColor(0, 255, 0));  // +Y
   p.drawLine(c, 0, c, c);
   p.setPen(QColor(0, 153, 0));  // -Y

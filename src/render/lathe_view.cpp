@@ -37,7 +37,7 @@ void DrawLatheView(QImage& view, const TSPCtrlState& s, const Settings& st, cons
   {
     QPainter p(&view);
     p.setPen(Qt::black);
-    p.drawLine(127 * zoom, 0, 127 * zoom, 256 * zoom);
+    p.drawLine(kLevelScale * zoom, 0, kLevelScale * zoom, 256 * zoom);
     QPolygon line;
     for (const ViewPoint& v : profile) line << QPoint(v.X, v.Y);
     p.drawPolyline(line);

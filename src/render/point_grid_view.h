@@ -15,8 +15,7 @@ namespace tornex {
 // between the cells (the window passes its palette's button colour). The
 // edges the stitching type leaves open are marked with a red line outside
 // the cells (a plane's four sides, a cylinder's top and bottom).
-void DrawPointGrid(QImage& view, const TSPCtrlState& s, const QColor& buttonFace,
-                   StitchType type = StitchType::Sphere);
+void DrawPointGrid(QImage& view, const TSPCtrlState& s, const QColor& buttonFace, StitchType type);
 
 // The label's text colour for a cell of these levels: black on bright cells,
 // white on dark ones.

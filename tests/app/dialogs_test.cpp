@@ -481,12 +481,12 @@ TEST(DialogCollada, CostFollowsScaleAndOptimize) {
   TColladaDlg dlg;
   EXPECT_TRUE(dlg.costText().isEmpty());  // no sculpt, no figures
   dlg.loadSettings(Settings{});
-  dlg.setSculpt(cs.get());
+  dlg.setSculpt(cs.get(), Stitching{});
   auto* label = Child<QLabel>(&dlg, "CostLabel");
   EXPECT_TRUE(label->toolTip().contains("15 % less"));
   EXPECT_TRUE(label->toolTip().contains("not estimated"));
   auto expected = [&](const Settings& st) {
-    const UploadCost c = EstimateUploadCost(*cs, st);
+    const UploadCost c = EstimateUploadCost(*cs, Stitching{}, st);
     return QString("Download weight %1 (physics weight not estimated)").arg(c.weight.download, 0, 'f', 2);
   };
   const QString first = dlg.costText();
@@ -514,7 +514,7 @@ TEST(DialogCollada, CostFollowsScaleAndOptimize) {
   // Points that all coincide have nothing to export.
   for (int i = 0; i < 33; ++i)
     for (int j = 0; j < 33; ++j) cs->CP[i][j] = {0.5f, 0.5f, 0.5f};
-  dlg.setSculpt(cs.get());
+  dlg.setSculpt(cs.get(), Stitching{});
   EXPECT_TRUE(dlg.costText().startsWith("Nothing to export")) << dlg.costText().toStdString();
 }
 

@@ -176,7 +176,7 @@ TEST_F(FileCommandsTest, FailedLoadKeepsTheEditTheFileAndTheMark) {
   ASSERT_TRUE(w_->saveSculpt(path("vase.tga"), SculptFormat::Tga));
   action("ShapeBall")->trigger();
   const std::vector<uint8_t> edited = stateBytes();
-  const int p0 = w_->history().p0;
+  const int p0 = w_->history().current;
   const QString title = w_->windowTitle();
   QFile empty(path("broken.tga"));
   ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
@@ -199,7 +199,7 @@ TEST_F(FileCommandsTest, FailedLoadKeepsTheEditTheFileAndTheMark) {
     // The reason follows the file name, not just "failed".
     EXPECT_GT(messages_[0].size(), QString(name).size() + 40) << messages_[0].toStdString();
     EXPECT_TRUE(stateBytes() == edited) << name;
-    EXPECT_EQ(w_->history().p0, p0) << name;
+    EXPECT_EQ(w_->history().current, p0) << name;
     EXPECT_TRUE(w_->isModified()) << name;
     EXPECT_EQ(w_->windowTitle(), title) << name;
     EXPECT_EQ(w_->currentFile(), path("vase.tga")) << name;
@@ -218,10 +218,10 @@ TEST_F(FileCommandsTest, FailedLoadKeepsTheEditTheFileAndTheMark) {
 TEST_F(FileCommandsTest, ASelectionIsNoUnsavedWork) {
   showTab(0);
   const ViewPoint h = LatheViewPoint(w_->state(), 16, w_->settings().Zoom);
-  const int p0 = w_->history().p0;
+  const int p0 = w_->history().current;
   QTest::mouseClick(view_, Qt::LeftButton, {}, QPoint(h.X, h.Y));
   ASSERT_GT(w_->state().Count, 0);
-  EXPECT_NE(w_->history().p0, p0);
+  EXPECT_NE(w_->history().current, p0);
   EXPECT_FALSE(w_->isModified());
   EXPECT_FALSE(w_->isWindowModified());
   QTest::mouseClick(view_, Qt::LeftButton, {}, QPoint(3, 3));  // into empty space: the selection goes

@@ -48,13 +48,13 @@ TEST_F(LatheTabTest, DragAHandleRangeSelectKeysWheelAndUndo) {
   const auto initial = grid();
 
   // Profile point 16 of the cylinder sits at radius level 223, height level 127.
-  const int p0 = w_->history().p0;
+  const int p0 = w_->history().current;
   drag(QPoint(446, 254), QPoint(466, 254));
   EXPECT_NEAR(s.CP[0][16].X, 106.0 / 127, 1e-6);
   EXPECT_NEAR(std::hypot(s.CP[8][16].X, s.CP[8][16].Y), 106.0 / 127, 1e-6);
   EXPECT_EQ(s.CP[0][15].X, initial[15].X);
   EXPECT_EQ(s.CP[0][17].X, initial[17].X);
-  EXPECT_EQ(w_->history().p0, p0 + 1);
+  EXPECT_EQ(w_->history().current, p0 + 1);
   EXPECT_EQ(w_->gestureMode(), Gesture::None);
   // The preview follows at release: vertex (0, 16) is (-x, y, -z).
   EXPECT_EQ(w_->previewMesh().Vertices[size_t(16 * 33) * 3], -s.CP[0][16].X);
@@ -75,11 +75,11 @@ TEST_F(LatheTabTest, DragAHandleRangeSelectKeysWheelAndUndo) {
   EXPECT_TRUE(action("Grid04")->isChecked());
   auto* box = w_->findChild<QScrollArea*>("ScrollBox1");
   box->setFocus();
-  const int before = w_->history().p0;
+  const int before = w_->history().current;
   QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
   EXPECT_NEAR(s.CP[0][14].X, 88.0 / 127, 1e-6);
   EXPECT_NEAR(s.CP[0][16].X, 96.0 / 127, 1e-6);  // 106 - 8, snapped to 4 levels
-  EXPECT_EQ(w_->history().p0, before + 1);
+  EXPECT_EQ(w_->history().current, before + 1);
   const auto stepped = grid();
 
   // Undo and Redo restore exactly.
@@ -113,14 +113,14 @@ TEST_F(LatheTabTest, DragAHandleRangeSelectKeysWheelAndUndo) {
 TEST_F(LatheTabTest, ClicksWithoutASelectionAndTheContextMenu) {
   const TSPCtrlState& s = w_->state();
   // A right click with nothing selected opens nothing and records nothing.
-  const int p0 = w_->history().p0;
+  const int p0 = w_->history().current;
   QTest::mousePress(view_, Qt::RightButton, {}, QPoint(100, 100));
   EXPECT_EQ(w_->gestureMode(), Gesture::None);
   QTest::mouseRelease(view_, Qt::RightButton, {}, QPoint(100, 100));
-  EXPECT_EQ(w_->history().p0, p0);
+  EXPECT_EQ(w_->history().current, p0);
   // A left click on empty space is an empty range selection and is recorded.
   QTest::mouseClick(view_, Qt::LeftButton, {}, QPoint(100, 100));
-  EXPECT_EQ(w_->history().p0, p0 + 1);
+  EXPECT_EQ(w_->history().current, p0 + 1);
   EXPECT_EQ(s.Count, 0);
   EXPECT_FALSE(action("EditRotate0")->isEnabled());
 

@@ -223,14 +223,14 @@ TEST_F(MainWindowTest, LoadAndSaveThroughTheFileCommands) {
 
   // Load it back through the Load command.
   Action(w.get(), "FileNew0")->trigger();
-  const int before = w->history().p0;
+  const int before = w->history().current;
   chosen = dir.filePath("vase.tga");
   Action(w.get(), "FileSTLoad")->trigger();
   EXPECT_EQ(w->state().AR, 1);
   EXPECT_EQ(w->statusText(StatusPanel::AspectRatio), "Aspect Ratio:64x16");
   EXPECT_EQ(w->statusText(StatusPanel::Sculpt), "Sculped Prim:vase.tga");
   EXPECT_EQ(w->statusText(StatusPanel::Texture), "Texture:Initial Data");
-  EXPECT_EQ(w->history().p0, before + 1);
+  EXPECT_EQ(w->history().current, before + 1);
   EXPECT_EQ(w->preview()->meshVertexCount(), 65 * 17);
   EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 
@@ -246,13 +246,13 @@ TEST_F(MainWindowTest, LoadAndSaveThroughTheFileCommands) {
   messages.clear();
 
   // A file that cannot be opened changes nothing and pushes no snapshot.
-  const int p0 = w->history().p0;
+  const int p0 = w->history().current;
   const TVector3f point = w->state().CP[3][3];
   chosen = dir.filePath("missing.obj");
   Action(w.get(), "FileSTLoad")->trigger();
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("missing.obj"));
-  EXPECT_EQ(w->history().p0, p0);
+  EXPECT_EQ(w->history().current, p0);
   EXPECT_EQ(w->state().CP[3][3].X, point.X);
   messages.clear();
 

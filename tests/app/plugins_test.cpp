@@ -46,7 +46,7 @@ const QString kSample = TORNEX_SAMPLE_PLUGIN;
 std::unique_ptr<TSPCtrlState> Cylinder(int ar = 0) {
   auto s = NewSculptState();
   InitSculpt(*s, ar);
-  SyncSeams(*s);
+  SyncSeams(*s, StitchType::Sphere);
   CopyCPToDP(*s);
   return s;
 }
@@ -98,7 +98,7 @@ TEST(PluginHost, OfTwoFilesOnlyTheNamedSecondIsCommandZero) {
   ASSERT_EQ(host.LoadPlugins(folder.path()), 1);
   EXPECT_EQ(host.Caption(0), QString::fromUtf16(u"Clamp \u00e9t\u00e9"));
   auto s = Cylinder();
-  ASSERT_TRUE(host.Execute(0, nullptr, *s));
+  ASSERT_TRUE(host.Execute(0, nullptr, *s, StitchType::Sphere));
   EXPECT_EQ(s->AR, 0);  // the first library would have set 5
   EXPECT_EQ(s->CP[3][5].X, 1.0f);
 }
@@ -119,10 +119,10 @@ TEST(PluginHost, SampleMakesATwistedPrismOnThe64x16Grid) {
   PluginHost host;
   ASSERT_EQ(host.LoadPlugins(folder.path()), 1);
   auto s = Cylinder();
-  SelectAllPoints(*s);
+  SelectAllPoints(*s, StitchType::Sphere);
   ASSERT_GT(s->Count, 0);
   int marker = 0;
-  ASSERT_TRUE(host.Execute(0, &marker, *s));
+  ASSERT_TRUE(host.Execute(0, &marker, *s, StitchType::Sphere));
 
   EXPECT_EQ(s->AR, 1);
   const GridSize g = GridOf(*s);
@@ -148,7 +148,7 @@ TEST(PluginHost, SampleMakesATwistedPrismOnThe64x16Grid) {
 
   host.UnloadPlugins();
   EXPECT_EQ(host.Count(), 0);
-  EXPECT_FALSE(host.Execute(0, nullptr, *s));
+  EXPECT_FALSE(host.Execute(0, nullptr, *s, StitchType::Sphere));
 }
 
 TEST(PluginHost, ChangedStateIsClampedAndSynced) {
@@ -156,7 +156,7 @@ TEST(PluginHost, ChangedStateIsClampedAndSynced) {
   PluginHost host;
   ASSERT_EQ(host.LoadPlugins(folder.path()), 1);
   auto s = Cylinder();
-  ASSERT_TRUE(host.Execute(0, nullptr, *s));
+  ASSERT_TRUE(host.Execute(0, nullptr, *s, StitchType::Sphere));
   ExpectPoint(s->CP[3][5], 1, 0, -1);     // 2.0, NaN, -3
   ExpectPoint(s->CP[4][5], 0, 0, 0.25f);  // +inf, -inf: not finite
   EXPECT_EQ(std::memcmp(&s->CP[32][7], &s->CP[0][7], sizeof(TVector3f)), 0);
@@ -174,10 +174,10 @@ TEST(PluginHost, ZeroResultLeavesWhatThePluginWrote) {
   std::memcpy(expected.get(), s.get(), sizeof(TSPCtrlState));
   expected->CP[2][3].X = 2.0f;   // not clamped
   expected->CP[32][7].Y = 0.5f;  // seam not restored
-  EXPECT_FALSE(host.Execute(0, nullptr, *s));
+  EXPECT_FALSE(host.Execute(0, nullptr, *s, StitchType::Sphere));
   EXPECT_EQ(std::memcmp(s.get(), expected.get(), sizeof(TSPCtrlState)), 0);
-  EXPECT_FALSE(host.Execute(1, nullptr, *s));
-  EXPECT_FALSE(host.Execute(-1, nullptr, *s));
+  EXPECT_FALSE(host.Execute(1, nullptr, *s, StitchType::Sphere));
+  EXPECT_FALSE(host.Execute(-1, nullptr, *s, StitchType::Sphere));
 }
 
 TEST(PluginHost, UnknownAspectRatioFallsBackTo32x32) {
@@ -185,7 +185,7 @@ TEST(PluginHost, UnknownAspectRatioFallsBackTo32x32) {
   PluginHost host;
   ASSERT_EQ(host.LoadPlugins(folder.path()), 1);
   auto s = Cylinder(1);
-  ASSERT_TRUE(host.Execute(0, nullptr, *s));
+  ASSERT_TRUE(host.Execute(0, nullptr, *s, StitchType::Sphere));
   EXPECT_EQ(s->AR, 0);
   const GridSize g = GridOf(*s);
   EXPECT_EQ(g.GridW, 33);

@@ -118,11 +118,11 @@ class SessionTest : public WindowTest {
   // Every completed gesture pushes exactly one snapshot; the grid it holds is
   // kept for the walk back through the history.
   void expectSnapshot(const char* what) {
-    EXPECT_EQ(w_->history().p0, (p0_ + 1) % kUndoSlots) << what;
-    p0_ = w_->history().p0;
+    EXPECT_EQ(w_->history().current, (p0_ + 1) % kUndoSlots) << what;
+    p0_ = w_->history().current;
     recorded_.push_back(CopyGrid(s()));
   }
-  void expectNoSnapshot(const char* what) { EXPECT_EQ(w_->history().p0, p0_) << what; }
+  void expectNoSnapshot(const char* what) { EXPECT_EQ(w_->history().current, p0_) << what; }
 
   void screenshot(const char* tab) { WindowTest::screenshot(QString("session-") + tab); }
 
@@ -140,12 +140,12 @@ class SessionTest : public WindowTest {
   // File - New at the given ratio, then Load of the file.
   void loadIntoNew(const char* newAction, const QString& name, int type) {
     action(newAction)->trigger();
-    const int before = w_->history().p0;
+    const int before = w_->history().current;
     chosen_ = files_.filePath(name);
     chosenType_ = type;
     action("FileSTLoad")->trigger();
     expectNoMessages();
-    EXPECT_EQ(w_->history().p0, (before + 1) % kUndoSlots) << name.toStdString();
+    EXPECT_EQ(w_->history().current, (before + 1) % kUndoSlots) << name.toStdString();
     EXPECT_EQ(w_->statusText(StatusPanel::Sculpt), "Sculped Prim:" + name);
     EXPECT_EQ(s().AR, 1) << name.toStdString();
     EXPECT_EQ(w_->statusText(StatusPanel::AspectRatio), "Aspect Ratio:64x16");
@@ -161,7 +161,7 @@ class SessionTest : public WindowTest {
 
 TEST_F(SessionTest, EditEveryTabUndoSaveLoadPluginAndRestart) {
   startSession();
-  p0_ = w_->history().p0;
+  p0_ = w_->history().current;
   recorded_.push_back(CopyGrid(s()));  // the 32x32 cylinder of the start
   action("FileNew1")->trigger();
   expectSnapshot("New");
@@ -419,7 +419,7 @@ TEST_F(SessionTest, EditEveryTabUndoSaveLoadPluginAndRestart) {
     ASSERT_GT(from, 8);
     ASSERT_GT(to, from);
     const std::vector<ExportedFile> expected =
-        ColladaExportFiles(s(), w_->settings(), files_.filePath("session.dae").toStdString(),
+        ColladaExportFiles(s(), Stitching{}, w_->settings(), files_.filePath("session.dae").toStdString(),
                            ReadExportTexture(w_->textureFileName().toStdString(), w_->settings().SaveGLTF),
                            {"ORVEL PROJECT", high.mid(from, to - from).toStdString()});
     QStringList names;
@@ -548,14 +548,14 @@ TEST_F(SessionTest, EditEveryTabUndoSaveLoadPluginAndRestart) {
     action("FileNew0")->trigger();
     EXPECT_EQ(w_->statusText(StatusPanel::AspectRatio), "Aspect Ratio:32x32");
     const GridCopy cylinder = CopyGrid(s());
-    const int before = w_->history().p0;
+    const int before = w_->history().current;
     QAction* run = w_->toolsMenu()->actions().first();
     EXPECT_EQ(run->text(), "Twisted Prism 64x16");
     run->trigger();
     expectNoMessages();
     EXPECT_EQ(s().AR, 1);
     EXPECT_EQ(w_->statusText(StatusPanel::AspectRatio), "Aspect Ratio:64x16");
-    EXPECT_EQ(w_->history().p0, (before + 1) % kUndoSlots);
+    EXPECT_EQ(w_->history().current, (before + 1) % kUndoSlots);
     EXPECT_EQ(w_->preview()->meshVertexCount(), 65 * 17);
     EXPECT_NEAR(s().CP[0][g.GridH - 1].Z, 0.8, 1e-6);
     action("EditUndo")->trigger();

@@ -50,7 +50,7 @@ TEST_F(TabsTest, ExtrusionDragWithMirrorImage) {
   EXPECT_EQ(w_->symmetryMode(), kSymmetryMirror);
   // Outline point of column 4 (45 degrees); its mirror partner is column 12 (135 degrees).
   const TVector3f p4 = s.CP[4][8], p12 = s.CP[12][8], wall4 = s.CP[4][16];
-  const int p0 = w_->history().p0;
+  const int p0 = w_->history().current;
   const QPoint from = at(ExtrusionViewPoint(s, 4, 8, 2));
   drag(from, from + QPoint(10, 0));  // 5 levels
   const float d = s.CP[4][8].X - p4.X;
@@ -59,7 +59,7 @@ TEST_F(TabsTest, ExtrusionDragWithMirrorImage) {
   EXPECT_NEAR(s.CP[12][8].X - p12.X, -d, 1e-6);  // the partner mirrors the move
   EXPECT_NEAR(s.CP[12][8].Y, p12.Y, 1e-6);
   EXPECT_NEAR(s.CP[4][16].X - wall4.X, d, 1e-6);  // the wall follows the outline
-  EXPECT_EQ(w_->history().p0, p0 + 1);
+  EXPECT_EQ(w_->history().current, p0 + 1);
   screenshot("extrusion-tab");
 
   // An arrow key steps the selection by one level (no grid).
@@ -69,7 +69,7 @@ TEST_F(TabsTest, ExtrusionDragWithMirrorImage) {
   EXPECT_NE(s.CP[4][8].Y, p4.Y);
   EXPECT_NEAR(std::fabs(s.CP[4][8].Y - p4.Y), 1.0 / 127, 1e-6);
   EXPECT_EQ(s.CP[4][8].X, x);
-  EXPECT_EQ(w_->history().p0, p0 + 2);
+  EXPECT_EQ(w_->history().current, p0 + 2);
   action("EditUndo")->trigger();
   action("EditUndo")->trigger();
   EXPECT_EQ(s.CP[4][8].X, p4.X);
@@ -82,7 +82,7 @@ TEST_F(TabsTest, BendDragMovesTheRingBetweenTheCurves) {
   showTab(3);
   const TSPCtrlState& s = w_->state();
   EXPECT_FALSE(w_->findChild<QMenu*>("ViewSymmetry")->menuAction()->isVisible());
-  const int p0 = w_->history().p0;
+  const int p0 = w_->history().current;
   const QPoint from = at(BendViewPoint(s, 0, 16, 2));
   drag(from, from - QPoint(20, 0));  // 10 levels outward: the view is mirrored
   EXPECT_NEAR(s.CP[0][16].X, 106.0 / 127, 1e-6);
@@ -91,7 +91,7 @@ TEST_F(TabsTest, BendDragMovesTheRingBetweenTheCurves) {
   EXPECT_NEAR(cx, 5.0 / 127, 1e-6);
   EXPECT_NEAR(std::hypot(s.CP[8][16].X - cx, s.CP[8][16].Y), 101.0 / 127, 1e-5);
   EXPECT_EQ(s.CP[0][15].X, float(96.0 / 127));
-  EXPECT_EQ(w_->history().p0, p0 + 1);
+  EXPECT_EQ(w_->history().current, p0 + 1);
   EXPECT_TRUE(action("EditSameWidth")->isVisible());
   EXPECT_TRUE(action("EditSameWidth")->isEnabled());
   screenshot("bend-tab");
@@ -125,10 +125,10 @@ TEST_F(TabsTest, BitmapClicksRangesNudgesCopyAndPaste) {
   auto cell = [](int c, int o) { return QPoint(PointCellX(c) + 8, PointCellY(o) + 8); };
 
   // A click on the top-left cell selects the first pole.
-  int p0 = w_->history().p0;
+  int p0 = w_->history().current;
   QTest::mouseClick(view_, Qt::LeftButton, {}, cell(0, 0));
   EXPECT_EQ(s.Count, 1);
-  EXPECT_EQ(w_->history().p0, ++p0);
+  EXPECT_EQ(w_->history().current, ++p0);
 
   // Left nudges X by the step size, one snapshot per key.
   se1->setValue(3);
@@ -136,7 +136,7 @@ TEST_F(TabsTest, BitmapClicksRangesNudgesCopyAndPaste) {
   QTest::keyClick(box_, Qt::Key_Left);
   EXPECT_EQ(PointLevels(s, 0, 0).X, 124);
   EXPECT_EQ(PointLevels(s, 17, 0).X, 124);  // pole copies move together
-  EXPECT_EQ(w_->history().p0, ++p0);
+  EXPECT_EQ(w_->history().current, ++p0);
   QTest::keyClick(box_, Qt::Key_C, Qt::ControlModifier);  // copies (124, 127, 31)
 
   // Shift-click adds a point; a right-button band selects 3 x 2 points.
@@ -144,13 +144,13 @@ TEST_F(TabsTest, BitmapClicksRangesNudgesCopyAndPaste) {
   EXPECT_EQ(s.Count, 2);
   drag(cell(5, 5), cell(7, 6), Qt::RightButton);
   EXPECT_EQ(s.Count, 6);
-  p0 = w_->history().p0;
+  p0 = w_->history().current;
 
   // Ctrl+V gives the six points the copied levels without a snapshot.
   QTest::keyClick(box_, Qt::Key_V, Qt::ControlModifier);
   const int i = GridColumnOfViewColumn(6, GridOf(s));
   EXPECT_EQ(PointLevels(s, i, 5), (Levels{124, 127, 31}));
-  EXPECT_EQ(w_->history().p0, p0);
+  EXPECT_EQ(w_->history().current, p0);
   screenshot("bitmap-tab");
 
   // One Undo restores the state before the band and takes the paste with it.

@@ -58,14 +58,14 @@ TEST_F(ToolsMenuTest, ToolsMenuFollowsThePlugins) {
 
 TEST_F(ToolsMenuTest, SamplePluginMakesA64x16ShapeThatOneUndoTakesBack) {
   ASSERT_EQ(w_->loadPluginsFrom(folderWith({"sample"})), 1);
-  const int p0 = w_->history().p0;
+  const int p0 = w_->history().current;
   w_->toolsMenu()->actions().first()->trigger();
   EXPECT_EQ(w_->state().AR, 1);
   EXPECT_EQ(w_->statusText(StatusPanel::AspectRatio), "Aspect Ratio:64x16");
   EXPECT_EQ(w_->statusText(StatusPanel::Texture), "Texture:Initial Data");
   EXPECT_EQ(w_->preview()->textureSize(), QSize(1024, 256));
   EXPECT_EQ(w_->preview()->meshVertexCount(), 65 * 17);
-  EXPECT_EQ(w_->history().p0, p0 + 1);
+  EXPECT_EQ(w_->history().current, p0 + 1);
   w_->findChild<QAction*>("EditUndo")->trigger();
   EXPECT_EQ(w_->state().AR, 0);
   EXPECT_EQ(GridOf(w_->state()).GridW, 33);
@@ -83,11 +83,11 @@ TEST_F(ToolsMenuTest, ValuesFromAPluginAreRepairedAndAZeroResultChangesNothing) 
   // A zero result: whatever the plug-in wrote stays unseen; no refresh, no snapshot.
   const std::vector<float> shown = w_->previewMesh().Vertices;
   const QImage view = w_->editView()->picture();
-  const int p0 = w_->history().p0;
+  const int p0 = w_->history().current;
   EXPECT_FALSE(w_->PluginExecute(1));
   EXPECT_EQ(w_->previewMesh().Vertices, shown);
   EXPECT_EQ(w_->editView()->picture(), view);
-  EXPECT_EQ(w_->history().p0, p0);
+  EXPECT_EQ(w_->history().current, p0);
   EXPECT_FALSE(w_->findChild<QAction*>("EditRedo")->isEnabled());
 }
 
@@ -113,7 +113,8 @@ TEST_F(ToolsMenuTest, ColladaSaveRunsTheOptionDialogThenExports) {
   EXPECT_FALSE(w_->settings().SaveLOD);  // OK keeps the dialog's values
   // The status bar names the file and its download weight.
   Settings st = w_->settings();
-  const QString weight = QString::number(EstimateUploadCost(w_->state(), st).weight.download, 'f', 2);
+  const QString weight =
+      QString::number(EstimateUploadCost(w_->state(), Stitching{}, st).weight.download, 'f', 2);
   EXPECT_EQ(w_->statusBar()->currentMessage(),
             QString("Exported %1 \u2014 download weight %2").arg(written.first(), weight));
 

@@ -117,7 +117,7 @@ TEST_F(CliConvertTest, FallbacksAndFailedWritesExitWithOne) {
 // grid the loader builds from that file.
 TEST_F(CliConvertTest, TextFormatsRoundTripOnTheGridNamedByAr) {
   auto grid = MakeGrid(1);  // 64x16
-  LatheBallShape(*grid, 1);
+  LatheBallShape(*grid, 1, StitchType::Sphere);
   WriteSculptMapFile(*grid, Settings(), Path("cap.tga"), Stitching{});
   auto map = NewSculptState();
   ASSERT_FALSE(ReadSculptMapFile(*map, Path("cap.tga"), false, StitchType::Sphere).FellBack);

@@ -38,7 +38,7 @@ class ExportFixture : public testing::CliTest {
     CliTest::SetUp();
     vase_ = NewSculptState();
     InitSculpt(*vase_, 1);
-    LatheBallShape(*vase_, 2);
+    LatheBallShape(*vase_, 2, StitchType::Sphere);
     WriteSculptMapFile(*vase_, Settings(), Path("vase.tga"), Stitching{});
     ReadSculptMapFile(*vase_, Path("vase.tga"), false, StitchType::Sphere);  // what the tool reads back
   }
@@ -47,8 +47,9 @@ class ExportFixture : public testing::CliTest {
   // makes in-process with the same settings.
   void ExpectDriverFiles(const testing::CliRun& run, const TSPCtrlState& s, const Settings& settings,
                          const std::string& document, const std::string& texture = "") {
-    const std::vector<ExportedFile> want = ColladaExportFiles(
-        s, settings, document, ReadExportTexture(texture, settings.SaveGLTF), {"ORVEL PROJECT", ""});
+    const std::vector<ExportedFile> want =
+        ColladaExportFiles(s, Stitching{}, settings, document, ReadExportTexture(texture, settings.SaveGLTF),
+                           {"ORVEL PROJECT", ""});
     std::vector<std::string> names;
     for (const ExportedFile& f : want) names.push_back(f.name);
     ASSERT_EQ(Lines(run.out), names);
@@ -126,12 +127,12 @@ TEST_F(ExportFixture, OptionsReachTheDriverAsTheDialogSetsThem) {
 TEST_F(ExportFixture, SeveralInputsOfEveryKindExportInTheirOrder) {
   auto cap = NewSculptState();
   InitSculpt(*cap, 4);
-  LatheBallShape(*cap, 1);
+  LatheBallShape(*cap, 1, StitchType::Sphere);
   WriteGridObjFile(*cap, Stitching{}, Path("cap.obj"));
   ReadGridObjFile(*cap, Path("cap.obj"));
   auto ball = NewSculptState();
   InitSculpt(*ball, 5);
-  LatheBallShape(*ball, 0);
+  LatheBallShape(*ball, 0, StitchType::Sphere);
   WriteTemplateFile(TemplateFormat::Tornex, ball->CP, GridOf(*ball), Path("ball.txt"));
   InitSculpt(*ball, 5);
   ASSERT_TRUE(LoadTemplateFile(ball->CP, GridOf(*ball), Path("ball.txt")).Built());
@@ -152,8 +153,8 @@ TEST_F(ExportFixture, SeveralInputsOfEveryKindExportInTheirOrder) {
     noLod.SaveLOD = false;
     for (const auto& [s, name] :
          {std::pair{cap.get(), "cap"}, {ball.get(), "ball"}, {vase_.get(), "sub/v"}}) {
-      const auto want = ColladaExportFiles(*s, noLod, Path(std::string(name) + ".dae"), ExportTexture{},
-                                           {"ORVEL PROJECT", ""});
+      const auto want = ColladaExportFiles(*s, Stitching{}, noLod, Path(std::string(name) + ".dae"),
+                                           ExportTexture{}, {"ORVEL PROJECT", ""});
       for (const ExportedFile& f : want)
         EXPECT_EQ(WithoutDates(Slurp(f.name)), WithoutDates(f.bytes)) << f.name;
     }

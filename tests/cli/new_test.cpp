@@ -31,21 +31,33 @@ TEST_F(CliNewTest, EachShapeIsTheMenuPresetOnTheNamedGrid) {
   } cases[] = {
       {{}, 0, nullptr},
       {{"--shape", "cylinder", "--ar", "4x256"}, 6, nullptr},
-      {{"--shape", "ball", "--ar", "64x16"}, 1, [](TSPCtrlState& s) { LatheBallShape(s, 0); }},
-      {{"--shape", "cap", "--ar", "16x64"}, 4, [](TSPCtrlState& s) { LatheBallShape(s, 1); }},
-      {{"--shape", "cone"}, 0, [](TSPCtrlState& s) { LatheBallShape(s, 2); }},
-      {{"--shape", "bevel", "--ar", "256x4"}, 3, [](TSPCtrlState& s) { LatheBevel(s); }},
-      {{"--shape", "prism"}, 0, [](TSPCtrlState& s) { ExtrusionPolygon(s, 3, true); }},
-      {{"--shape", "pillar", "--no-from-vertex"}, 0, [](TSPCtrlState& s) { ExtrusionPolygon(s, 4, false); }},
+      {{"--shape", "ball", "--ar", "64x16"},
+       1,
+       [](TSPCtrlState& s) { LatheBallShape(s, 0, StitchType::Sphere); }},
+      {{"--shape", "cap", "--ar", "16x64"},
+       4,
+       [](TSPCtrlState& s) { LatheBallShape(s, 1, StitchType::Sphere); }},
+      {{"--shape", "cone"}, 0, [](TSPCtrlState& s) { LatheBallShape(s, 2, StitchType::Sphere); }},
+      {{"--shape", "bevel", "--ar", "256x4"}, 3, [](TSPCtrlState& s) { LatheBevel(s, StitchType::Sphere); }},
+      {{"--shape", "prism"}, 0, [](TSPCtrlState& s) { ExtrusionPolygon(s, 3, true, StitchType::Sphere); }},
+      {{"--shape", "pillar", "--no-from-vertex"},
+       0,
+       [](TSPCtrlState& s) { ExtrusionPolygon(s, 4, false, StitchType::Sphere); }},
       {{"--shape", "pentagon", "--ar", "64x16", "--from-vertex"},
        1,
-       [](TSPCtrlState& s) { ExtrusionPolygon(s, 5, true); }},
+       [](TSPCtrlState& s) { ExtrusionPolygon(s, 5, true, StitchType::Sphere); }},
       {{"--shape", "hexagon", "--ar", "16x64", "--no-from-vertex"},
        4,
-       [](TSPCtrlState& s) { ExtrusionPolygon(s, 6, false); }},
-      {{"--shape", "heptagon", "--ar", "128x8"}, 2, [](TSPCtrlState& s) { ExtrusionPolygon(s, 7, true); }},
-      {{"--shape", "octagon", "--ar", "4x256"}, 6, [](TSPCtrlState& s) { ExtrusionPolygon(s, 8, true); }},
-      {{"--shape", "cushion", "--ar", "32x32"}, 0, [](TSPCtrlState& s) { ExtrusionCushion(s); }},
+       [](TSPCtrlState& s) { ExtrusionPolygon(s, 6, false, StitchType::Sphere); }},
+      {{"--shape", "heptagon", "--ar", "128x8"},
+       2,
+       [](TSPCtrlState& s) { ExtrusionPolygon(s, 7, true, StitchType::Sphere); }},
+      {{"--shape", "octagon", "--ar", "4x256"},
+       6,
+       [](TSPCtrlState& s) { ExtrusionPolygon(s, 8, true, StitchType::Sphere); }},
+      {{"--shape", "cushion", "--ar", "32x32"},
+       0,
+       [](TSPCtrlState& s) { ExtrusionCushion(s, StitchType::Sphere); }},
   };
   for (const auto& c : cases) {
     std::vector<std::string> call = {"new", Path("shape.obj")};
@@ -61,7 +73,7 @@ TEST_F(CliNewTest, EachShapeIsTheMenuPresetOnTheNamedGrid) {
 }
 
 TEST_F(CliNewTest, WritesEveryFormatConvertWrites) {
-  auto cone = Expected(2, [](TSPCtrlState& s) { LatheBallShape(s, 2); });
+  auto cone = Expected(2, [](TSPCtrlState& s) { LatheBallShape(s, 2, StitchType::Sphere); });
   ASSERT_EQ(Run({"new", Path("cone.png"), "--shape", "cone", "--ar", "128x8", "--tga-size", "128"}).status,
             0);
   auto map = NewSculptState();

@@ -158,7 +158,7 @@ class CliCostTest : public testing::CliTest {
     ReadSculptMapFile(*vase_, Path("vase.tga"), false, StitchType::Sphere);
     cone_ = NewSculptState();
     InitSculpt(*cone_, 1);
-    LatheBallShape(*cone_, 2);
+    LatheBallShape(*cone_, 2, StitchType::Sphere);
     WriteSculptMapFile(*cone_, Settings(), Path("cone.tga"), Stitching{});
     ReadSculptMapFile(*cone_, Path("cone.tga"), false, StitchType::Sphere);
   }
@@ -174,9 +174,9 @@ TEST_F(CliCostTest, ExportPrintsTheWeightOfEachSculptAfterItsFiles) {
   std::vector<std::string> want;
   for (auto [name, s] : {std::pair{"vase", vase_.get()}, std::pair{"cone", cone_.get()}}) {
     for (const ExportedFile& f :
-         ColladaExportFiles(*s, st, Path(std::string(name) + ".dae"), ExportTexture{}))
+         ColladaExportFiles(*s, Stitching{}, st, Path(std::string(name) + ".dae"), ExportTexture{}))
       want.push_back(f.name);
-    want.push_back(UploadCostLine(name, EstimateUploadCost(*s, st)));
+    want.push_back(UploadCostLine(name, EstimateUploadCost(*s, Stitching{}, st)));
   }
   EXPECT_EQ(Lines(run.out), want);
   EXPECT_NE(run.out.find("vase: download weight "), std::string::npos);
@@ -205,7 +205,7 @@ TEST_F(CliCostTest, JsonLinesCarryFilesRadiusWeightAndLevelsHighFirst) {
   for (size_t k = 0; k < 2; ++k) {
     const TSPCtrlState& s = k == 0 ? *vase_ : *cone_;
     const std::string name = k == 0 ? "vase" : "cone";
-    const UploadCost want = EstimateUploadCost(s, Settings{});
+    const UploadCost want = EstimateUploadCost(s, Stitching{}, Settings{});
     const Json j = ParseLine(lines[k]);
     EXPECT_EQ(j["input"].String(), Path(name + ".tga"));
     std::vector<std::string> files;
@@ -232,7 +232,7 @@ TEST_F(CliCostTest, JsonLinesCarryFilesRadiusWeightAndLevelsHighFirst) {
 TEST_F(CliCostTest, InfoGivesTheDefaultExportsFigureAndWritesNothing) {
   const testing::CliRun text = Run({"info", Path("cone.tga")});
   ASSERT_EQ(text.status, 0) << text.err;
-  const std::string line = UploadCostLine("cone", EstimateUploadCost(*cone_, Settings{}));
+  const std::string line = UploadCostLine("cone", EstimateUploadCost(*cone_, Stitching{}, Settings{}));
   EXPECT_NE(text.out.find("\ndefault export: " + line.substr(6) + "\n"), std::string::npos) << text.out;
 
   const testing::CliRun json = Run({"info", "--json", Path("cone.tga")});
@@ -275,7 +275,7 @@ TEST_F(CliCostTest, OptimizeAutoWritesTheLightestModeTheUploaderAccepts) {
     for (int mode = 0; mode <= 2; ++mode) {
       Settings st;
       st.OptimizeMesh = mode;
-      const UploadCost c = EstimateUploadCost(s, st);
+      const UploadCost c = EstimateUploadCost(s, Stitching{}, st);
       ASSERT_TRUE(PassesUploaderChecks(c));
       if (c.weight.download < lightest) lightest = c.weight.download, best = mode;
     }
@@ -289,7 +289,7 @@ TEST_F(CliCostTest, OptimizeAutoWritesTheLightestModeTheUploaderAccepts) {
     st.OptimizeMesh = best;
     const std::string document = Path(std::string(input).substr(0, 4) + ".dae");
     for (const ExportedFile& f :
-         ColladaExportFiles(s, st, document, ExportTexture{}, {"ORVEL PROJECT", ""})) {
+         ColladaExportFiles(s, Stitching{}, st, document, ExportTexture{}, {"ORVEL PROJECT", ""})) {
       const std::string got = Slurp(f.name);
       // Same but for the two dates, which have the same length and may fall
       // on either side of a second.

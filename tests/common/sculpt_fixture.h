@@ -15,7 +15,7 @@ namespace tornex::testing {
 inline std::unique_ptr<TSPCtrlState> Cylinder(int ar = 0) {
   auto s = NewSculptState();
   InitSculpt(*s, ar);
-  SyncSeams(*s);
+  SyncSeams(*s, StitchType::Sphere);
   CopyCPToDP(*s);
   return s;
 }
@@ -38,7 +38,7 @@ std::unique_ptr<TSPCtrlState> LevelGrid(int ar, Levels levels) {
       const std::array<int, 3> l = levels(i, j);
       s->CP[i][j] = {Level(l[0] % 255), Level(l[1] % 255), Level(l[2] % 255)};
     }
-  SyncSeams(*s);
+  SyncSeams(*s, StitchType::Sphere);
   return s;
 }
 

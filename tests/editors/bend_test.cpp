@@ -37,7 +37,7 @@ class BendTest : public ::testing::Test {
   void Select(std::initializer_list<std::pair<int, int>> points) {
     ClearSelection(s_->SP, g_);
     for (auto [c, j] : points) s_->SP[c][j] = 1;
-    SyncSeams(*s_);
+    SyncSeams(*s_, StitchType::Sphere);
     CopyCPToDP(*s_);
   }
   bool RowEquals(int j, const TControlPoints& other) const {
@@ -47,7 +47,7 @@ class BendTest : public ::testing::Test {
   }
   bool Pick(int column, int row, bool shift = false, int pointer = kPointer) {
     const ViewPoint v = BendViewPoint(*s_, column, row, kZoom);
-    return BendPick(*s_, cols_, v.X, v.Y, shift, kZoom, pointer, 1);
+    return BendPick(*s_, cols_, v.X, v.Y, shift, kZoom, pointer, 1, StitchType::Sphere);
   }
   std::unique_ptr<TSPCtrlState> s_;
   GridSize g_{};
@@ -63,8 +63,8 @@ TEST_F(BendTest, ViewMirrorsXAndShowsZDownward) {
 
 TEST_F(BendTest, DragOfARowBendsOnlyItsRing) {
   ASSERT_TRUE(Pick(0, 16));
-  BendDrag(*s_, cols_, -4, 0, 0, 1);
-  BendDrag(*s_, cols_, -10, 0, 0, 1);  // the total offset since the press, not added up
+  BendDrag(*s_, cols_, -4, 0, 0, 1, StitchType::Sphere);
+  BendDrag(*s_, cols_, -10, 0, 0, 1, StitchType::Sphere);  // the total offset since the press, not added up
   EXPECT_NEAR(s_->CP[0][16].X, 106 * kLevel, 1e-6);
   EXPECT_EQ(s_->CP[0][16].Z, 0.0f);
   // A circle of radius 101/127 about (5/127, 0, 0), upright in the X-Y plane,
@@ -86,7 +86,7 @@ TEST_F(BendTest, OppositeZMovesTiltTheRingWithItsDiameter) {
   Select({{0, 16}, {16, 16}});
   s_->CP[0][16].Z = static_cast<float>(20 * kLevel);
   s_->CP[16][16].Z = static_cast<float>(-20 * kLevel);
-  BendRebuildRings(*s_, cols_);
+  BendRebuildRings(*s_, cols_, StitchType::Sphere);
   const double phi = std::atan2(20.0, 96.0), rho = std::hypot(96.0, 20.0) * kLevel;
   for (int t = 0; t < g_.GridW - 1; ++t) {
     const TVector3f& p = s_->CP[t][16];
@@ -104,7 +104,7 @@ TEST_F(BendTest, OppositeZMovesTiltTheRingWithItsDiameter) {
 TEST_F(BendTest, DegenerateRingBecomesACircleWhenPulledApart) {
   for (int t = 0; t < g_.GridW; ++t) s_->CP[t][12] = {0.1f, 0.0f, 0.2f};
   Select({{0, 12}});
-  BendDrag(*s_, cols_, -10, 0, 0, 1);
+  BendDrag(*s_, cols_, -10, 0, 0, 1, StitchType::Sphere);
   // A = (0.1 + 10/127, 0, 0.2), B = (0.1, 0, 0.2): the circle on that diameter,
   // column t at angle 2 pi t / N.
   const double rho = 5 * kLevel, kx = 0.1 + rho;
@@ -118,13 +118,13 @@ TEST_F(BendTest, DegenerateRingBecomesACircleWhenPulledApart) {
 
 TEST_F(BendTest, DragWithGridSnapsAndAtCoarseStepMovesHandleRowsOnly) {
   Select({{0, 16}});
-  BendDrag(*s_, cols_, -5, 3, 8, 1);  // x 101/127 -> 104/127, z -3/127 -> 0
+  BendDrag(*s_, cols_, -5, 3, 8, 1, StitchType::Sphere);  // x 101/127 -> 104/127, z -3/127 -> 0
   EXPECT_NEAR(s_->CP[0][16].X, 104 * kLevel, 1e-6);
   EXPECT_NEAR(s_->CP[0][16].Z, 0, 1e-6);
 
   Init(0);
-  BendSelectAll(*s_, cols_, 1);
-  BendDrag(*s_, cols_, 0, -6, 0, 4);
+  BendSelectAll(*s_, cols_, 1, StitchType::Sphere);
+  BendDrag(*s_, cols_, 0, -6, 0, 4, StitchType::Sphere);
   EXPECT_NEAR(s_->CP[0][8].Z, s_->DP[0][8].Z + 6 * kLevel, 1e-6);
   EXPECT_NEAR(s_->CP[16][8].Z, s_->DP[16][8].Z + 6 * kLevel, 1e-6);
   for (int j : {5, 6, 7, 9}) EXPECT_NEAR(s_->CP[0][j].Z, s_->DP[0][j].Z, 1e-6) << j;
@@ -154,9 +154,9 @@ TEST_F(BendTest, PickTriesColumnAFirstAndTheLowestHitDecides) {
 
 TEST_F(BendTest, PickOnEmptySpaceClearsUnlessShift) {
   Select({{0, 10}, {16, 20}});
-  EXPECT_FALSE(BendPick(*s_, cols_, 254, 254, true, kZoom, kPointer, 1));
+  EXPECT_FALSE(BendPick(*s_, cols_, 254, 254, true, kZoom, kPointer, 1, StitchType::Sphere));
   EXPECT_EQ(s_->Count, 2);
-  EXPECT_FALSE(BendPick(*s_, cols_, 254, 254, false, kZoom, kPointer, 1));
+  EXPECT_FALSE(BendPick(*s_, cols_, 254, 254, false, kZoom, kPointer, 1, StitchType::Sphere));
   EXPECT_EQ(s_->Count, 0);
 }
 
@@ -164,16 +164,16 @@ TEST_F(BendTest, RangeSelectAndSelectAllTakeHandlesOfBothCurves) {
   // The left half of the view holds curve A (x > 0) and the first pole's
   // column; rows 12 .. 20 of A lie between z = -48/127 and 48/127.
   BendRangeSelect(*s_, cols_, 0, ViewPos(-48 * kLevel, kZoom), 200, ViewPos(48 * kLevel, kZoom), false, kZoom,
-                  1);
+                  1, StitchType::Sphere);
   EXPECT_EQ(s_->Count, 9);
   for (int j = 12; j <= 20; ++j) EXPECT_TRUE(s_->SP[0][j]) << j;
   EXPECT_FALSE(s_->SP[16][16]);
   // Shift adds B's row 16.
   const ViewPoint b = BendViewPoint(*s_, 16, 16, kZoom);
-  BendRangeSelect(*s_, cols_, b.X, b.Y, b.X, b.Y, true, kZoom, 1);
+  BendRangeSelect(*s_, cols_, b.X, b.Y, b.X, b.Y, true, kZoom, 1, StitchType::Sphere);
   EXPECT_EQ(s_->Count, 10);
 
-  BendSelectAll(*s_, cols_, 4);  // rows 0, 4, ..., 32 in both curves; each pole once
+  BendSelectAll(*s_, cols_, 4, StitchType::Sphere);  // rows 0, 4, ..., 32 in both curves; each pole once
   EXPECT_EQ(s_->Count, 2 + 7 * 2);
   EXPECT_TRUE(s_->SP[16][28] && s_->SP[0][28]);
   EXPECT_FALSE(s_->SP[0][2]);
@@ -181,7 +181,7 @@ TEST_F(BendTest, RangeSelectAndSelectAllTakeHandlesOfBothCurves) {
 
 TEST_F(BendTest, RotateTurnsAboutTheCentroidInTheXZPlane) {
   Select({{0, 14}, {0, 18}});  // at z = -24/127 and +24/127
-  BendRotate(*s_, cols_, 90);
+  BendRotate(*s_, cols_, 90, StitchType::Sphere);
   // (x, z) about (96/127, 0) by +90 degrees: the vertical pair lies flat.
   EXPECT_NEAR(s_->CP[0][14].X, 120 * kLevel, 1e-6);
   EXPECT_NEAR(s_->CP[0][14].Z, 0, 1e-6);
@@ -197,9 +197,9 @@ TEST_F(BendTest, RotateTurnsAboutTheCentroidInTheXZPlane) {
 TEST_F(BendTest, AlignWorksPerCurveAndPairsOnePointEach) {
   // A and B of row 10 only: both go to the mean x and the diameter stands vertical.
   Select({{0, 10}});
-  BendDrag(*s_, cols_, 0, 30, 0, 1);  // A up to z = -102/127, B stays at -72/127
+  BendDrag(*s_, cols_, 0, 30, 0, 1, StitchType::Sphere);  // A up to z = -102/127, B stays at -72/127
   Select({{0, 10}, {16, 10}});
-  BendAlign(*s_, cols_, true);
+  BendAlign(*s_, cols_, true, StitchType::Sphere);
   EXPECT_NEAR(s_->CP[0][10].X, 0, 1e-6);
   EXPECT_NEAR(s_->CP[16][10].X, 0, 1e-6);
   EXPECT_NEAR(s_->CP[0][10].Z, -102 * kLevel, 1e-6);
@@ -212,7 +212,7 @@ TEST_F(BendTest, AlignWorksPerCurveAndPairsOnePointEach) {
   Select({{0, 10}, {0, 14}, {16, 20}});
   const float bz = s_->CP[16][20].Z;
   const double mean = (double(s_->CP[0][10].Z) + s_->CP[0][14].Z) / 2;
-  BendAlign(*s_, cols_, false);
+  BendAlign(*s_, cols_, false, StitchType::Sphere);
   EXPECT_NEAR(s_->CP[0][10].Z, mean, 1e-6);
   EXPECT_NEAR(s_->CP[0][14].Z, mean, 1e-6);
   EXPECT_EQ(s_->CP[16][20].Z, bz);
@@ -222,7 +222,7 @@ TEST_F(BendTest, EqualIntervalsSpacesEachCurveByCount) {
   Select({{0, 2}, {0, 3}, {0, 9}, {0, 10}, {16, 4}, {16, 5}});
   const TVector3f a = s_->CP[0][2], e = s_->CP[0][10];
   const TControlPoints& dp = s_->DP;
-  BendEqualIntervals(*s_, cols_);
+  BendEqualIntervals(*s_, cols_, StitchType::Sphere);
   for (auto [row, t] : {std::pair{3, 1.0 / 3}, std::pair{9, 2.0 / 3}}) {
     EXPECT_NEAR(s_->CP[0][row].X, a.X + t * (e.X - a.X), 1e-6) << row;
     EXPECT_NEAR(s_->CP[0][row].Z, a.Z + t * (e.Z - a.Z), 1e-6) << row;
@@ -241,7 +241,7 @@ TEST_F(BendTest, SameWidthGivesTheRowsTheirMeanWidth) {
   BuildBendFromCurves(s_->CP, g_);  // rings on the new diameters
   const TVector3f a7 = s_->CP[0][7];
   Select({{0, 5}, {16, 5}, {0, 6}, {16, 6}, {0, 7}});  // row 7 in A only: ignored
-  BendSameWidth(*s_, cols_);
+  BendSameWidth(*s_, cols_, StitchType::Sphere);
   EXPECT_NEAR(s_->CP[0][5].X, 0.35, 1e-6);
   EXPECT_NEAR(s_->CP[16][5].X, -0.15, 1e-6);
   EXPECT_NEAR(s_->CP[0][6].X, 0.25, 1e-6);
@@ -251,7 +251,7 @@ TEST_F(BendTest, SameWidthGivesTheRowsTheirMeanWidth) {
 
   // One row in both curves is not enough.
   Select({{0, 5}, {16, 5}});
-  BendSameWidth(*s_, cols_);
+  BendSameWidth(*s_, cols_, StitchType::Sphere);
   EXPECT_NEAR(s_->CP[0][5].X, 0.35, 1e-6);
 }
 
@@ -283,7 +283,7 @@ TEST_F(BendTest, PolygonMakesEveryRingASquareInItsPlane) {
     Init(c.ar);
     const int j = g_.HalfH;  // a wall row: K = (0, 0, 0), rho = 96/127
     const TVector3f a = s_->CP[0][j];
-    BendPolygon(*s_, cols_, 4, c.fromVertex);
+    BendPolygon(*s_, cols_, 4, c.fromVertex, StitchType::Sphere);
     const double rho = 96 * kLevel;
     const TVector3f& p = s_->CP[c.column][j];
     EXPECT_NEAR(p.X, c.p * rho, 1e-6) << c.ar << c.fromVertex << " column " << c.column;
@@ -302,7 +302,7 @@ TEST_F(BendTest, PolygonRingsKeepTheirOwnFrame) {
   const TVector3f a = s_->CP[0][3], b = s_->CP[16][3];
   const double kx = (double(a.X) + b.X) / 2, ky = (double(a.Y) + b.Y) / 2, kz = (double(a.Z) + b.Z) / 2;
   const double rho = Dist(a, kx, ky, kz), phi = std::atan2(a.Z - kz, a.X - kx);
-  BendPolygon(*s_, cols_, 4, true);
+  BendPolygon(*s_, cols_, 4, true, StitchType::Sphere);
   struct Corner {
     int column;
     double p, q;
@@ -321,7 +321,7 @@ TEST_F(BendTest, StaleColumnPairNeverLeavesTheGrid) {
   Init(6);  // 5 x 257: B is column 2
   EXPECT_EQ(UsableBendColumns({0, 16}, g_), (BendColumns{0, 2}));
   EXPECT_EQ(UsableBendColumns({0, 3}, g_), (BendColumns{0, 3}));
-  BendSelectAll(*s_, BendColumns{0, 16}, 1);
+  BendSelectAll(*s_, BendColumns{0, 16}, 1, StitchType::Sphere);
   EXPECT_TRUE(s_->SP[2][100]);
   EXPECT_EQ(s_->Count, 2 + 255 * 2);
 }

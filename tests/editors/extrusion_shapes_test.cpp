@@ -52,7 +52,7 @@ TEST(PolygonSideTableTest, EveryPolygonCoversTheRingOnce) {
 
 TEST(ExtrusionPolygonTest, PillarFromVertexPutsColumnsZeroEightSixteenOnTheCorners) {
   auto s = Cylinder(0);
-  ExtrusionPolygon(*s, 4, true);
+  ExtrusionPolygon(*s, 4, true, StitchType::Sphere);
   for (int r = 1; r <= 8; ++r) {
     const double rr = r * kR / 8;
     const double corner[4][2] = {{rr, 0}, {0, rr}, {-rr, 0}, {0, -rr}};
@@ -71,7 +71,7 @@ TEST(ExtrusionPolygonTest, PillarFromVertexPutsColumnsZeroEightSixteenOnTheCorne
 
 TEST(ExtrusionPolygonTest, PillarWithoutVertexHasItsCornersAtTheDiagonals) {
   auto s = Cylinder(0);
-  ExtrusionPolygon(*s, 4, false);
+  ExtrusionPolygon(*s, 4, false, StitchType::Sphere);
   for (int r = 1; r <= 8; ++r) {
     const double d = r * kR / 8 / std::sqrt(2.0);
     // Column 16 starts the walk on the 225 degree corner.
@@ -90,7 +90,7 @@ TEST(ExtrusionPolygonTest, PillarWithoutVertexHasItsCornersAtTheDiagonals) {
 
 TEST(ExtrusionPolygonTest, PrismPutsTwelveEightAndTwelvePointsOnItsSides) {
   auto s = Cylinder(0);
-  ExtrusionPolygon(*s, 3, true);
+  ExtrusionPolygon(*s, 3, true, StitchType::Sphere);
   const double h = kR;
   auto corner = [&](int k) {
     const double a = 2 * kPi * k / 3;
@@ -112,7 +112,7 @@ TEST(ExtrusionPolygonTest, PrismPutsTwelveEightAndTwelvePointsOnItsSides) {
 
 TEST(ExtrusionPolygonTest, OctagonOnFourRingPointsUsesCornersOneThreeFiveSeven) {
   auto s = Cylinder(6);  // 5 x 257: four points per ring
-  ExtrusionPolygon(*s, 8, true);
+  ExtrusionPolygon(*s, 8, true, StitchType::Sphere);
   for (int r = 1; r <= 8; ++r) {
     const double h = r * kR / 8;
     for (int c = 0; c < 4; ++c) {
@@ -131,14 +131,14 @@ TEST(ExtrusionPolygonTest, CornersBeyondTheCubeAreCutOffAndBadCountsDoNothing) {
       big->CP[t][j].X *= 1.5f;
       big->CP[t][j].Y *= 1.5f;
     }
-  ExtrusionPolygon(*big, 4, true);  // h = 1.134: the corners on the axes are cut at 1
+  ExtrusionPolygon(*big, 4, true, StitchType::Sphere);  // h = 1.134: the corners on the axes are cut at 1
   EXPECT_EQ(big->CP[0][8].X, 1.0f);
   EXPECT_EQ(big->CP[8][8].Y, 1.0f);
   EXPECT_EQ(big->CP[0][20].X, 1.0f);
 
   auto same = Cylinder(0);
-  ExtrusionPolygon(*same, 9, true);
-  ExtrusionPolygon(*same, 2, false);
+  ExtrusionPolygon(*same, 9, true, StitchType::Sphere);
+  ExtrusionPolygon(*same, 2, false, StitchType::Sphere);
   for (int i = 0; i < 33; ++i)
     for (int j = 0; j < 33; ++j) ASSERT_EQ(std::memcmp(&same->CP[i][j], &same->DP[i][j], 12), 0);
 }
@@ -147,7 +147,7 @@ TEST(ExtrusionPolygonTest, WallFollowsEvenWhenTheReferenceWasNeverTaken) {
   // A grid just read by a batch tool: DP still zero.
   auto s = Cylinder(0);
   std::memset(s->DP, 0, sizeof s->DP);
-  ExtrusionPolygon(*s, 6, true);
+  ExtrusionPolygon(*s, 6, true, StitchType::Sphere);
   EXPECT_NEAR(Radius(s->CP[0][16]), kR, 1e-6);
   ExpectStraightExtrusion(*s);
 }
@@ -170,7 +170,7 @@ TEST(SegmentsCrossTest, OnlyProperCrossingsCount) {
 
 TEST(ExtrusionOptimizeTest, CylinderChangesOnlyByRounding) {
   auto s = Cylinder(0);
-  ExtrusionOptimize(*s);
+  ExtrusionOptimize(*s, StitchType::Sphere);
   for (int i = 0; i < 33; ++i)
     for (int j = 0; j < 33; ++j) {
       EXPECT_NEAR(s->CP[i][j].X, s->DP[i][j].X, 1e-6) << i << "," << j;
@@ -196,9 +196,9 @@ TEST(ExtrusionOptimizeTest, StarOutlineGivesExactScaledInnerRings) {
       s->CP[t][32 - r] = {odd.X, odd.Y, s->CP[t][32 - r].Z};
     }
   }
-  SyncSeams(*s);
+  SyncSeams(*s, StitchType::Sphere);
   CopyCPToDP(*s);
-  ExtrusionOptimize(*s);
+  ExtrusionOptimize(*s, StitchType::Sphere);
   for (int i = 0; i < 32; ++i)
     for (int r = 1; r < 8; ++r) {
       EXPECT_EQ(s->CP[i][r].X, float(r / 8.0 * s->CP[i][8].X)) << i << "," << r;
@@ -213,10 +213,10 @@ TEST(ExtrusionOptimizeTest, BlockedColumnTakesItsInnerPointsFromItsNeighbours) {
   const double a = 28 * kPi / 180;
   for (int j = 8; j <= 24; ++j)
     s->CP[0][j] = {float(0.9 * std::cos(a)), float(0.9 * std::sin(a)), s->CP[0][j].Z};
-  SyncSeams(*s);
+  SyncSeams(*s, StitchType::Sphere);
   CopyCPToDP(*s);
   const TVector3f p31 = s->CP[31][8], p1 = s->CP[1][8];
-  ExtrusionOptimize(*s);
+  ExtrusionOptimize(*s, StitchType::Sphere);
   // Ring 7 of column 0 is the mean of its neighbours' ring-7 points; its ray
   // is then clear and the rings below are spread on it.
   for (int c = 1; c < 8; ++c) {
@@ -246,7 +246,7 @@ TEST(FitParabolaTest, FitsTwoPointsOrFallsBackToFlat) {
 TEST(ExtrusionCushionTest, CylinderBecomesAPillowWithFlatSeams) {
   auto s = Cylinder(0);
   const float B = float(-kR);
-  ExtrusionCushion(*s);
+  ExtrusionCushion(*s, StitchType::Sphere);
   for (int t = 0; t <= 32; ++t) {
     for (int i : {1, 2, 3, 4, 28, 29, 30, 31}) EXPECT_EQ(s->CP[t][i].Y, 0) << t << "," << i;
     for (int i = 0; i <= 4; ++i) {
@@ -270,7 +270,7 @@ TEST(ExtrusionCushionTest, CylinderBecomesAPillowWithFlatSeams) {
 
 TEST(ExtrusionCushionTest, OtherGridSizesAreLeftAlone) {
   auto s = Cylinder(1);
-  ExtrusionCushion(*s);
+  ExtrusionCushion(*s, StitchType::Sphere);
   for (int i = 0; i < 65; ++i)
     for (int j = 0; j < 17; ++j) ASSERT_EQ(std::memcmp(&s->CP[i][j], &s->DP[i][j], 12), 0);
 }

@@ -35,12 +35,12 @@ class ExtrusionTest : public ::testing::Test {
   void Select(std::initializer_list<std::pair<int, int>> points) {
     ClearSelection(s_->SP, g_);
     for (auto [c, r] : points) s_->SP[c][r] = 1;
-    SyncSeams(*s_);
+    SyncSeams(*s_, StitchType::Sphere);
     CopyCPToDP(*s_);
   }
   bool Pick(int column, int row, bool shift, int step = 1) {
     const ViewPoint v = ExtrusionViewPoint(*s_, column, row, kZoom);
-    return ExtrusionPick(*s_, v.X, v.Y, shift, kZoom, kPointer, step);
+    return ExtrusionPick(*s_, v.X, v.Y, shift, kZoom, kPointer, step, StitchType::Sphere);
   }
   // Columns whose every row equals DP.
   bool ColumnUnchanged(int i) const {
@@ -74,7 +74,7 @@ TEST_F(ExtrusionTest, OutlineDragIsCarriedToTheWallAndTheTopRim) {
     Init(ar);
     const int C = g_.CapRows;
     Select({{0, C}});
-    ExtrusionDrag(*s_, 10, 0, 0, kSymmetryNone);
+    ExtrusionDrag(*s_, 10, 0, 0, kSymmetryNone, StitchType::Sphere);
     EXPECT_NEAR(s_->CP[0][C].X, 86 * kLevel, 1e-6);
     EXPECT_EQ(s_->CP[0][C].Y, s_->DP[0][C].Y);
     ExpectDependentsFollow(0);
@@ -86,8 +86,8 @@ TEST_F(ExtrusionTest, OutlineDragIsCarriedToTheWallAndTheTopRim) {
 
 TEST_F(ExtrusionTest, DragBackToThePressRestoresTheWholeGrid) {
   Select({{3, 8}, {3, 4}});
-  ExtrusionDrag(*s_, 12, -7, 0, kSymmetryNone);
-  ExtrusionDrag(*s_, 0, 0, 0, kSymmetryNone);  // the pointer back on the press point
+  ExtrusionDrag(*s_, 12, -7, 0, kSymmetryNone, StitchType::Sphere);
+  ExtrusionDrag(*s_, 0, 0, 0, kSymmetryNone, StitchType::Sphere);  // the pointer back on the press point
   for (int i = 0; i < g_.GridW; ++i) EXPECT_TRUE(ColumnUnchanged(i)) << i;
 }
 
@@ -109,7 +109,7 @@ TEST_F(ExtrusionTest, SymmetryPartnersFollowTheDraggedPoint) {
     SCOPED_TRACE(tc.mode);
     Init(0);
     Select({{4, 8}});
-    ExtrusionDrag(*s_, 9, -5, 0, tc.mode);
+    ExtrusionDrag(*s_, 9, -5, 0, tc.mode, StitchType::Sphere);
     const TVector3f& p = s_->CP[4][8];
     std::vector<bool> moved(33, false);
     moved[4] = true;
@@ -130,7 +130,7 @@ TEST_F(ExtrusionTest, SymmetryPartnersFollowTheDraggedPoint) {
 
 TEST_F(ExtrusionTest, SelectedPartnerMovesOnlyByItsOwnDrag) {
   Select({{4, 8}, {12, 8}});
-  ExtrusionDrag(*s_, 9, -5, 0, kSymmetryFour);
+  ExtrusionDrag(*s_, 9, -5, 0, kSymmetryFour, StitchType::Sphere);
   for (int i : {4, 12}) {
     EXPECT_FLOAT_EQ(s_->CP[i][8].X, float(s_->DP[i][8].X - 9 * kLevel)) << i;
     EXPECT_FLOAT_EQ(s_->CP[i][8].Y, float(s_->DP[i][8].Y - 5 * kLevel)) << i;
@@ -147,7 +147,7 @@ TEST_F(ExtrusionTest, MovedCentreAndFarPoleLandOnTheAxis) {
     s_->CP[i][32].X = 0.1f;
   }
   Select({{0, 0}});
-  ExtrusionDrag(*s_, 7, -4, 0, kSymmetryMirror);
+  ExtrusionDrag(*s_, 7, -4, 0, kSymmetryMirror, StitchType::Sphere);
   for (int i = 0; i < g_.GridW; ++i) {
     EXPECT_EQ(s_->CP[i][0].X, 0) << i;
     EXPECT_EQ(s_->CP[i][0].Y, 0) << i;
@@ -160,7 +160,7 @@ TEST_F(ExtrusionTest, MovedCentreAndFarPoleLandOnTheAxis) {
 
 TEST_F(ExtrusionTest, SnappedDragLandsOnTheGrid) {
   Select({{2, 8}});
-  ExtrusionDrag(*s_, 3, 1, 8, kSymmetryNone);
+  ExtrusionDrag(*s_, 3, 1, 8, kSymmetryNone, StitchType::Sphere);
   for (float c : {s_->CP[2][8].X, s_->CP[2][8].Y}) {
     const double levels = c / kLevel;
     EXPECT_NEAR(levels, 8 * std::nearbyint(levels / 8), 1e-3) << c;
@@ -190,7 +190,7 @@ TEST_F(ExtrusionTest, TransferChangeTurnsAndScalesTheTargetsOwnOffset) {
 TEST_F(ExtrusionTest, PickOfOverlappingHandlesKeepsTheOuterUnlessShift) {
   // Ring 4's column-0 handle on top of the outline's.
   s_->CP[0][4] = {float(kR), 0, s_->CP[0][4].Z};
-  SyncSeams(*s_);
+  SyncSeams(*s_, StitchType::Sphere);
   CopyCPToDP(*s_);
   Select({{8, 8}});
   EXPECT_TRUE(Pick(0, 8, false));
@@ -211,12 +211,12 @@ TEST_F(ExtrusionTest, PickKeepsAGroupAndAMissClearsOnlyHandles) {
   Select({{4, 8}, {12, 8}});
   EXPECT_TRUE(Pick(4, 8, false));  // already selected: the group stays for a drag
   EXPECT_EQ(s_->Count, 2);
-  EXPECT_FALSE(ExtrusionPick(*s_, 127 * kZoom, 60 * kZoom, true, kZoom, kPointer, 1));
+  EXPECT_FALSE(ExtrusionPick(*s_, 127 * kZoom, 60 * kZoom, true, kZoom, kPointer, 1, StitchType::Sphere));
   EXPECT_EQ(s_->Count, 2);  // shift on empty space changes nothing
 
   // At step 4, column 2 is no handle: a miss without shift leaves it selected.
   Select({{4, 8}, {2, 8}});
-  EXPECT_FALSE(ExtrusionPick(*s_, 127 * kZoom, 60 * kZoom, false, kZoom, kPointer, 4));
+  EXPECT_FALSE(ExtrusionPick(*s_, 127 * kZoom, 60 * kZoom, false, kZoom, kPointer, 4, StitchType::Sphere));
   EXPECT_FALSE(s_->SP[4][8]);
   EXPECT_TRUE(s_->SP[2][8]);
   EXPECT_EQ(s_->Count, 1);
@@ -224,7 +224,7 @@ TEST_F(ExtrusionTest, PickKeepsAGroupAndAMissClearsOnlyHandles) {
 
 TEST_F(ExtrusionTest, CoarseStepOnThe64x16GridLeavesTheOutlineWithoutHandles) {
   Init(1);  // CapRows 6: at step 4 the handle rows are 0 and 4
-  ExtrusionSelectAll(*s_, 4);
+  ExtrusionSelectAll(*s_, 4, StitchType::Sphere);
   EXPECT_EQ(s_->Count, 1 + 16);  // the centre once, ring 4 at columns 0, 4, ..., 60
   for (int i = 0; i < 64; ++i) {
     EXPECT_EQ(s_->SP[i][4] != 0, i % 4 == 0) << i;
@@ -234,7 +234,7 @@ TEST_F(ExtrusionTest, CoarseStepOnThe64x16GridLeavesTheOutlineWithoutHandles) {
   Select({{0, 6}});
   EXPECT_TRUE(Pick(8, 4, true, 4));
   EXPECT_TRUE(s_->SP[0][6]);
-  ExtrusionDrag(*s_, 5, 0, 0, kSymmetryNone);
+  ExtrusionDrag(*s_, 5, 0, 0, kSymmetryNone, StitchType::Sphere);
   EXPECT_NEAR(s_->CP[0][6].X, 91 * kLevel, 1e-6);
   ExpectDependentsFollow(0);
 }
@@ -243,7 +243,7 @@ TEST_F(ExtrusionTest, RangeSelectTakesTheHandlesInsideTheBand) {
   // The left half of the view is x > 0; at step 2 its outline handles are
   // columns 0, 2, 4, 6 and 26, 28, 30 (column 8 and 24 sit on the axis line X = 254).
   Select({{16, 8}});
-  ExtrusionRangeSelect(*s_, 0, 0, 127 * kZoom - 1, 254 * kZoom, false, kZoom, 2);
+  ExtrusionRangeSelect(*s_, 0, 0, 127 * kZoom - 1, 254 * kZoom, false, kZoom, 2, StitchType::Sphere);
   EXPECT_FALSE(s_->SP[16][8]);
   for (int i = 0; i < 32; ++i) {
     const bool inside = i % 2 == 0 && (i < 8 || i > 24);
@@ -251,13 +251,14 @@ TEST_F(ExtrusionTest, RangeSelectTakesTheHandlesInsideTheBand) {
     EXPECT_EQ(s_->SP[i][4] != 0, inside) << i;
     EXPECT_FALSE(s_->SP[i][3]) << i;
   }
-  ExtrusionRangeSelect(*s_, 0, 0, 10, 10, true, kZoom, 2);  // shift, empty band: adds nothing
+  ExtrusionRangeSelect(*s_, 0, 0, 10, 10, true, kZoom, 2,
+                       StitchType::Sphere);  // shift, empty band: adds nothing
   EXPECT_EQ(s_->Count, 7 * 4);
 }
 
 TEST_F(ExtrusionTest, RotateTurnsAboutTheCentroidAndTheWallFollows) {
   Select({{0, 8}, {16, 8}});  // (R, 0) and (-R, 0): centroid on the axis
-  ExtrusionRotate(*s_, 90);
+  ExtrusionRotate(*s_, 90, StitchType::Sphere);
   EXPECT_NEAR(s_->CP[0][8].X, 0, 1e-6);
   EXPECT_NEAR(s_->CP[0][8].Y, kR, 1e-6);
   EXPECT_NEAR(s_->CP[16][8].X, 0, 1e-6);
@@ -270,7 +271,7 @@ TEST_F(ExtrusionTest, AlignPutsTheSelectionOnOneLine) {
   Select({{2, 8}, {6, 8}, {4, 4}});
   const TVector3f gp = s_->GP;
   const float y4 = s_->CP[4][4].Y;
-  ExtrusionAlign(*s_, true);
+  ExtrusionAlign(*s_, true, StitchType::Sphere);
   for (int i : {2, 6}) EXPECT_EQ(s_->CP[i][8].X, gp.X) << i;
   EXPECT_EQ(s_->CP[4][4].X, gp.X);
   EXPECT_EQ(s_->CP[4][4].Y, y4);
@@ -280,7 +281,7 @@ TEST_F(ExtrusionTest, AlignPutsTheSelectionOnOneLine) {
 TEST_F(ExtrusionTest, EqualIntervalsSpacesARunOverTheSeamOnItsChord) {
   Select({{30, 8}, {31, 8}, {0, 8}, {1, 8}, {2, 8}});
   const TVector3f a = s_->CP[30][8], b = s_->CP[2][8];
-  ExtrusionEqualIntervals(*s_);
+  ExtrusionEqualIntervals(*s_, StitchType::Sphere);
   EXPECT_TRUE(SamePoint(s_->CP[30][8], a));
   EXPECT_TRUE(SamePoint(s_->CP[2][8], b));
   const int cols[] = {31, 0, 1};
@@ -295,7 +296,7 @@ TEST_F(ExtrusionTest, EqualIntervalsSpacesARunOverTheSeamOnItsChord) {
   // Two separate runs on one ring: nothing moves.
   Init(0);
   Select({{1, 8}, {2, 8}, {3, 8}, {6, 8}, {7, 8}, {8, 8}});
-  ExtrusionEqualIntervals(*s_);
+  ExtrusionEqualIntervals(*s_, StitchType::Sphere);
   for (int i = 0; i < g_.GridW; ++i) EXPECT_TRUE(ColumnUnchanged(i)) << i;
 }
 
@@ -309,12 +310,12 @@ TEST_F(ExtrusionTest, EqualIntervalsTurnsAWholeEllipseIntoACircle) {
   }
   ClearSelection(s_->SP, g_);
   for (int t = 0; t < 32; ++t) s_->SP[t][8] = 1;
-  SyncSeams(*s_);
+  SyncSeams(*s_, StitchType::Sphere);
   CopyCPToDP(*s_);
   const TVector3f gp = s_->GP;
   double f = 0;
   for (int t = 0; t < 32; ++t) f += std::hypot(s_->CP[t][8].X - gp.X, s_->CP[t][8].Y - gp.Y) / 32;
-  ExtrusionEqualIntervals(*s_);
+  ExtrusionEqualIntervals(*s_, StitchType::Sphere);
   for (int t = 0; t < 32; ++t) {
     const double a = 2 * std::numbers::pi * t / 32;
     EXPECT_NEAR(s_->CP[t][8].X, gp.X + f * std::cos(a), 1e-6) << t;
@@ -325,7 +326,7 @@ TEST_F(ExtrusionTest, EqualIntervalsTurnsAWholeEllipseIntoACircle) {
 
 TEST_F(ExtrusionTest, CommandsClampIntoTheUnitCube) {
   Select({{0, 8}});
-  ExtrusionDrag(*s_, -100, 0, 0, kSymmetryMirror);
+  ExtrusionDrag(*s_, -100, 0, 0, kSymmetryMirror, StitchType::Sphere);
   EXPECT_EQ(s_->CP[0][8].X, 1.0f);
   EXPECT_EQ(s_->CP[16][8].X, -1.0f);
   EXPECT_EQ(s_->CP[0][20].X, 1.0f);

@@ -41,7 +41,7 @@ void ExpectCircularRings(const TSPCtrlState& s) {
 TEST(TwistRowsTest, TurnsRowsProgressivelyAndTheRestRigidly) {
   auto s = Cylinder();
   auto before = Cylinder();
-  TwistRows(*s, 24, 8, 60);  // the order of the rows does not matter
+  TwistRows(*s, 24, 8, 60, StitchType::Sphere);  // the order of the rows does not matter
   auto turn = [&](int i, int j) {
     const TVector3f &p = s->CP[i][j], &q = before->CP[i][j];
     return std::remainder(std::atan2(p.Y, p.X) - std::atan2(q.Y, q.X), 2 * kPi) * 180 / kPi;
@@ -58,9 +58,9 @@ TEST(TwistRowsTest, TurnsRowsProgressivelyAndTheRestRigidly) {
 TEST(TwistRowsTest, RowsOutsideTheGridTwistNothing) {
   auto s = Cylinder();
   auto before = Cylinder();
-  TwistRows(*s, -5, -1, 60);
+  TwistRows(*s, -5, -1, 60, StitchType::Sphere);
   EXPECT_TRUE(SameGrid(*s, before->CP));
-  TwistRows(*s, 40, 50, 60);
+  TwistRows(*s, 40, 50, 60, StitchType::Sphere);
   EXPECT_TRUE(SameGrid(*s, before->CP));
 }
 
@@ -68,19 +68,19 @@ TEST(LatheFlipTest, TwiceRestoresTheGridExactly) {
   for (int ar = 0; ar < kAspectRatioCount; ++ar) {
     auto s = Cylinder(ar);
     const GridSize g = GridOf(*s);
-    TwistRows(*s, 0, g.GridH - 1, 37);  // make every point distinct
+    TwistRows(*s, 0, g.GridH - 1, 37, StitchType::Sphere);  // make every point distinct
     s->CP[0][1].X = 0.25f;
-    SyncSeams(*s);
+    SyncSeams(*s, StitchType::Sphere);
     auto original = NewSculptState();
     std::memcpy(original->CP, s->CP, sizeof(TControlPoints));
-    LatheFlip(*s);
+    LatheFlip(*s, StitchType::Sphere);
     const int W = g.GridW, H = g.GridH;
     for (int j = 0; j < H; ++j) {  // upside down, profile on the negative side
       EXPECT_EQ(s->CP[0][j].X, -original->CP[W - 1][H - 1 - j].X);
       EXPECT_EQ(s->CP[0][j].Z, -original->CP[W - 1][H - 1 - j].Z);
     }
     EXPECT_EQ(s->CP[3][2].Y, original->CP[W - 4][H - 3].Y);
-    LatheFlip(*s);
+    LatheFlip(*s, StitchType::Sphere);
     EXPECT_TRUE(SameGrid(*s, original->CP)) << ar;
   }
 }
@@ -88,8 +88,8 @@ TEST(LatheFlipTest, TwiceRestoresTheGridExactly) {
 TEST(LatheBallShapeTest, BallIsASphereOfTheRimRadius) {
   auto s = Cylinder();
   s->SP[0][5] = 1;
-  SyncSeams(*s);
-  LatheBallShape(*s, 0);
+  SyncSeams(*s, StitchType::Sphere);
+  LatheBallShape(*s, 0, StitchType::Sphere);
   EXPECT_NEAR(s->CP[0][16].X, kR, 1e-6);
   EXPECT_NEAR(s->CP[0][16].Z, 0, 1e-6);
   EXPECT_NEAR(s->CP[0][0].Z, -kR, 1e-6);
@@ -103,7 +103,7 @@ TEST(LatheBallShapeTest, BallIsASphereOfTheRimRadius) {
 
 TEST(LatheBallShapeTest, CapHasAFlatBaseAndAHalfSphere) {
   auto s = Cylinder();
-  LatheBallShape(*s, 1);
+  LatheBallShape(*s, 1, StitchType::Sphere);
   for (int j = 0; j < 8; ++j) EXPECT_EQ(s->CP[0][j].Z, 0.0f) << j;
   EXPECT_NEAR(s->CP[0][8].Z, 0, 1e-9);  // the rim, where the half sphere starts
   EXPECT_NEAR(s->CP[0][8].X, kR, 1e-6);
@@ -119,7 +119,7 @@ TEST(LatheBallShapeTest, ConeRisesFromBaseAtMinusOneToApexAtOne) {
   for (int ar = 0; ar < kAspectRatioCount; ++ar) {
     auto s = Cylinder(ar);
     const GridSize g = GridOf(*s);
-    LatheBallShape(*s, 2);
+    LatheBallShape(*s, 2, StitchType::Sphere);
     for (int j = 0; j <= g.CapRows; ++j) EXPECT_EQ(s->CP[0][j].Z, -1.0f) << ar << " " << j;
     const TVector3f apex = s->CP[0][g.GridH - 1];
     EXPECT_EQ(apex.X, 0.0f);
@@ -129,7 +129,7 @@ TEST(LatheBallShapeTest, ConeRisesFromBaseAtMinusOneToApexAtOne) {
     ExpectCircularRings(*s);
   }
   auto s = Cylinder();
-  LatheBallShape(*s, 2);
+  LatheBallShape(*s, 2, StitchType::Sphere);
   EXPECT_NEAR(s->CP[0][20].X, kR / 2, 1e-6);  // halfway up: half the radius at height 0
   EXPECT_NEAR(s->CP[0][20].Z, 0, 1e-6);
 }
@@ -137,15 +137,15 @@ TEST(LatheBallShapeTest, ConeRisesFromBaseAtMinusOneToApexAtOne) {
 TEST(LatheBallShapeTest, UnknownKindChangesNothing) {
   auto s = Cylinder();
   auto before = Cylinder();
-  LatheBallShape(*s, 3);
+  LatheBallShape(*s, 3, StitchType::Sphere);
   EXPECT_TRUE(SameGrid(*s, before->CP));
 }
 
 TEST(LatheBevelTest, ChamfersBothCapCorners) {
   auto s = Cylinder();
   s->SP[0][20] = 1;
-  SyncSeams(*s);
-  LatheBevel(*s);
+  SyncSeams(*s, StitchType::Sphere);
+  LatheBevel(*s, StitchType::Sphere);
   const double in = (1 - 1 / std::sqrt(2.0)) * 12 * kLevel;
   EXPECT_NEAR(s->CP[0][8].X, kR - in, 1e-6);
   EXPECT_NEAR(s->CP[0][8].Z, -kR + in, 1e-6);

@@ -33,7 +33,7 @@ class LatheTest : public ::testing::Test {
   void Select(std::initializer_list<int> rows) {
     ClearSelection(s_->SP, g_);
     for (int j : rows) s_->SP[0][j] = 1;
-    SyncSeams(*s_);
+    SyncSeams(*s_, StitchType::Sphere);
     CopyCPToDP(*s_);
   }
   // Puts row j on a circle of radius r at height z, column i at its own angle.
@@ -45,7 +45,7 @@ class LatheTest : public ::testing::Test {
   }
   bool PickRow(int row, bool shift = false, int step = 1) {
     const ViewPoint v = LatheViewPoint(*s_, row, kZoom);
-    return LathePick(*s_, v.X, v.Y, shift, kZoom, kPointer, step);
+    return LathePick(*s_, v.X, v.Y, shift, kZoom, kPointer, step, StitchType::Sphere);
   }
   bool RowEquals(int j, const TControlPoints& other) const {
     for (int i = 0; i < g_.GridW; ++i)
@@ -58,7 +58,7 @@ class LatheTest : public ::testing::Test {
 
 TEST_F(LatheTest, DragOfPoint16MovesItsRingOnly) {
   ASSERT_TRUE(PickRow(16));
-  LatheDrag(*s_, 10, 0, 0, 1);
+  LatheDrag(*s_, 10, 0, 0, 1, StitchType::Sphere);
   EXPECT_NEAR(s_->CP[0][16].X, 106 * kLevel, 1e-6);
   EXPECT_NEAR(s_->CP[0][16].Y, 0, 1e-7);
   EXPECT_NEAR(s_->CP[0][16].Z, 0, 1e-7);
@@ -74,14 +74,14 @@ TEST_F(LatheTest, DragOfPoint16MovesItsRingOnly) {
 
 TEST_F(LatheTest, DragIsTakenFromTheReferenceNotAccumulated) {
   Select({16});
-  LatheDrag(*s_, 4, 0, 0, 1);
-  LatheDrag(*s_, 10, 0, 0, 1);  // the total offset since the press
+  LatheDrag(*s_, 4, 0, 0, 1, StitchType::Sphere);
+  LatheDrag(*s_, 10, 0, 0, 1, StitchType::Sphere);  // the total offset since the press
   EXPECT_NEAR(s_->CP[0][16].X, 106 * kLevel, 1e-6);
 }
 
 TEST_F(LatheTest, SelectedPoleStaysOnTheAxisAndMovesItsRowVertically) {
   ASSERT_TRUE(PickRow(0));
-  LatheDrag(*s_, 7, 5, 0, 1);
+  LatheDrag(*s_, 7, 5, 0, 1, StitchType::Sphere);
   for (int i = 0; i < g_.GridW; ++i) {
     EXPECT_EQ(s_->CP[i][0].X, 0.0f) << i;
     EXPECT_EQ(s_->CP[i][0].Y, 0.0f) << i;
@@ -93,7 +93,7 @@ TEST_F(LatheTest, SelectedPoleStaysOnTheAxisAndMovesItsRowVertically) {
 TEST_F(LatheTest, PointOnTheAxisLeavesAtAngleZeroWithACircularRing) {
   for (int i = 0; i < g_.GridW; ++i) s_->CP[i][16] = {0, 0, 0};
   Select({16});
-  LatheDrag(*s_, 5, 0, 0, 1);
+  LatheDrag(*s_, 5, 0, 0, 1, StitchType::Sphere);
   EXPECT_NEAR(s_->CP[0][16].X, 5 * kLevel, 1e-7);
   EXPECT_EQ(s_->CP[0][16].Y, 0.0f);
   for (int i = 1; i < g_.GridW - 1; ++i) {
@@ -105,16 +105,16 @@ TEST_F(LatheTest, PointOnTheAxisLeavesAtAngleZeroWithACircularRing) {
 
 TEST_F(LatheTest, DragAcrossTheAxisIsDrawnByItsDistance) {
   Select({16});
-  LatheDrag(*s_, -86, 0, 0, 1);  // radius 10 levels
+  LatheDrag(*s_, -86, 0, 0, 1, StitchType::Sphere);  // radius 10 levels
   CopyCPToDP(*s_);
-  LatheDrag(*s_, -15, 0, 0, 1);
+  LatheDrag(*s_, -15, 0, 0, 1, StitchType::Sphere);
   EXPECT_NEAR(s_->CP[0][16].X, -5 * kLevel, 1e-6);
   EXPECT_EQ(LatheViewPoint(*s_, 16, kZoom).X, (127 + 5) * kZoom);
 }
 
 TEST_F(LatheTest, GridSnapPutsTheMovedPointOnGridLines) {
   Select({16});
-  LatheDrag(*s_, 7, -5, 8, 1);  // radius 103, height 5 levels: snapped to 104 and 8
+  LatheDrag(*s_, 7, -5, 8, 1, StitchType::Sphere);  // radius 103, height 5 levels: snapped to 104 and 8
   EXPECT_NEAR(s_->CP[0][16].X, 104 * kLevel, 1e-6);
   EXPECT_NEAR(s_->CP[0][16].Z, 8 * kLevel, 1e-6);
   EXPECT_NEAR(Radius(s_->CP[7][16]), 104 * kLevel, 1e-6);
@@ -127,8 +127,8 @@ TEST_F(LatheTest, ViewLevel4DrawsPicksAndDragsEveryFourthRowOnly) {
   EXPECT_FALSE(PickRow(6, false, 4));  // no handle there at step 4
   EXPECT_TRUE(PickRow(6, false, 1));
 
-  LatheSelectAll(*s_, 1);  // every row, including those that are no handles at step 4
-  LatheDrag(*s_, 0, 10, 0, 4);
+  LatheSelectAll(*s_, 1, StitchType::Sphere);  // every row, including those that are no handles at step 4
+  LatheDrag(*s_, 0, 10, 0, 4, StitchType::Sphere);
   for (int j : {5, 6, 7, 9, 10, 11}) {
     EXPECT_TRUE(RowEquals(j, s_->DP)) << j;
     EXPECT_EQ(s_->SP[0][j], 1) << j;
@@ -138,7 +138,7 @@ TEST_F(LatheTest, ViewLevel4DrawsPicksAndDragsEveryFourthRowOnly) {
 
 TEST_F(LatheTest, SelectAllAtStep4SelectsTheHandleRows) {
   s_->SP[5][10] = 1;  // a point-grid selection elsewhere is dropped
-  LatheSelectAll(*s_, 4);
+  LatheSelectAll(*s_, 4, StitchType::Sphere);
   EXPECT_EQ(s_->Count, 9);
   EXPECT_EQ(s_->SP[0][4], 1);
   EXPECT_EQ(s_->SP[0][5], 0);
@@ -168,7 +168,7 @@ TEST_F(LatheTest, PickRules) {
     if (c.clickRow >= 0) {
       hit = PickRow(c.clickRow, c.shift);
     } else {
-      hit = LathePick(*s_, 5, 5, c.shift, kZoom, kPointer, 1);
+      hit = LathePick(*s_, 5, 5, c.shift, kZoom, kPointer, 1, StitchType::Sphere);
     }
     EXPECT_EQ(hit, c.hit) << c.what;
     const SelectedRows r = SelectedProfileRows(*s_, 0);
@@ -179,12 +179,12 @@ TEST_F(LatheTest, PickRules) {
 
 TEST_F(LatheTest, PickToleranceIsAnInclusiveSquareAndTheHigherRowWins) {
   const ViewPoint v = LatheViewPoint(*s_, 16, kZoom);
-  EXPECT_TRUE(LathePick(*s_, v.X + kPointer, v.Y - kPointer, false, kZoom, kPointer, 1));
-  EXPECT_FALSE(LathePick(*s_, v.X + kPointer + 1, v.Y, false, kZoom, kPointer, 1));
+  EXPECT_TRUE(LathePick(*s_, v.X + kPointer, v.Y - kPointer, false, kZoom, kPointer, 1, StitchType::Sphere));
+  EXPECT_FALSE(LathePick(*s_, v.X + kPointer + 1, v.Y, false, kZoom, kPointer, 1, StitchType::Sphere));
 
   s_->CP[0][17] = s_->CP[0][16];  // two handles on one spot
   s_->CP[0][20].X = 0.5f;         // a change not yet in DP
-  ASSERT_TRUE(LathePick(*s_, v.X, v.Y, false, kZoom, kPointer, 1));
+  ASSERT_TRUE(LathePick(*s_, v.X, v.Y, false, kZoom, kPointer, 1, StitchType::Sphere));
   EXPECT_EQ(s_->SP[0][17], 1);
   EXPECT_EQ(s_->SP[0][16], 0);
   EXPECT_EQ(s_->DP[0][20].X, 0.5f);  // the pick copied CP into DP
@@ -193,12 +193,12 @@ TEST_F(LatheTest, PickToleranceIsAnInclusiveSquareAndTheHigherRowWins) {
 TEST_F(LatheTest, RangeSelectTakesHandlesInsideTheBand) {
   Select({2});
   const ViewPoint a = LatheViewPoint(*s_, 14, kZoom), b = LatheViewPoint(*s_, 18, kZoom);
-  LatheRangeSelect(*s_, b.X, b.Y, a.X, a.Y, false, kZoom, 2);  // corners in any order
+  LatheRangeSelect(*s_, b.X, b.Y, a.X, a.Y, false, kZoom, 2, StitchType::Sphere);  // corners in any order
   const SelectedRows r = SelectedProfileRows(*s_, 0);
   EXPECT_EQ(r, (SelectedRows{3, 14, 18}));  // rows 14, 16, 18 at step 2
-  LatheRangeSelect(*s_, 0, 0, 0, 0, true, kZoom, 1);
+  LatheRangeSelect(*s_, 0, 0, 0, 0, true, kZoom, 1, StitchType::Sphere);
   EXPECT_EQ(SelectedProfileRows(*s_, 0).Count, 3);
-  LatheRangeSelect(*s_, 0, 0, 0, 0, false, kZoom, 1);
+  LatheRangeSelect(*s_, 0, 0, 0, 0, false, kZoom, 1, StitchType::Sphere);
   EXPECT_EQ(SelectedProfileRows(*s_, 0), (SelectedRows{0, -1, -1}));
 }
 
@@ -206,7 +206,7 @@ TEST_F(LatheTest, RotateBy90TurnsTwoPointsAboutTheirCentroid) {
   PlaceRow(10, 0.2, 0);
   PlaceRow(20, 0.4, 0);
   Select({10, 20});
-  LatheRotate(*s_, 90);
+  LatheRotate(*s_, 90, StitchType::Sphere);
   EXPECT_NEAR(s_->CP[0][10].X, 0.3, 1e-6);
   EXPECT_NEAR(s_->CP[0][10].Z, -0.1, 1e-6);
   EXPECT_NEAR(s_->CP[0][20].X, 0.3, 1e-6);
@@ -218,12 +218,12 @@ TEST_F(LatheTest, AlignPutsSelectedPointsOnOneLine) {
   s_->CP[0][10] = {0.2f, 0, -0.3f};
   s_->CP[0][20] = {0.4f, 0, 0.5f};
   Select({10, 20});
-  LatheAlign(*s_, true);
+  LatheAlign(*s_, true, StitchType::Sphere);
   EXPECT_NEAR(s_->CP[0][10].X, 0.3, 1e-6);
   EXPECT_NEAR(s_->CP[0][20].X, 0.3, 1e-6);
   EXPECT_FLOAT_EQ(s_->CP[0][20].Z, 0.5f);
   Select({10, 20});
-  LatheAlign(*s_, false);
+  LatheAlign(*s_, false, StitchType::Sphere);
   EXPECT_NEAR(s_->CP[0][10].Z, 0.1, 1e-6);
   EXPECT_NEAR(s_->CP[0][20].Z, 0.1, 1e-6);
 }
@@ -234,7 +234,7 @@ TEST_F(LatheTest, EqualIntervalsSpacesByCountNotByIndex) {
   PlaceRow(9, 0.05, 0.0);
   PlaceRow(10, 0.4, 0.3);
   Select({2, 3, 9, 10});
-  LatheEqualIntervals(*s_);
+  LatheEqualIntervals(*s_, StitchType::Sphere);
   EXPECT_FLOAT_EQ(s_->CP[0][2].X, 0.1f);
   EXPECT_NEAR(s_->CP[0][3].X, 0.2, 1e-6);
   EXPECT_NEAR(s_->CP[0][3].Z, -0.3, 1e-6);
@@ -244,7 +244,7 @@ TEST_F(LatheTest, EqualIntervalsSpacesByCountNotByIndex) {
   EXPECT_NEAR(Radius(s_->CP[5][9]), 0.3, 1e-6);  // the rings follow
 
   Select({3, 9});  // two points: nothing to space
-  LatheEqualIntervals(*s_);
+  LatheEqualIntervals(*s_, StitchType::Sphere);
   EXPECT_NEAR(s_->CP[0][3].X, 0.2, 1e-6);
 }
 
@@ -263,7 +263,7 @@ TEST_F(LatheTest, SetProfileRadiusKeepsTheReferenceDirection) {
 
 TEST_F(LatheTest, EditsClampIntoTheUnitCube) {
   Select({16});
-  LatheDrag(*s_, 100, -300, 0, 1);
+  LatheDrag(*s_, 100, -300, 0, 1, StitchType::Sphere);
   for (int i = 0; i < g_.GridW; ++i) {
     EXPECT_LE(std::abs(s_->CP[i][16].X), 1.0f);
     EXPECT_EQ(s_->CP[i][16].Z, 1.0f);

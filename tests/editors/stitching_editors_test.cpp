@@ -51,7 +51,7 @@ TEST(StitchingEditorsTest, SelectingLeavesAPlaneAlone) {
   BendSelectAll(*s, cols, 1, plane);
   EXPECT_TRUE(SameGrid(*s, *before));
   // The same selection in a sphere document pinches the end rows: what the type prevents.
-  LatheSelectAll(*s, 1);
+  LatheSelectAll(*s, 1, StitchType::Sphere);
   EXPECT_EQ(DistinctInRow(*s, 0), 1);
 }
 
@@ -204,7 +204,7 @@ TEST(StitchingEditorsTest, PresetsKeepTheTypesEndsAndCloseAPlanesRing) {
   auto pillow = TypedShape(0, StitchType::Plane);
   auto sphere = TypedShape(0, StitchType::Plane);
   ExtrusionCushion(*pillow, StitchType::Plane);
-  ExtrusionCushion(*sphere);
+  ExtrusionCushion(*sphere, StitchType::Sphere);
   EXPECT_EQ(DistinctInRow(*pillow, 0), 1);
   EXPECT_EQ(DistinctInRow(*pillow, 32), 1);
   for (int i = 0; i < 32; ++i)

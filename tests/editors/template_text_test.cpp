@@ -104,7 +104,7 @@ TEST(TemplateRoundTripTest, EveryFormatAndAspectRatioComesBack) {
     const GridSize g = GridSizeOf(ar);
     // Lathe: any profile with circular rings.
     auto lathe = Cylinder(ar);
-    LatheBallShape(*lathe, 1);
+    LatheBallShape(*lathe, 1, StitchType::Sphere);
     // Extrusion: an uneven section extruded straight.
     auto extrusion = Cylinder(ar);
     extrusion->CP[0][g.CapRows] = {0.5f, 0.25f, extrusion->CP[0][g.CapRows].Z};
@@ -170,7 +170,7 @@ TEST(TemplateRoundTripTest, PinnedExtrusionFileReadsAsWritten) {
 TEST(TemplateReaderTest, LatheFileFromBottomToTopIsTurned) {
   auto s = Cylinder();
   const GridSize g = GridOf(*s);
-  LatheBallShape(*s, 2);  // a profile that is not symmetric top to bottom
+  LatheBallShape(*s, 2, StitchType::Sphere);  // a profile that is not symmetric top to bottom
   std::vector<std::string> lines = SplitTextLines(FormatTornexText(s->CP, g));
   std::reverse(lines.begin() + 1, lines.end() - 1);
   ASSERT_EQ(lines[1], "0\t254");  // the data now start at the lowest point
@@ -222,7 +222,7 @@ TEST(TemplateReaderTest, StatusCodesOfTheLoader) {
 TEST(TemplateReaderTest, LatheWithoutEndLineReadsTheProfileButBuildsNothing) {
   auto s = Cylinder();
   const GridSize g = GridOf(*s);
-  LatheBallShape(*s, 0);
+  LatheBallShape(*s, 0, StitchType::Sphere);
   std::string text = FormatTornexText(s->CP, g);
   text.erase(text.find("--END"));
   text += "trailing words\r\n";  // not a data line: 34 lines in all

@@ -86,7 +86,8 @@ TEST(ExportColladaTest, FilesAndTheirOrder) {
     st.SaveLOD = c.lod;
     st.SaveOBJ2 = c.obj;
     st.SaveCubePhisics = c.phys;
-    EXPECT_EQ(Names(ColladaExportFiles(*s, st, "/m/vase.dae", ExportTexture{}, kStamp)), c.files);
+    EXPECT_EQ(Names(ColladaExportFiles(*s, Stitching{}, st, "/m/vase.dae", ExportTexture{}, kStamp)),
+              c.files);
   }
 }
 
@@ -94,7 +95,7 @@ TEST(ExportColladaTest, ObjCopyHoldsTheFinestLevel) {
   auto s = Cylinder();
   Settings st;
   st.SaveOBJ2 = true;
-  const auto files = ColladaExportFiles(*s, st, "/m/vase.dae", ExportTexture{}, kStamp);
+  const auto files = ColladaExportFiles(*s, Stitching{}, st, "/m/vase.dae", ExportTexture{}, kStamp);
   ASSERT_EQ(files[5].name, "/m/vase-Collada.obj");
   EXPECT_NE(files[5].bytes.find("\r\n#994 vertices, 1984 faces\r\n"), std::string::npos);
   // The high document's mesh is the same one: 994 positions.
@@ -109,7 +110,7 @@ TEST(ExportColladaTest, SecondLifeNamesFromTheSetting) {
   st.SaveSLNames = true;
   st.SaveOBJ2 = true;
   EXPECT_EQ(
-      Names(ColladaExportFiles(*s, st, "/m/vase.dae", ExportTexture{}, kStamp)),
+      Names(ColladaExportFiles(*s, Stitching{}, st, "/m/vase.dae", ExportTexture{}, kStamp)),
       (std::vector<std::string>{"/m/vase_LOD0.dae", "/m/vase_LOD1.dae", "/m/vase_LOD2.dae", "/m/vase.dae",
                                 "/m/vase-Collada.mtl", "/m/vase-Collada.obj", "/m/vase_PHYS.dae"}));
 }
@@ -128,7 +129,7 @@ TEST(ExportColladaTest, NoLevelIsLargerThanTheOneAbove) {
     for (int mode = 0; mode <= kOptimizeLightest; ++mode) {
       Settings st;
       st.OptimizeMesh = mode;
-      const auto files = ColladaExportFiles(*s, st, "/m/vase.dae", ExportTexture{}, kStamp);
+      const auto files = ColladaExportFiles(*s, Stitching{}, st, "/m/vase.dae", ExportTexture{}, kStamp);
       for (size_t k = 0; k < 3; ++k)
         EXPECT_LE(TriangleCountOf(files[k].bytes), TriangleCountOf(files[k + 1].bytes))
             << files[k].name << " AR " << ar << " mode " << mode;
@@ -171,22 +172,22 @@ void ExpectSameBox(const MeshBox& a, const MeshBox& b, const std::string& what) 
 TEST(ExportColladaTest, EveryLevelHasTheHighLevelsBox) {
   auto prism = Cylinder();
   CopyCPToDP(*prism);
-  ExtrusionPolygon(*prism, 3, true);
+  ExtrusionPolygon(*prism, 3, true, StitchType::Sphere);
   auto cone = Cylinder(1);
   CopyCPToDP(*cone);
-  LatheBallShape(*cone, 2);
+  LatheBallShape(*cone, 2, StitchType::Sphere);
   for (auto* s : {prism.get(), cone.get()}) {
     for (int mode = 0; mode <= kOptimizeLightest; ++mode) {
       Settings st;
       st.OptimizeMesh = mode;
-      const auto files = ColladaExportFiles(*s, st, "/m/p.dae", ExportTexture{}, kStamp);
+      const auto files = ColladaExportFiles(*s, Stitching{}, st, "/m/p.dae", ExportTexture{}, kStamp);
       const MeshBox high = PrintedBox(files[3].bytes);
       for (size_t k : {0, 1, 2, 4}) ExpectSameBox(PrintedBox(files[k].bytes), high, files[k].name);
       if (mode == kOptimizeLightest) continue;  // its levels are not the sampled grids
-      TLodGrid grid;
+      LodGrid grid;
       for (int level = 1; level <= 3; ++level) {
         ExportMesh own;
-        BuildExportMesh(*s, st, grid, level, own);
+        BuildExportMesh(*s, Stitching{}, st, grid, level, own);
         const auto printed = PrintedPositions(ColladaText({"/m/p", "", "", 1.0, "", ""}, own));
         const auto doc = PrintedPositions(files[size_t(3 - level)].bytes);
         for (const TDbl3D& p : printed)
@@ -207,14 +208,15 @@ TEST(ExportColladaTest, EveryLevelHasTheHighLevelsBox) {
 TEST(ExportColladaTest, CostIsOfTheLevelsWritten) {
   auto prism = Cylinder();
   CopyCPToDP(*prism);
-  ExtrusionPolygon(*prism, 3, true);
+  ExtrusionPolygon(*prism, 3, true, StitchType::Sphere);
   auto flat = Cylinder(4);
   for (auto* s : {prism.get(), flat.get()}) {
     for (int mode = 0; mode <= 2; ++mode) {
       Settings st;
       st.OptimizeMesh = mode;
       std::future<UploadCost> weighing;
-      const auto files = ColladaExportFiles(*s, st, "/m/p.dae", ExportTexture{}, kStamp, &weighing);
+      const auto files =
+          ColladaExportFiles(*s, Stitching{}, st, "/m/p.dae", ExportTexture{}, kStamp, &weighing);
       const UploadCost cost = weighing.get();
       ASSERT_EQ(cost.levels.size(), 4u);
       for (size_t k = 0; k < 4; ++k) {
@@ -222,7 +224,7 @@ TEST(ExportColladaTest, CostIsOfTheLevelsWritten) {
         EXPECT_EQ(cost.levels[k].triangles, TriangleCountOf(files[3 - k].bytes)) << files[3 - k].name;
       }
       EXPECT_TRUE(PassesUploaderChecks(cost));
-      const UploadCost alone = EstimateUploadCost(*s, st);
+      const UploadCost alone = EstimateUploadCost(*s, Stitching{}, st);
       ASSERT_EQ(alone.levels.size(), 4u);
       for (size_t k = 0; k < 4; ++k) {
         EXPECT_EQ(alone.levels[k].bytes, cost.levels[k].bytes) << "mode " << mode << " level " << k;
@@ -239,10 +241,10 @@ TEST(ExportColladaTest, CostIsOfTheLevelsWritten) {
   // Built on its own, the prism's lowest level has a smaller box, so other bytes.
   Settings st;
   std::future<UploadCost> weighing;
-  ColladaExportFiles(*prism, st, "/m/p.dae", ExportTexture{}, kStamp, &weighing);
+  ColladaExportFiles(*prism, Stitching{}, st, "/m/p.dae", ExportTexture{}, kStamp, &weighing);
   TLodGrid grid;
   ExportMesh own;
-  BuildExportMesh(*prism, st, grid, 3, own);
+  BuildExportMesh(*prism, Stitching{}, st, grid, 3, own);
   EXPECT_NE(weighing.get().levels[3].bytes, EncodeAssetLevel(own).Bytes());
 }
 
@@ -255,7 +257,7 @@ TEST(ExportColladaTest, RefusedExportHasNoCost) {
   EXPECT_THROW(ColladaExportFiles(*s, Settings{}, "/m/p.dae", ExportTexture{}, kStamp, &weighing),
                NothingToExport);
   EXPECT_FALSE(weighing.valid());
-  EXPECT_THROW(EstimateUploadCost(*s, Settings{}), NothingToExport);
+  EXPECT_THROW(EstimateUploadCost(*s, Stitching{}, Settings{}), NothingToExport);
 }
 
 TEST(ExportColladaTest, DotInTheNameKeepsOneFilePerLevel) {
@@ -274,11 +276,13 @@ TEST(ExportColladaTest, ThreadsExportingDifferentStatesAgreeWithOneByOne) {
   st.SaveOBJ2 = true;
   std::vector<std::vector<ExportedFile>> alone, together(states.size());
   for (const auto& s : states)
-    alone.push_back(ColladaExportFiles(*s, st, "/m/v.dae", ExportTexture{"/m/t.png", {}}, kStamp));
+    alone.push_back(
+        ColladaExportFiles(*s, Stitching{}, st, "/m/v.dae", ExportTexture{"/m/t.png", {}}, kStamp));
   std::vector<std::thread> threads;
   for (size_t i = 0; i < states.size(); ++i)
     threads.emplace_back([&, i] {
-      together[i] = ColladaExportFiles(*states[i], st, "/m/v.dae", ExportTexture{"/m/t.png", {}}, kStamp);
+      together[i] =
+          ColladaExportFiles(*states[i], Stitching{}, st, "/m/v.dae", ExportTexture{"/m/t.png", {}}, kStamp);
     });
   for (auto& t : threads) t.join();
   for (size_t i = 0; i < states.size(); ++i) {
@@ -290,7 +294,7 @@ TEST(ExportColladaTest, ThreadsExportingDifferentStatesAgreeWithOneByOne) {
 
 int UsedF(const ExportMesh& m) {
   int n = 0;
-  for (const auto& f : m.F) n += f.isUse;
+  for (const auto& f : m.F) n += f.used;
   return n;
 }
 
@@ -307,19 +311,20 @@ TEST(BuildPhysicsBoxTest, BoxAroundThePointsWithSmoothCorners) {
   EXPECT_NEAR(m.V[6].v.y, -r, 1e-6);
   EXPECT_NEAR(m.V[6].v.z, -r, 1e-6);
   // Each corner's normal points out into the corner's octant.
-  for (const TFRec& f : m.F) {
+  for (const MeshTriangle& f : m.F) {
     for (int k = 0; k < 3; ++k) {
-      const TDbl3D v = m.V[size_t(f.vp[k])].v, n = m.N[size_t(f.np[k])].n;
+      const TDbl3D v = m.V[size_t(f.vertex[k])].v, n = m.N[size_t(f.normal[k])].n;
       EXPECT_GT(v.x * n.x, 0);
       EXPECT_GT(v.y * n.y, 0);
       EXPECT_GT(v.z * n.z, 0);
       EXPECT_NEAR(Length(n), 1.0, 1e-12);
     }
     // Wound counter-clockwise seen from outside: the face normal points away from the centre.
-    const TDbl3D c = Add(Add(m.V[size_t(f.vp[0])].v, m.V[size_t(f.vp[1])].v), m.V[size_t(f.vp[2])].v);
+    const TDbl3D c =
+        Add(Add(m.V[size_t(f.vertex[0])].v, m.V[size_t(f.vertex[1])].v), m.V[size_t(f.vertex[2])].v);
     EXPECT_GT(Dot(f.n, c), 0);
   }
-  for (const TTRec& t : m.T) EXPECT_TRUE(t.isUse && t.t.x == 0 && t.t.y == 0);
+  for (const MeshTexCoord& t : m.T) EXPECT_TRUE(t.used && t.t.x == 0 && t.t.y == 0);
 }
 
 TEST(BuildPhysicsBoxTest, FlatSculptLosesItsSideTriangles) {
@@ -331,7 +336,7 @@ TEST(BuildPhysicsBoxTest, FlatSculptLosesItsSideTriangles) {
   EXPECT_EQ(m.V[0].v.z, 0.0);
   EXPECT_EQ(m.V[6].v.z, 0.0);
   // Only the four triangles of the two z faces survive (eight sides collapse).
-  for (int t = 0; t < 12; ++t) EXPECT_EQ(m.F[size_t(t)].isUse, t >= 8) << t;
+  for (int t = 0; t < 12; ++t) EXPECT_EQ(m.F[size_t(t)].used, t >= 8) << t;
   EXPECT_EQ(m.N.size(), 12u);
 }
 
@@ -342,8 +347,8 @@ TEST(ExportColladaTest, AssimpReadsEveryDocumentAndTheObjCopy) {
   Settings st;
   st.SaveOBJ2 = true;
   std::vector<std::string> files;
-  for (const ExportedFile& f :
-       ColladaExportFiles(*s, st, dir / "vase.dae", ExportTexture{dir / "skin.png", {}}, kStamp)) {
+  for (const ExportedFile& f : ColladaExportFiles(*s, Stitching{}, st, dir / "vase.dae",
+                                                  ExportTexture{dir / "skin.png", {}}, kStamp)) {
     WriteFileAtomically(f.name, f.bytes);
     files.push_back(f.name);
   }
@@ -403,9 +408,11 @@ TEST(ExportGltfTest, SameSetWeightAndRefusalsAsCollada) {
       st.SaveSLNames = sl;
       st.SaveOBJ2 = true;
       std::future<UploadCost> daeCost, glbCost;
-      const auto dae = Names(ColladaExportFiles(*s, st, "/m/vase.dae", ExportTexture{}, kStamp, &daeCost));
+      const auto dae =
+          Names(ColladaExportFiles(*s, Stitching{}, st, "/m/vase.dae", ExportTexture{}, kStamp, &daeCost));
       st.SaveGLTF = true;
-      auto glb = Names(ColladaExportFiles(*s, st, "/m/vase.dae", ExportTexture{}, kStamp, &glbCost));
+      auto glb =
+          Names(ColladaExportFiles(*s, Stitching{}, st, "/m/vase.dae", ExportTexture{}, kStamp, &glbCost));
       for (std::string& n : glb)
         if (n.ends_with(".glb")) n.replace(n.size() - 4, 4, ".dae");
       EXPECT_EQ(glb, dae);
@@ -414,11 +421,12 @@ TEST(ExportGltfTest, SameSetWeightAndRefusalsAsCollada) {
   Settings st;
   st.SaveGLTF = true;
   // A named texture that was not read would go missing from every .glb.
-  EXPECT_THROW(ColladaExportFiles(*s, st, "/m/vase.dae", ExportTexture{"/m/skin.png", {}}, kStamp),
-               std::invalid_argument);
+  EXPECT_THROW(
+      ColladaExportFiles(*s, Stitching{}, st, "/m/vase.dae", ExportTexture{"/m/skin.png", {}}, kStamp),
+      std::invalid_argument);
   auto refusal = [&] {
     return testing::RefusalCode<NothingToExport>(
-        [&] { ColladaExportFiles(*s, st, "/m/vase.dae", ExportTexture{}, kStamp); });
+        [&] { ColladaExportFiles(*s, Stitching{}, st, "/m/vase.dae", ExportTexture{}, kStamp); });
   };
   for (int i = 0; i < 33; ++i)
     for (int j = 0; j < 33; ++j) s->CP[i][j] = {0.25f, -0.5f, 0.125f};

@@ -23,17 +23,17 @@ struct ShapePreset {
 
 inline const ShapePreset kShapePresets[] = {
     {"cylinder", [](TSPCtrlState&) {}},
-    {"ball", [](TSPCtrlState& s) { LatheBallShape(s, 0); }},
-    {"cap", [](TSPCtrlState& s) { LatheBallShape(s, 1); }},
-    {"cone", [](TSPCtrlState& s) { LatheBallShape(s, 2); }},
-    {"bevel", [](TSPCtrlState& s) { LatheBevel(s); }},
-    {"prism", [](TSPCtrlState& s) { ExtrusionPolygon(s, 3, true); }},
-    {"pillar", [](TSPCtrlState& s) { ExtrusionPolygon(s, 4, true); }},
-    {"pentagon", [](TSPCtrlState& s) { ExtrusionPolygon(s, 5, true); }},
-    {"hexagon", [](TSPCtrlState& s) { ExtrusionPolygon(s, 6, true); }},
-    {"heptagon", [](TSPCtrlState& s) { ExtrusionPolygon(s, 7, true); }},
-    {"octagon", [](TSPCtrlState& s) { ExtrusionPolygon(s, 8, true); }},
-    {"cushion", [](TSPCtrlState& s) { ExtrusionCushion(s); }, true},
+    {"ball", [](TSPCtrlState& s) { LatheBallShape(s, 0, StitchType::Sphere); }},
+    {"cap", [](TSPCtrlState& s) { LatheBallShape(s, 1, StitchType::Sphere); }},
+    {"cone", [](TSPCtrlState& s) { LatheBallShape(s, 2, StitchType::Sphere); }},
+    {"bevel", [](TSPCtrlState& s) { LatheBevel(s, StitchType::Sphere); }},
+    {"prism", [](TSPCtrlState& s) { ExtrusionPolygon(s, 3, true, StitchType::Sphere); }},
+    {"pillar", [](TSPCtrlState& s) { ExtrusionPolygon(s, 4, true, StitchType::Sphere); }},
+    {"pentagon", [](TSPCtrlState& s) { ExtrusionPolygon(s, 5, true, StitchType::Sphere); }},
+    {"hexagon", [](TSPCtrlState& s) { ExtrusionPolygon(s, 6, true, StitchType::Sphere); }},
+    {"heptagon", [](TSPCtrlState& s) { ExtrusionPolygon(s, 7, true, StitchType::Sphere); }},
+    {"octagon", [](TSPCtrlState& s) { ExtrusionPolygon(s, 8, true, StitchType::Sphere); }},
+    {"cushion", [](TSPCtrlState& s) { ExtrusionCushion(s, StitchType::Sphere); }, true},
 };
 
 inline const Stitching kStitchCases[] = {{StitchType::Sphere},

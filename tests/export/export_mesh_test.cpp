@@ -20,17 +20,17 @@ using testing::Cylinder;
 
 int UsedV(const ExportMesh& m) {
   int n = 0;
-  for (const auto& r : m.V) n += r.isUse;
+  for (const auto& r : m.V) n += r.used;
   return n;
 }
 int UsedF(const ExportMesh& m) {
   int n = 0;
-  for (const auto& r : m.F) n += r.isUse;
+  for (const auto& r : m.F) n += r.used;
   return n;
 }
 int UsedT(const ExportMesh& m) {
   int n = 0;
-  for (const auto& r : m.T) n += r.isUse;
+  for (const auto& r : m.T) n += r.used;
   return n;
 }
 
@@ -57,8 +57,8 @@ TEST(LodGridSizeTest, LevelsOfTheNamedGrids) {
 TEST(SampleLodGridTest, TakesEveryStepPointWidenedToDouble) {
   auto s = Cylinder(0);
   s->CP[4][8] = {0.1f, -0.2f, 0.3f};
-  TLodGrid grid;
-  SampleLodGrid(*s, grid, 2);  // 9 x 9: every 4th point
+  LodGrid grid;
+  SampleLodGrid(*s, Stitching{}, grid, 2);  // 9 x 9: every 4th point
   ASSERT_EQ(grid.nx, 9);
   ASSERT_EQ(grid.ny, 9);
   EXPECT_EQ(grid.p(1, 2).x, double(0.1f));
@@ -69,43 +69,43 @@ TEST(SampleLodGridTest, TakesEveryStepPointWidenedToDouble) {
 TEST(BuildExportMeshTest, CylinderCountsPerLevel) {
   auto s = Cylinder(0);
   Settings st;
-  TLodGrid grid;
+  LodGrid grid;
   ExportMesh m;
   // (n x n points): n*n - 2(n-1) pole points - (n-2) seam points; 2(n-1)^2 - 2(n-1) triangles.
   const int sizes[4] = {33, 17, 9, 5};
   for (int level = 0; level < 4; ++level) {
     const int n = sizes[level];
-    BuildExportMesh(*s, st, grid, level, m);
+    BuildExportMesh(*s, Stitching{}, st, grid, level, m);
     EXPECT_EQ(UsedV(m), n * n - 2 * (n - 1) - (n - 2)) << level;
     EXPECT_EQ(UsedF(m), 2 * (n - 1) * (n - 1) - 2 * (n - 1)) << level;
     EXPECT_EQ(int(m.N.size()), 3 * UsedF(m)) << "one normal record per corner";
   }
-  BuildExportMesh(*s, st, grid, 0, m);
+  BuildExportMesh(*s, Stitching{}, st, grid, 0, m);
   EXPECT_EQ(UsedV(m), 994);
   EXPECT_EQ(UsedF(m), 1984);
 }
 
 TEST(BuildExportMeshTest, SeamCornersUseFirstColumnVertexAndLastColumnTexCoord) {
   auto s = Cylinder(0);
-  TLodGrid grid;
+  LodGrid grid;
   ExportMesh m;
-  BuildExportMesh(*s, Settings{}, grid, 0, m);
+  BuildExportMesh(*s, Stitching{}, Settings{}, grid, 0, m);
   const int nx = 33;
   // Cell (31, 5): its triangles' corners at column 32 moved onto column 0.
-  const TFRec& f = m.F[2 * (32 * 5 + 31)];
-  ASSERT_TRUE(f.isUse);
-  EXPECT_EQ(f.vp[1], 0 + 5 * nx);
-  EXPECT_EQ(f.tp[1], 32 + 5 * nx);
-  EXPECT_EQ(m.T[size_t(f.tp[1])].t.x, 0.0);  // the preview's u of the last column
-  EXPECT_FALSE(m.V[32 + 5 * nx].isUse);
-  EXPECT_TRUE(m.T[32 + 5 * nx].isUse);
+  const MeshTriangle& f = m.F[2 * (32 * 5 + 31)];
+  ASSERT_TRUE(f.used);
+  EXPECT_EQ(f.vertex[1], 0 + 5 * nx);
+  EXPECT_EQ(f.texCoord[1], 32 + 5 * nx);
+  EXPECT_EQ(m.T[size_t(f.texCoord[1])].t.x, 0.0);  // the preview's u of the last column
+  EXPECT_FALSE(m.V[32 + 5 * nx].used);
+  EXPECT_TRUE(m.T[32 + 5 * nx].used);
   // Every used triangle points at used records only.
-  for (const TFRec& t : m.F) {
-    if (!t.isUse) continue;
+  for (const MeshTriangle& t : m.F) {
+    if (!t.used) continue;
     for (int k = 0; k < 3; ++k) {
-      EXPECT_TRUE(m.V[size_t(t.vp[k])].isUse);
-      EXPECT_TRUE(m.T[size_t(t.tp[k])].isUse);
-      EXPECT_TRUE(m.N[size_t(t.np[k])].isUse);
+      EXPECT_TRUE(m.V[size_t(t.vertex[k])].used);
+      EXPECT_TRUE(m.T[size_t(t.texCoord[k])].used);
+      EXPECT_TRUE(m.N[size_t(t.normal[k])].used);
     }
   }
 }
@@ -119,15 +119,15 @@ TEST(BuildExportMeshTest, TextureCoordinatesAreThePreviewsOnEveryLevel) {
     InitSculpt(*s, ar);
     const GridSize g = GridOf(*s);
     PreviewMesh preview;
-    BuildPreviewMesh(*s, 1, preview);
-    TLodGrid grid;
+    BuildPreviewMesh(*s, Stitching{}, 1, preview);
+    LodGrid grid;
     ExportMesh m;
     for (int level = 0; level <= 3; ++level) {
-      BuildExportMesh(*s, Settings{}, grid, level, m);
+      BuildExportMesh(*s, Stitching{}, Settings{}, grid, level, m);
       const int step = (g.GridW - 1) / (grid.nx - 1), stepY = (g.GridH - 1) / (grid.ny - 1);
       for (int y = 0; y < grid.ny; ++y)
         for (int x = 0; x < grid.nx; ++x) {
-          const TTRec& t = m.T[size_t(x + y * grid.nx)];
+          const MeshTexCoord& t = m.T[size_t(x + y * grid.nx)];
           const size_t p = size_t(x * step + y * stepY * g.GridW);
           EXPECT_EQ(t.t.x, double(preview.TexCoords[2 * p])) << ar << " " << level << " " << x << " " << y;
           EXPECT_EQ(t.t.y, double(preview.TexCoords[2 * p + 1]))
@@ -137,9 +137,9 @@ TEST(BuildExportMeshTest, TextureCoordinatesAreThePreviewsOnEveryLevel) {
   }
   auto s32 = NewSculptState();  // texture coordinates do not depend on the shape
   InitSculpt(*s32, 0);
-  TLodGrid grid;
+  LodGrid grid;
   ExportMesh m;
-  BuildExportMesh(*s32, Settings{}, grid, 0, m);
+  BuildExportMesh(*s32, Stitching{}, Settings{}, grid, 0, m);
   EXPECT_EQ(m.T[8 + 1 * 33].t.x, 0.75);
   EXPECT_EQ(m.T[8 + 1 * 33].t.y, 0.96875);
 }
@@ -148,17 +148,17 @@ TEST(BuildExportMeshTest, PoleRowWeldsOntoItsFirstPointEvenWhenOpen) {
   auto s = Cylinder(0);
   // Open the bottom: row 0 becomes a ring of half the next row's radius.
   for (int i = 0; i < 33; ++i) s->CP[i][0] = {s->CP[i][1].X / 2, s->CP[i][1].Y / 2, s->CP[i][0].Z};
-  TLodGrid grid;
+  LodGrid grid;
   ExportMesh m;
-  BuildExportMesh(*s, Settings{}, grid, 0, m);
-  for (int k = 1; k < 33; ++k) EXPECT_FALSE(m.V[size_t(k)].isUse) << k;
-  ASSERT_TRUE(m.V[0].isUse);
+  BuildExportMesh(*s, Stitching{}, Settings{}, grid, 0, m);
+  for (int k = 1; k < 33; ++k) EXPECT_FALSE(m.V[size_t(k)].used) << k;
+  ASSERT_TRUE(m.V[0].used);
   EXPECT_EQ(m.V[0].v.x, double(s->CP[0][0].X));
   EXPECT_EQ(m.V[0].v.y, 0.0);  // the rim's first point, not its centre
   // The rim's first triangles collapse onto vertex 0 like a closed pole's do.
   int atPole = 0;
-  for (const TFRec& f : m.F)
-    if (f.isUse && (f.vp[0] == 0 || f.vp[1] == 0 || f.vp[2] == 0)) ++atPole;
+  for (const MeshTriangle& f : m.F)
+    if (f.used && (f.vertex[0] == 0 || f.vertex[1] == 0 || f.vertex[2] == 0)) ++atPole;
   EXPECT_EQ(atPole, 32);
   EXPECT_EQ(UsedV(m), 994);
   EXPECT_EQ(UsedF(m), 1984);
@@ -172,7 +172,7 @@ TEST(CellFlagsTest, DegenerateCellsAndCollapsedEdges) {
   struct Case {
     const char* what;
     TDbl3D A, B, C, D;
-    bool isUse, useT1, useT2;
+    bool used, firstTriangle, secondTriangle;
   } cases[] = {
       {"quad", a, b, c, d, true, true, true},
       {"bottom edge collapsed: (A, B, C) goes", a, {0, 0, 0.000009}, c, d, true, false, true},
@@ -184,17 +184,17 @@ TEST(CellFlagsTest, DegenerateCellsAndCollapsedEdges) {
       {"just apart (1.1e-5)", a, {0.000011, 0, 0}, c, d, true, true, true},
   };
   for (const Case& k : cases) {
-    TLodGrid g;
+    LodGrid g;
     g.Resize(2, 2);
     g.p(0, 0) = k.A, g.p(1, 0) = k.B, g.p(1, 1) = k.C, g.p(0, 1) = k.D;
-    TCellTable cells;
+    LodCells cells;
     InitCells(g, cells);
     FlagDegenerateCells(g, cells);
     FlagTriangles(g, cells);
-    const TCellRec& r = cells.at(0, 0);
-    EXPECT_EQ(r.isUse, k.isUse) << k.what;
-    EXPECT_EQ(r.useT1, k.useT1) << k.what;
-    EXPECT_EQ(r.useT2, k.useT2) << k.what;
+    const LodCell& r = cells.at(0, 0);
+    EXPECT_EQ(r.used, k.used) << k.what;
+    EXPECT_EQ(r.firstTriangle, k.firstTriangle) << k.what;
+    EXPECT_EQ(r.secondTriangle, k.secondTriangle) << k.what;
   }
 }
 
@@ -207,8 +207,8 @@ ExportMesh Fan() {
   for (int i = 0; i < 5; ++i) m.T.push_back({true, {}, 0});
   const int tri[4][3] = {{0, 1, 2}, {0, 2, 1}, {0, 1, 3}, {0, 4, 2}};
   for (const auto& t : tri) {
-    TFRec f;
-    std::memcpy(f.vp, t, sizeof f.vp);
+    MeshTriangle f;
+    std::memcpy(f.vertex, t, sizeof f.vertex);
     SetupFace(m.V, f);
     m.F.push_back(f);
   }
@@ -233,15 +233,15 @@ TEST(BuildCornerNormalsTest, HardAngleRule) {
     BuildCornerNormals(m, c.angle);
     ASSERT_EQ(m.N.size(), 12u);
     for (int t = 0; t < 4; ++t) {
-      const TDbl3D n = m.N[size_t(m.F[size_t(t)].np[0])].n;
+      const TDbl3D n = m.N[size_t(m.F[size_t(t)].normal[0])].n;
       EXPECT_NEAR(n.x, c.atVertex0[t].x, 1e-15) << c.angle << " triangle " << t;
       EXPECT_NEAR(n.y, c.atVertex0[t].y, 1e-15) << c.angle << " triangle " << t;
       EXPECT_NEAR(n.z, c.atVertex0[t].z, 1e-15) << c.angle << " triangle " << t;
     }
     // Corners never share a record.
     std::vector<int> seen(12, 0);
-    for (const TFRec& f : m.F)
-      for (int k : f.np) ++seen[size_t(k)];
+    for (const MeshTriangle& f : m.F)
+      for (int k : f.normal) ++seen[size_t(k)];
     for (int s : seen) EXPECT_EQ(s, 1);
   }
 }
@@ -250,14 +250,14 @@ TEST(BuildCornerNormalsTest, RetiresLoneVertexAndJoinsZeroLengthFaces) {
   ExportMesh m = Fan();
   m.V.push_back({true, {5, 5, 5}, 0});  // no triangle refers to it
   BuildCornerNormals(m, 75);
-  EXPECT_FALSE(m.V.back().isUse);
+  EXPECT_FALSE(m.V.back().used);
   // A face normal of zero length (from SetupFace's degenerate rule) gives the zero normal.
   ExportMesh z = Fan();
   z.F[1].n = {};
   z.F[3].n = {};
   BuildCornerNormals(z, 0);
   // B now has c = 1 against everything (zero length) and its own zero normal.
-  const TDbl3D nb = z.N[size_t(z.F[1].np[0])].n;
+  const TDbl3D nb = z.N[size_t(z.F[1].normal[0])].n;
   EXPECT_EQ(nb.x, 0);
   EXPECT_NEAR(nb.y, -1 / std::sqrt(2.0), 1e-15);
 }
@@ -267,11 +267,11 @@ TEST(BuildCornerNormalsTest, RetiresLoneVertexAndJoinsZeroLengthFaces) {
 // pipeline must match bit for bit.
 
 void RefWeld(ExportMesh& m, int s, int d) {
-  for (TFRec& f : m.F)
-    if (f.isUse)
-      for (int& v : f.vp)
+  for (MeshTriangle& f : m.F)
+    if (f.used)
+      for (int& v : f.vertex)
         if (v == s) v = d;
-  m.V[size_t(s)].isUse = false;
+  m.V[size_t(s)].used = false;
 }
 
 void RefStitch(ExportMesh& m, int nx, int ny) {
@@ -285,53 +285,55 @@ void RefStitch(ExportMesh& m, int nx, int ny) {
 
 void RefDropUnusedVertices(ExportMesh& m) {
   for (size_t j = 0; j < m.V.size(); ++j) {
-    if (!m.V[j].isUse) continue;
+    if (!m.V[j].used) continue;
     bool found = false;
-    for (const TFRec& f : m.F)
-      if (f.isUse && (f.vp[0] == int(j) || f.vp[1] == int(j) || f.vp[2] == int(j))) found = true;
-    if (!found) m.V[j].isUse = false;
+    for (const MeshTriangle& f : m.F)
+      if (f.used && (f.vertex[0] == int(j) || f.vertex[1] == int(j) || f.vertex[2] == int(j))) found = true;
+    if (!found) m.V[j].used = false;
   }
 }
 
 void RefDropUnusedTexCoords(ExportMesh& m) {
   for (size_t j = 0; j < m.T.size(); ++j) {
-    if (!m.T[j].isUse) continue;
+    if (!m.T[j].used) continue;
     bool found = false;
-    for (const TFRec& f : m.F)
-      if (f.isUse && (f.tp[0] == int(j) || f.tp[1] == int(j) || f.tp[2] == int(j))) found = true;
-    if (!found) m.T[j].isUse = false;
+    for (const MeshTriangle& f : m.F)
+      if (f.used && (f.texCoord[0] == int(j) || f.texCoord[1] == int(j) || f.texCoord[2] == int(j)))
+        found = true;
+    if (!found) m.T[j].used = false;
   }
 }
 
 void RefCornerNormals(ExportMesh& m, double hardAngle) {
   const double cosH = std::cos(hardAngle * std::numbers::pi / 180.0);
-  m.N.assign(1000, TNRec{});
+  m.N.assign(1000, MeshNormal{});
   size_t i = 0;
   for (size_t j = 0; j < m.V.size(); ++j) {
-    if (!m.V[j].isUse) continue;
+    if (!m.V[j].used) continue;
     std::vector<size_t> list;
     for (size_t t = 0; t < m.F.size(); ++t)
-      if (m.F[t].isUse && (m.F[t].vp[0] == int(j) || m.F[t].vp[1] == int(j) || m.F[t].vp[2] == int(j)))
+      if (m.F[t].used &&
+          (m.F[t].vertex[0] == int(j) || m.F[t].vertex[1] == int(j) || m.F[t].vertex[2] == int(j)))
         list.push_back(t);
     if (list.empty()) {
-      m.V[j].isUse = false;
+      m.V[j].used = false;
       continue;
     }
     for (size_t l : list) {
-      TFRec& fl = m.F[l];
+      MeshTriangle& fl = m.F[l];
       int k = 0;
-      while (fl.vp[k] != int(j)) ++k;
+      while (fl.vertex[k] != int(j)) ++k;
       TDbl3D sum = fl.n;
       for (size_t mm : list) {
         if (mm == l) continue;
-        const TFRec& fm = m.F[mm];
+        const MeshTriangle& fm = m.F[mm];
         const double lens = Length(fl.n) * Length(fm.n);
         const double c = lens == 0 ? 1.0 : Dot(fl.n, fm.n) / lens;
         if (c >= cosH) sum = Add(sum, fm.n);
       }
       if (i == m.N.size()) m.N.resize(m.N.size() + 1000);
       m.N[i] = {true, Normalise(sum), 0};
-      fl.np[k] = int(i);
+      fl.normal[k] = int(i);
       ++i;
     }
   }
@@ -339,15 +341,15 @@ void RefCornerNormals(ExportMesh& m, double hardAngle) {
 }
 
 void RefBuildExportMesh(const TSPCtrlState& cs, const Settings& st, int level, ExportMesh& m) {
-  TLodGrid grid;
-  SampleLodGrid(cs, grid, level);
-  TCellTable cells;
+  LodGrid grid;
+  SampleLodGrid(cs, Stitching{}, grid, level);
+  LodCells cells;
   InitCells(grid, cells);
   FlagDegenerateCells(grid, cells);
   if (st.OptimizeMesh != 0) {
     ComputeCellNormals(grid, cells);
-    ComputeCornerNormals(grid, cells, std::cos(st.HardAngle * std::numbers::pi / 180.0));
-    MergeFlatCells(grid, cells, st.OptimizeMesh);
+    ComputeCornerNormals(grid, cells, std::cos(st.HardAngle * std::numbers::pi / 180.0), StitchType::Sphere);
+    MergeFlatCells(grid, cells, st.OptimizeMesh, StitchType::Sphere);
   }
   FlagTriangles(grid, cells);
   FillMeshArrays(grid, cells, m);
@@ -368,18 +370,18 @@ void ExpectSameMesh(const ExportMesh& a, const ExportMesh& b, const std::string&
   ASSERT_EQ(a.T.size(), b.T.size()) << what;
   ASSERT_EQ(a.F.size(), b.F.size()) << what;
   for (size_t i = 0; i < a.V.size(); ++i) {
-    ASSERT_EQ(a.V[i].isUse, b.V[i].isUse) << what << " V" << i;
+    ASSERT_EQ(a.V[i].used, b.V[i].used) << what << " V" << i;
     ASSERT_TRUE(Same(a.V[i].v, b.V[i].v)) << what << " V" << i;
   }
   for (size_t i = 0; i < a.N.size(); ++i) ASSERT_TRUE(Same(a.N[i].n, b.N[i].n)) << what << " N" << i;
-  for (size_t i = 0; i < a.T.size(); ++i) ASSERT_EQ(a.T[i].isUse, b.T[i].isUse) << what << " T" << i;
+  for (size_t i = 0; i < a.T.size(); ++i) ASSERT_EQ(a.T[i].used, b.T[i].used) << what << " T" << i;
   for (size_t i = 0; i < a.F.size(); ++i) {
-    ASSERT_EQ(a.F[i].isUse, b.F[i].isUse) << what << " F" << i;
-    if (!a.F[i].isUse) continue;
+    ASSERT_EQ(a.F[i].used, b.F[i].used) << what << " F" << i;
+    if (!a.F[i].used) continue;
     for (int k = 0; k < 3; ++k) {
-      ASSERT_EQ(a.F[i].vp[k], b.F[i].vp[k]) << what << " F" << i;
-      ASSERT_EQ(a.F[i].np[k], b.F[i].np[k]) << what << " F" << i;
-      ASSERT_EQ(a.F[i].tp[k], b.F[i].tp[k]) << what << " F" << i;
+      ASSERT_EQ(a.F[i].vertex[k], b.F[i].vertex[k]) << what << " F" << i;
+      ASSERT_EQ(a.F[i].normal[k], b.F[i].normal[k]) << what << " F" << i;
+      ASSERT_EQ(a.F[i].texCoord[k], b.F[i].texCoord[k]) << what << " F" << i;
     }
     ASSERT_TRUE(Same(a.F[i].n, b.F[i].n)) << what << " F" << i;
   }
@@ -400,7 +402,7 @@ void Roughen(TSPCtrlState& s) {
       if (j % 7 == 3) s.CP[i][j].X *= 1.0f + 0.2f * rnd();
     }
   for (int i = 0; i < g.GridW; ++i) s.CP[i][g.GridH / 2] = {0.1f, 0.1f, 0.0f};  // a ring pinched to a point
-  SyncSeams(s);
+  SyncSeams(s, StitchType::Sphere);
 }
 
 TEST(BuildExportMeshTest, LinearPipelineEqualsQuadraticScansEverywhere) {
@@ -412,11 +414,11 @@ TEST(BuildExportMeshTest, LinearPipelineEqualsQuadraticScansEverywhere) {
         Settings st;
         st.OptimizeMesh = mode;
         st.HardAngle = mode == 1 ? 180.0 : (mode == 2 ? 30.0 : 75.0);
-        TLodGrid grid;
+        LodGrid grid;
         ExportMesh fast;
         for (int level = 0; level < 4; ++level) {
           ExportMesh ref;
-          BuildExportMesh(*s, st, grid, level, fast);
+          BuildExportMesh(*s, Stitching{}, st, grid, level, fast);
           RefBuildExportMesh(*s, st, level, ref);
           ExpectSameMesh(fast, ref,
                          "ar " + std::to_string(ar) + (rough ? " rough" : "") + " mode " +
@@ -441,16 +443,16 @@ TEST(WeldVertexTest, ChainedWeldsFollowEachOther) {
   RefWeld(ref, 1, 3);
   RefWeld(ref, 3, 3);
   ExpectSameMesh(m, ref, "chain");
-  EXPECT_EQ(m.F[3].vp[1], 3);
+  EXPECT_EQ(m.F[3].vertex[1], 3);
 }
 
 TEST(BuildExportMeshTest, CoincidentGridGivesEmptyMesh) {
   auto s = Cylinder(0);
   for (int i = 0; i < 33; ++i)
     for (int j = 0; j < 33; ++j) s->CP[i][j] = {0.5f, 0.5f, 0.5f};
-  TLodGrid grid;
+  LodGrid grid;
   ExportMesh m;
-  BuildExportMesh(*s, Settings{}, grid, 0, m);
+  BuildExportMesh(*s, Stitching{}, Settings{}, grid, 0, m);
   EXPECT_EQ(UsedF(m), 0);
   EXPECT_EQ(UsedV(m), 0);
   EXPECT_EQ(UsedT(m), 0);

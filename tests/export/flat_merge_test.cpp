@@ -19,7 +19,7 @@ constexpr double kCos30 = 0.86602540378443871;
 // cell at a corner of a flat region has one flat triangle, which tilts its
 // normal by some 53 degrees only, so the hard angle here is 30 degrees.
 struct Field {
-  TLodGrid g;
+  LodGrid g;
   Field() {
     g.Resize(17, 17);
     uint32_t seed = 7;
@@ -34,13 +34,13 @@ struct Field {
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) g.p(x, y) = {xpos ? xpos[x] : 0.1 * x, 0.1 * y, 0.0};
   }
-  TCellTable Merge(int mode, double cosH = kCos30) {
-    TCellTable cells;
+  LodCells Merge(int mode, double cosH = kCos30) {
+    LodCells cells;
     InitCells(g, cells);
     FlagDegenerateCells(g, cells);
     ComputeCellNormals(g, cells);
-    ComputeCornerNormals(g, cells, cosH);
-    MergeFlatCells(g, cells, mode);
+    ComputeCornerNormals(g, cells, cosH, StitchType::Sphere);
+    MergeFlatCells(g, cells, mode, StitchType::Sphere);
     return cells;
   }
 };
@@ -51,12 +51,12 @@ struct Rect {
 };
 
 // The cells that cover more than themselves.
-std::vector<Rect> Merged(const TCellTable& c) {
+std::vector<Rect> Merged(const LodCells& c) {
   std::vector<Rect> out;
   for (int x = 0; x < c.w; ++x)
     for (int y = 0; y < c.h; ++y) {
-      const TCellRec& r = c.at(x, y);
-      if (r.isUse && (r.ex != x || r.ey != y)) out.push_back({x, y, r.ex, r.ey});
+      const LodCell& r = c.at(x, y);
+      if (r.used && (r.endX != x || r.endY != y)) out.push_back({x, y, r.endX, r.endY});
     }
   return out;
 }
@@ -65,13 +65,13 @@ TEST(MergeFlatCellsTest, FlatEvenRegionBecomesOneCellInBothModes) {
   for (int mode : {1, 2}) {
     Field f;
     f.Flatten(4, 12, 4, 12);  // 8 x 8 cells: (4..11, 4..11)
-    TCellTable cells = f.Merge(mode);
+    LodCells cells = f.Merge(mode);
     EXPECT_EQ(Merged(cells), (std::vector<Rect>{{4, 4, 11, 11}})) << mode;
     for (int x = 4; x <= 11; ++x)
-      for (int y = 4; y <= 11; ++y) EXPECT_EQ(cells.at(x, y).isUse, x == 4 && y == 4);
+      for (int y = 4; y <= 11; ++y) EXPECT_EQ(cells.at(x, y).used, x == 4 && y == 4);
 
     // Through the mesh: 2 triangles instead of 128, the 49 inner points gone.
-    TCellTable plain = f.Merge(0);
+    LodCells plain = f.Merge(0);
     FlagTriangles(f.g, cells);
     FlagTriangles(f.g, plain);
     ExportMesh merged, unmerged;
@@ -81,15 +81,15 @@ TEST(MergeFlatCellsTest, FlatEvenRegionBecomesOneCellInBothModes) {
     DropUnusedVertices(unmerged);
     auto count = [](const auto& v) {
       int n = 0;
-      for (const auto& r : v) n += r.isUse;
+      for (const auto& r : v) n += r.used;
       return n;
     };
     EXPECT_EQ(count(unmerged.F) - count(merged.F), 126);
     EXPECT_EQ(count(unmerged.V) - count(merged.V), 49);
     for (int y = 5; y <= 11; ++y)
-      for (int x = 5; x <= 11; ++x) EXPECT_FALSE(merged.V[size_t(x + 17 * y)].isUse);
-    EXPECT_TRUE(merged.V[4 + 17 * 4].isUse);
-    EXPECT_TRUE(merged.V[12 + 17 * 12].isUse);
+      for (int x = 5; x <= 11; ++x) EXPECT_FALSE(merged.V[size_t(x + 17 * y)].used);
+    EXPECT_TRUE(merged.V[4 + 17 * 4].used);
+    EXPECT_TRUE(merged.V[12 + 17 * 12].used);
   }
 }
 
@@ -109,16 +109,16 @@ TEST(MergeFlatCellsTest, UnevenSpacingMergesAcrossOnlyInMode2) {
 TEST(MergeFlatCellsTest, PoleRowsNeverMergeAndModeZeroChangesNothing) {
   Field f;
   f.Flatten(0, 16, 0, 16);  // all flat
-  TCellTable cells = f.Merge(1);
+  LodCells cells = f.Merge(1);
   // One rectangle over cell rows 1 .. 14 (ny-3); rows 0 and 15 fan into the poles.
   EXPECT_EQ(Merged(cells), (std::vector<Rect>{{0, 1, 15, 14}}));
   for (int x = 0; x < 16; ++x) {
-    EXPECT_TRUE(cells.at(x, 0).isUse && cells.at(x, 15).isUse) << x;
-    EXPECT_EQ(cells.at(x, 0).ex, x);
-    EXPECT_EQ(cells.at(x, 15).ey, 15);
+    EXPECT_TRUE(cells.at(x, 0).used && cells.at(x, 15).used) << x;
+    EXPECT_EQ(cells.at(x, 0).endX, x);
+    EXPECT_EQ(cells.at(x, 15).endY, 15);
   }
-  TCellTable none = f.Merge(0);
-  for (const TCellRec& c : none.cells) EXPECT_TRUE(c.isUse);
+  LodCells none = f.Merge(0);
+  for (const LodCell& c : none.cells) EXPECT_TRUE(c.used);
   EXPECT_TRUE(Merged(none).empty());
 }
 
@@ -132,34 +132,34 @@ TEST(MergeFlatCellsTest, RegionAcrossTheSeamMergesAsTwo) {
 TEST(MergeFlatCellsTest, DegenerateCellStopsGrowth) {
   Field f;
   f.Flatten(4, 12, 4, 12);
-  TCellTable cells;
+  LodCells cells;
   InitCells(f.g, cells);
   FlagDegenerateCells(f.g, cells);
   ComputeCellNormals(f.g, cells);
-  ComputeCornerNormals(f.g, cells, kCos30);
-  cells.at(4, 8).isUse = false;  // as if flagged degenerate
-  MergeFlatCells(f.g, cells, 1);
+  ComputeCornerNormals(f.g, cells, kCos30, StitchType::Sphere);
+  cells.at(4, 8).used = false;  // as if flagged degenerate
+  MergeFlatCells(f.g, cells, 1, StitchType::Sphere);
   EXPECT_EQ(Merged(cells), (std::vector<Rect>{{4, 4, 11, 7}, {4, 9, 11, 11}, {5, 8, 11, 8}}));
-  EXPECT_FALSE(cells.at(4, 8).isUse);
+  EXPECT_FALSE(cells.at(4, 8).used);
 }
 
 TEST(MergeFlatCellsTest, CreaseSetsCornerNormalsApart) {
   // A fold along column 8 of a flat sheet: the two halves are planes meeting at 90 degrees.
-  TLodGrid g;
+  LodGrid g;
   g.Resize(17, 17);
   for (int y = 0; y < 17; ++y)
     for (int x = 0; x < 17; ++x) g.p(x, y) = {0.1 * std::min(x, 8), 0.1 * y, 0.1 * std::max(0, x - 8)};
-  TCellTable cells;
+  LodCells cells;
   InitCells(g, cells);
   ComputeCellNormals(g, cells);
-  ComputeCornerNormals(g, cells, kCos75);
-  EXPECT_FALSE(Near(cells.at(7, 5).cn[0][1], cells.at(8, 5).cn[0][0], 1e-5));
-  TCellTable merged = cells;
-  MergeFlatCells(g, merged, 2);
+  ComputeCornerNormals(g, cells, kCos75, StitchType::Sphere);
+  EXPECT_FALSE(Near(cells.at(7, 5).cornerNormal[0][1], cells.at(8, 5).cornerNormal[0][0], 1e-5));
+  LodCells merged = cells;
+  MergeFlatCells(g, merged, 2, StitchType::Sphere);
   EXPECT_EQ(Merged(merged), (std::vector<Rect>{{0, 1, 7, 14}, {8, 1, 15, 14}}));
   // With a hard angle above 90 degrees the fold counts as smooth and they agree.
-  ComputeCornerNormals(g, cells, std::cos(100 * std::numbers::pi / 180));
-  EXPECT_TRUE(Near(cells.at(7, 5).cn[0][1], cells.at(8, 5).cn[0][0], 1e-12));
+  ComputeCornerNormals(g, cells, std::cos(100 * std::numbers::pi / 180), StitchType::Sphere);
+  EXPECT_TRUE(Near(cells.at(7, 5).cornerNormal[0][1], cells.at(8, 5).cornerNormal[0][0], 1e-12));
 }
 
 TEST(MergeTestsTest, EvenSpacingAndCollinearity) {

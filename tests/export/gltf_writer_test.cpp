@@ -109,9 +109,9 @@ TEST(GltfBytesTest, IndexWidthFollowsTheVertexCount) {
       m.T.push_back({true, {0, 0}, 0});
     }
     for (int t = 0; t < triangles; ++t) {
-      TFRec f;
-      f.isUse = true;
-      for (int k = 0; k < 3; ++k) f.vp[k] = f.np[k] = f.tp[k] = 3 * t + k;
+      MeshTriangle f;
+      f.used = true;
+      for (int k = 0; k < 3; ++k) f.vertex[k] = f.normal[k] = f.texCoord[k] = 3 * t + k;
       m.F.push_back(f);
     }
     const Glb g = ReadGlb(GltfBytes(VaseInfo("high", 1), m, {}));
@@ -130,11 +130,12 @@ TEST(GltfBytesTest, CornersEqualAsPrintedShareAVertex) {
     m.V = {{true, {0, 0, 0}, 0}, {true, {1, 0, 0}, 0}, {true, {1, 1, 0}, 0}, {true, {0, 1, 0}, 0}};
     m.T = {{true, {0, 0}, 0}, {true, {1, 0}, 0}, {true, {1, 1}, 0}, {true, {0, 1}, 0}};
     for (int k = 0; k < 6; ++k) m.N.push_back({true, Normalise({k < 3 ? 0.0 : apart, 0, 1}), 0});
-    TFRec a, b;
-    a.isUse = b.isUse = true;
+    MeshTriangle a, b;
+    a.used = b.used = true;
     const int av[3] = {0, 1, 2}, bv[3] = {0, 2, 3};
     for (int k = 0; k < 3; ++k)
-      a.vp[k] = a.tp[k] = av[k], b.vp[k] = b.tp[k] = bv[k], a.np[k] = k, b.np[k] = 3 + k;
+      a.vertex[k] = a.texCoord[k] = av[k], b.vertex[k] = b.texCoord[k] = bv[k], a.normal[k] = k,
+      b.normal[k] = 3 + k;
     m.F = {a, b};
     EXPECT_EQ(ReadGlb(GltfBytes(VaseInfo("", 1), m, {})).json["accessors"][0]["count"].integer(),
               apart < 5e-6 ? 4 : 6)

@@ -30,9 +30,9 @@ ExportMesh Square(double lift) {
     m.T.push_back({true, {xy[k][0], xy[k][1]}, 0});
   }
   for (const auto& t : {std::array{0, 1, 2}, std::array{0, 2, 3}}) {
-    TFRec f;
-    f.isUse = true;
-    for (int k = 0; k < 3; ++k) f.vp[k] = f.tp[k] = t[size_t(k)];
+    MeshTriangle f;
+    f.used = true;
+    for (int k = 0; k < 3; ++k) f.vertex[k] = f.texCoord[k] = t[size_t(k)];
     m.F.push_back(f);
   }
   return m;
@@ -116,19 +116,19 @@ TEST(LightestLevelsTest, NeverHeavierThanTheDefaultOnTheShapeSets) {
       case Shape::Cylinder:
         break;
       case Shape::Ball:
-        LatheBallShape(*s, 0);
+        LatheBallShape(*s, 0, StitchType::Sphere);
         break;
       case Shape::Cone:
-        LatheBallShape(*s, 2);
+        LatheBallShape(*s, 2, StitchType::Sphere);
         break;
       case Shape::Prism:
-        ExtrusionPolygon(*s, 3, true);
+        ExtrusionPolygon(*s, 3, true, StitchType::Sphere);
         break;
       case Shape::Bevel:
-        LatheBevel(*s);
+        LatheBevel(*s, StitchType::Sphere);
         break;
       case Shape::Cushion:
-        ExtrusionCushion(*s);
+        ExtrusionCushion(*s, StitchType::Sphere);
         break;
     }
     CopyCPToDP(*s);

@@ -185,10 +185,10 @@ TEST(LlsdAssetTest, CylinderLevelsDecodeToTheirCorners) {
   auto s = NewSculptState();
   InitSculpt(*s, 0);
   Settings st;
-  TLodGrid grid;
+  LodGrid grid;
   ExportMesh mesh;
   for (int lod = 0; lod < 4; ++lod) {
-    BuildExportMesh(*s, st, grid, lod, mesh);
+    BuildExportMesh(*s, Stitching{}, st, grid, lod, mesh);
     const std::vector<AssetCorner> corners = DocumentCorners(mesh);
     const AssetLevel level = EncodeAssetLevel(corners);
     ASSERT_GT(level.Bytes(), 0);
@@ -278,10 +278,10 @@ TEST(LlsdAssetTest, DocumentCornersAreWhatTheDocumentHolds) {
   InitSculpt(*s, 0);
   Settings st;
   st.OptimizeMesh = 1;
-  TLodGrid grid;
+  LodGrid grid;
   for (int lod = 0; lod < 4; lod += 3) {
     ExportMesh mesh;
-    BuildExportMesh(*s, st, grid, lod, mesh);
+    BuildExportMesh(*s, Stitching{}, st, grid, lod, mesh);
     const std::vector<AssetCorner> want = DocumentCorners(mesh);
     ColladaInfo info;
     info.base = "/m/vase";

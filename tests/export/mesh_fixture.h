@@ -19,12 +19,12 @@ inline ExportMesh SmallMesh() {
                        {-1, 0, 0},    {0, 1, 0},      {0, -1, 0},
                        {0.6, 0.8, 0}, {0, 0.6, -0.8}, {-4.9e-7, 1.0 / 3.0, 0.999999}};
   for (const TDbl3D& v : n) m.N.push_back({true, v, 0});
-  TFRec stale;
-  stale.vp[0] = stale.vp[1] = stale.vp[2] = 1;
-  TFRec f;
-  f.isUse = true;
+  MeshTriangle stale;
+  stale.vertex[0] = stale.vertex[1] = stale.vertex[2] = 1;
+  MeshTriangle f;
+  f.used = true;
   const int vp[3] = {0, 2, 3}, tp[3] = {4, 5, 6}, np[3] = {6, 7, 8};
-  for (int k = 0; k < 3; ++k) f.vp[k] = vp[k], f.tp[k] = tp[k], f.np[k] = np[k];
+  for (int k = 0; k < 3; ++k) f.vertex[k] = vp[k], f.texCoord[k] = tp[k], f.normal[k] = np[k];
   m.F = {stale, f};
   return m;
 }

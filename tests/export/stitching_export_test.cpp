@@ -27,10 +27,10 @@ constexpr StitchType kTypes[] = {StitchType::Sphere, StitchType::Torus, StitchTy
 // Edges of used triangles that only one triangle uses.
 int BoundaryEdges(const ExportMesh& m) {
   std::map<std::pair<int, int>, int> uses;
-  for (const TFRec& f : m.F) {
-    if (!f.isUse) continue;
+  for (const MeshTriangle& f : m.F) {
+    if (!f.used) continue;
     for (int k = 0; k < 3; ++k) {
-      const int a = f.vp[k], b = f.vp[(k + 1) % 3];
+      const int a = f.vertex[k], b = f.vertex[(k + 1) % 3];
       ++uses[{std::min(a, b), std::max(a, b)}];
     }
   }
@@ -55,7 +55,7 @@ int ExpectedOpenEdges(StitchType type, int nx, int ny) {
 
 int UsedFaces(const ExportMesh& m) {
   int n = 0;
-  for (const TFRec& f : m.F) n += f.isUse;
+  for (const MeshTriangle& f : m.F) n += f.used;
   return n;
 }
 
@@ -64,7 +64,7 @@ TEST(StitchingExportTest, EveryLevelIsOpenWhereTheTypeLeavesItOpen) {
     for (int ar = 0; ar < kAspectRatioCount; ++ar) {
       auto s = TypedShape(ar, type);
       const GridSize g = GridOf(*s);
-      TLodGrid grid;
+      LodGrid grid;
       for (int level = 0; level < 4; ++level) {
         ExportMesh mesh;
         BuildExportMesh(*s, Stitching{type}, Settings{}, grid, level, mesh);
@@ -82,11 +82,11 @@ TEST(StitchingExportTest, EveryLevelIsOpenWhereTheTypeLeavesItOpen) {
 // Six times the enclosed volume, signed by the winding.
 double SignedVolume6(const ExportMesh& m) {
   double v = 0;
-  for (const TFRec& f : m.F) {
-    if (!f.isUse) continue;
-    const TDbl3D& a = m.V[size_t(f.vp[0])].v;
-    const TDbl3D& b = m.V[size_t(f.vp[1])].v;
-    const TDbl3D& c = m.V[size_t(f.vp[2])].v;
+  for (const MeshTriangle& f : m.F) {
+    if (!f.used) continue;
+    const TDbl3D& a = m.V[size_t(f.vertex[0])].v;
+    const TDbl3D& b = m.V[size_t(f.vertex[1])].v;
+    const TDbl3D& c = m.V[size_t(f.vertex[2])].v;
     v += a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) + a.z * (b.x * c.y - b.y * c.x);
   }
   return v;
@@ -94,8 +94,8 @@ double SignedVolume6(const ExportMesh& m) {
 
 std::vector<std::array<double, 3>> Points(const ExportMesh& m, double ySign) {
   std::vector<std::array<double, 3>> p;
-  for (const TVRec& r : m.V)
-    if (r.isUse) p.push_back({r.v.x, ySign * r.v.y, r.v.z});
+  for (const MeshVertex& r : m.V)
+    if (r.used) p.push_back({r.v.x, ySign * r.v.y, r.v.z});
   std::sort(p.begin(), p.end());
   return p;
 }
@@ -103,7 +103,7 @@ std::vector<std::array<double, 3>> Points(const ExportMesh& m, double ySign) {
 TEST(StitchingExportTest, MirrorAndInvertActAsInTheViewer) {
   for (StitchType type : {StitchType::Sphere, StitchType::Torus}) {
     auto s = TypedShape(0, type);
-    TLodGrid grid;
+    LodGrid grid;
     ExportMesh plain, mirror, invert, both;
     BuildExportMesh(*s, Stitching{type}, Settings{}, grid, 0, plain);
     BuildExportMesh(*s, Stitching{type, true, false}, Settings{}, grid, 0, mirror);
@@ -132,7 +132,7 @@ TEST(StitchingExportTest, FlatCellsMergeOnOpenRows) {
   for (int mode : {1, 2}) {
     Settings st;
     st.OptimizeMesh = mode;
-    TLodGrid grid;
+    LodGrid grid;
     for (int level = 0; level < 4; ++level) {
       ExportMesh mesh;
       BuildExportMesh(*s, Stitching{StitchType::Plane}, st, grid, level, mesh);

@@ -20,7 +20,7 @@ std::unique_ptr<TSPCtrlState> Cylinder(int ar = 0) {
 
 int UsedTriangles(const ExportMesh& m) {
   int n = 0;
-  for (const TFRec& f : m.F) n += f.isUse;
+  for (const MeshTriangle& f : m.F) n += f.used;
   return n;
 }
 
@@ -30,14 +30,14 @@ TEST(UploadCostTest, DefaultExportOfTheCylinder) {
   for (int ar : {0, 6}) {
     auto s = Cylinder(ar);
     const Settings st;
-    const UploadCost c = EstimateUploadCost(*s, st);
+    const UploadCost c = EstimateUploadCost(*s, Stitching{}, st);
     ASSERT_EQ(c.levels.size(), 4u);
-    TLodGrid grid;
+    LodGrid grid;
     ExportMesh mesh;
     LevelBytes bytes{};
     for (int level = 0; level < 4; ++level) {
       const LevelCost& l = c.levels[size_t(level)];
-      BuildExportMesh(*s, st, grid, level, mesh);
+      BuildExportMesh(*s, Stitching{}, st, grid, level, mesh);
       EXPECT_EQ(l.name, LevelName(level));
       EXPECT_EQ(l.triangles, UsedTriangles(mesh)) << l.name;
       EXPECT_EQ(l.bytes, EncodeAssetLevel(mesh).Bytes()) << l.name;
@@ -59,9 +59,9 @@ TEST(UploadCostTest, DefaultExportOfTheCylinder) {
 TEST(UploadCostTest, ScaleGrowsTheRadiusAndTheWeight) {
   auto s = Cylinder();
   Settings st;
-  const UploadCost one = EstimateUploadCost(*s, st);
+  const UploadCost one = EstimateUploadCost(*s, Stitching{}, st);
   st.ExportScale = 4;
-  const UploadCost four = EstimateUploadCost(*s, st);
+  const UploadCost four = EstimateUploadCost(*s, Stitching{}, st);
   EXPECT_FLOAT_EQ(four.weight.radius, 4 * one.weight.radius);
   EXPECT_GT(four.weight.download, one.weight.download);
   for (size_t i = 0; i < 4; ++i)
@@ -74,7 +74,7 @@ TEST(UploadCostTest, HighLevelAlone) {
   auto s = Cylinder();
   Settings st;
   st.SaveLOD = false;
-  const UploadCost c = EstimateUploadCost(*s, st);
+  const UploadCost c = EstimateUploadCost(*s, Stitching{}, st);
   ASSERT_EQ(c.levels.size(), 1u);
   EXPECT_EQ(c.levels[0].name, "high");
   const int b = c.levels[0].bytes;
@@ -84,10 +84,10 @@ TEST(UploadCostTest, HighLevelAlone) {
 TEST(UploadCostTest, MeterTakesLevelsInAnyOrder) {
   auto s = Cylinder();
   const Settings st;
-  TLodGrid grid;
+  LodGrid grid;
   ExportMesh m0, m2;
-  BuildExportMesh(*s, st, grid, 0, m0);
-  BuildExportMesh(*s, st, grid, 2, m2);
+  BuildExportMesh(*s, Stitching{}, st, grid, 0, m0);
+  BuildExportMesh(*s, Stitching{}, st, grid, 2, m2);
   UploadCostMeter meter(1.0);
   meter.AddLevel(2, m2);
   meter.AddLevel(0, m0);

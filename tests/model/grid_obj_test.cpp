@@ -35,7 +35,7 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST(GridObjTest, CylinderFileHeadAndTail) {
   auto s = NewSculptState();
   InitSculpt(*s, 0);
-  const auto lines = Lines(FormatGridObj(*s));
+  const auto lines = Lines(FormatGridObj(*s, Stitching{}));
   ASSERT_EQ(lines.size(), 4u + 994 + 1984);
   EXPECT_EQ(lines[0], "# Exported from TORNEX PRO");
   EXPECT_EQ(lines[1], "o QUILO_ORVEL");
@@ -54,7 +54,7 @@ TEST(GridObjTest, CylinderFileHeadAndTail) {
 TEST(GridObjTest, ThinGridCapFaces) {
   auto s = NewSculptState();
   InitSculpt(*s, 6);  // 5 x 257
-  const auto lines = Lines(FormatGridObj(*s));
+  const auto lines = Lines(FormatGridObj(*s, Stitching{}));
   EXPECT_EQ(lines[2], "# 1022 vertices, 2040 faces");
   const size_t f = 4 + 1022;
   EXPECT_EQ(lines[f], "f 1// 3// 2//");
@@ -72,8 +72,8 @@ TEST(GridObjTest, RoundTripEveryAspectRatio) {
     // Give every point its own value so a misplaced point shows.
     for (int i = 0; i < g.GridW - 1; ++i)
       for (int j = 1; j < g.GridH - 1; ++j) s->CP[i][j].Z = float((i * 7 + j * 13) % 200 - 100) / 101.0f;
-    SyncSeams(*s);
-    const std::string text = FormatGridObj(*s);
+    SyncSeams(*s, StitchType::Sphere);
+    const std::string text = FormatGridObj(*s, Stitching{});
     auto t = NewSculptState();
     t->AR = (ar + 3) % 7;
     const GridObjReadResult r = ParseGridObj(*t, text);
@@ -91,7 +91,7 @@ TEST(GridObjTest, RoundTripEveryAspectRatio) {
 std::string CylinderWithLine(int vertexIndex, const std::string& replacement) {
   auto s = NewSculptState();
   InitSculpt(*s, 0);
-  std::string text = FormatGridObj(*s);
+  std::string text = FormatGridObj(*s, Stitching{});
   size_t pos = 0;
   for (int n = 0; n <= vertexIndex; ++n) pos = text.find("\r\nv ", pos) + 2;
   const size_t end = text.find("\r\n", pos);

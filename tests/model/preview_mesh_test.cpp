@@ -21,7 +21,7 @@ TEST(PreviewMeshTest, CountsPerLevelOfDetail) {
   PreviewMesh mesh;
   for (const Case& c : cases) {
     InitSculpt(*s, c.ar);
-    BuildPreviewMesh(*s, c.step, mesh);
+    BuildPreviewMesh(*s, Stitching{}, c.step, mesh);
     EXPECT_EQ(mesh.VertexCount(), c.vertices) << c.ar << "/" << c.step;
     EXPECT_EQ(mesh.TriangleCount(), c.triangles) << c.ar << "/" << c.step;
     EXPECT_EQ(mesh.TexCoords.size(), size_t(c.vertices) * 2);
@@ -34,7 +34,7 @@ TEST(PreviewMeshTest, VerticesTexCoordsAndTriangleOrder) {
   InitSculpt(*s, 0);
   s->CP[1][0] = {0.5f, 0.25f, 0.75f};  // a point becomes (-x, y, -z)
   PreviewMesh mesh;
-  BuildPreviewMesh(*s, 1, mesh);
+  BuildPreviewMesh(*s, Stitching{}, 1, mesh);
   EXPECT_EQ(mesh.Vertices[3], -0.5f);
   EXPECT_EQ(mesh.Vertices[4], 0.25f);
   EXPECT_EQ(mesh.Vertices[5], -0.75f);
@@ -49,7 +49,7 @@ TEST(PreviewMeshTest, VerticesTexCoordsAndTriangleOrder) {
   for (int k = 0; k < 6; ++k) EXPECT_EQ(mesh.Indices[size_t(k)], first[k]);
 
   // At step 2 vertex (u, v) is grid point (2u, 2v).
-  BuildPreviewMesh(*s, 2, mesh);
+  BuildPreviewMesh(*s, Stitching{}, 2, mesh);
   const int nu = 17;
   const size_t k = size_t(3 * nu + 5) * 3;
   EXPECT_EQ(mesh.Vertices[k], -s->CP[10][6].X);
@@ -60,7 +60,7 @@ TEST(PreviewMeshTest, NormalsAreUnitAndPointOutwardOnTheWall) {
   auto s = NewSculptState();
   InitSculpt(*s, 0);
   PreviewMesh mesh;
-  BuildPreviewMesh(*s, 1, mesh);
+  BuildPreviewMesh(*s, Stitching{}, 1, mesh);
   // Pole vertices at the seam touch only collapsed faces; every vertex off the
   // pole rows has a unit normal.
   for (int v = 33; v < mesh.VertexCount() - 33; ++v) {
@@ -83,7 +83,7 @@ TEST(PreviewMeshTest, RefreshCopiesCPIntoDP) {
   InitSculpt(*s, 0);
   s->CP[4][4].X = 0.125f;
   PreviewMesh mesh;
-  RefreshPreview(*s, 1, mesh);
+  RefreshPreview(*s, Stitching{}, 1, mesh);
   EXPECT_EQ(s->DP[4][4].X, 0.125f);
 }
 

@@ -127,8 +127,8 @@ TEST(SculptMapTest, BothVariantsReadBackWhatWasWrittenAtBothSizes) {
       for (bool blender : {false, true}) {
         auto read = NewSculptState();
         InitSculpt(*read, ar == 0 ? 3 : 0);
-        const SculptMapReadResult r =
-            ReadSculptMapPicture(*read, MakeSculptMapPicture(*written, WithTgaSize(size)), blender);
+        const SculptMapReadResult r = ReadSculptMapPicture(
+            *read, MakeSculptMapPicture(*written, WithTgaSize(size)), blender, StitchType::Sphere);
         EXPECT_FALSE(r.FellBack) << r.Reason;
         EXPECT_EQ(r.SampleStep, size / 32);
         EXPECT_TRUE(SameGrid(*read, *written)) << "AR " << ar << ", size " << size << ", blender " << blender;
@@ -151,8 +151,8 @@ TEST(SculptMapTest, VariantsTakeTheSeamFromTheirOwnPixels) {
   }
   const TVector3f fromLeft{Level(20), -Level(10), Level(30)}, fromViewer{Level(210), -Level(200), Level(220)};
   auto standard = NewSculptState(), blender = NewSculptState();
-  ReadSculptMapPicture(*standard, pic, false);
-  ReadSculptMapPicture(*blender, pic, true);
+  ReadSculptMapPicture(*standard, pic, false, StitchType::Sphere);
+  ReadSculptMapPicture(*blender, pic, true, StitchType::Sphere);
   for (int j = 1; j <= 31; ++j)
     for (int i : {0, 32}) {
       EXPECT_EQ(std::memcmp(&standard->CP[i][j], &fromViewer, 12), 0) << i << "," << j;
@@ -193,7 +193,7 @@ TEST(SculptMapTest, ProportionsAndWidthsChooseTheLayout) {
     s->CP[3][3] = {0.5f, 0.5f, 0.5f};
     TVCLBitmapEx pic(c.width, c.height);
     pic.Fill(127, 127, 127, 255);
-    const SculptMapReadResult r = ReadSculptMapPicture(*s, pic, false);
+    const SculptMapReadResult r = ReadSculptMapPicture(*s, pic, false, StitchType::Sphere);
     const std::string name = std::to_string(c.width) + " x " + std::to_string(c.height);
     EXPECT_EQ(r.FellBack, c.AR < 0) << name;
     EXPECT_EQ(r.SampleStep, c.step) << name;
@@ -217,7 +217,7 @@ TEST(SculptMapTest, ChannelValue255ReadsPastOneAndWritesBack) {
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) pic.ScanLine(y)[4 * x + 1] = 255;
   SetPixel(pic, 12, 9, {255, 255, 0, 255});  // read for grid column 32 - 6, row 5
-  ReadSculptMapPicture(*s, pic, false);
+  ReadSculptMapPicture(*s, pic, false, StitchType::Sphere);
   EXPECT_EQ(s->CP[9][9].X, static_cast<float>(128.0L / 127));
   EXPECT_EQ(s->CP[26][5].Y, static_cast<float>(-128.0L / 127));
   const TVCLBitmapEx again = MakeSculptMapPicture(*s, WithTgaSize(64));

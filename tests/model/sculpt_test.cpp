@@ -88,7 +88,7 @@ TEST(SyncSeamsTest, PolesCountOnceAndColumnZeroWins) {
   auto s = NewSculptState();
   InitSculpt(*s, 0);
   s->SP[0][0] = 1;
-  SyncSeams(*s);
+  SyncSeams(*s, StitchType::Sphere);
   EXPECT_EQ(s->Count, 1);
   EXPECT_FLOAT_EQ(s->GP.Z, s->CP[0][0].Z);
   for (int i = 0; i < 33; ++i) EXPECT_EQ(s->SP[i][0], 1) << i;
@@ -96,7 +96,7 @@ TEST(SyncSeamsTest, PolesCountOnceAndColumnZeroWins) {
   ClearSelection(s->SP, GridOf(*s));
   s->SP[32][5] = 1;  // the seam copy alone is not a selection
   s->CP[32][5] = {9, 9, 9};
-  SyncSeams(*s);
+  SyncSeams(*s, StitchType::Sphere);
   EXPECT_EQ(s->SP[32][5], 0);
   EXPECT_EQ(s->Count, 0);
   EXPECT_EQ(s->CP[32][5].X, s->CP[0][5].X);
@@ -104,7 +104,7 @@ TEST(SyncSeamsTest, PolesCountOnceAndColumnZeroWins) {
 
   // A pole written through column 0 reaches every column.
   s->CP[0][32] = {0.25f, 0.5f, 0.75f};
-  SyncSeams(*s);
+  SyncSeams(*s, StitchType::Sphere);
   EXPECT_EQ(s->CP[17][32].Y, 0.5f);
 }
 
@@ -112,7 +112,7 @@ TEST(SyncSeamsTest, CentroidOfDistinctPoints) {
   auto s = NewSculptState();
   InitSculpt(*s, 6);                              // 5 x 257
   for (int j = 0; j < 257; ++j) s->SP[0][j] = 1;  // column 0 including both poles
-  SyncSeams(*s);
+  SyncSeams(*s, StitchType::Sphere);
   EXPECT_EQ(s->Count, 257);
   EXPECT_NEAR(s->GP.Z, 0.0, 1e-6);  // symmetric column
   EXPECT_GT(s->GP.X, 0.5f);

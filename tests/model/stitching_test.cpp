@@ -108,7 +108,7 @@ TEST(StitchingTest, TypedSphereIsTheSphereSync) {
   auto a = MakeTypedGrid(1, StitchType::Plane), b = MakeTypedGrid(1, StitchType::Plane);
   a->SP[4][0] = b->SP[4][0] = 1;
   a->SP[5][7] = b->SP[5][7] = 1;
-  SyncSeams(*a);
+  SyncSeams(*a, StitchType::Sphere);
   SyncSeams(*b, StitchType::Sphere);
   EXPECT_EQ(std::memcmp(a.get(), b.get(), sizeof(TSPCtrlState)), 0);
 }
@@ -481,7 +481,7 @@ TEST(StitchingTest, GridObjOfEveryTypeNamesItAndReadsBack) {
       const std::string text = FormatGridObj(*s, Stitching{type, false, false});
       const ObjFile f = ReadObjText(text);
       if (type == StitchType::Sphere) {
-        EXPECT_EQ(text, FormatGridObj(*s)) << at;
+        EXPECT_EQ(text, FormatGridObj(*s, Stitching{})) << at;
       } else {
         EXPECT_EQ(f.comments[1],
                   "# stitching " + std::string(StitchTypeName(type)) + " " + AspectRatioName(ar));
@@ -565,7 +565,7 @@ TEST(StitchingTest, PreviewEdgesAndNormalsFollowTheType) {
   // The sphere without flags is the mesh of the untyped call.
   auto s = MakeTypedGrid(1, StitchType::Sphere);
   PreviewMesh a, b;
-  BuildPreviewMesh(*s, 2, a);
+  BuildPreviewMesh(*s, Stitching{}, 2, a);
   BuildPreviewMesh(*s, Stitching{}, 2, b);
   EXPECT_EQ(a.Vertices, b.Vertices);
   EXPECT_EQ(a.Normals, b.Normals);
@@ -633,10 +633,10 @@ TEST(StitchingTest, SelectingPointsLeavesAnOpenGridAlone) {
 // --- Undo ---------------------------------------------------------------------------------
 
 TEST(StitchingTest, UndoRestoresTheStitchingWithTheGrid) {
-  auto u = std::make_unique<TUBuf>();
+  auto u = std::make_unique<UndoHistory>();
   auto s = NewSculptState();
   InitSculpt(*s, 0);
-  ResetHistory(*u, *s);
+  ResetHistory(*u, *s, Stitching{});
   const Stitching torus{StitchType::Torus, false, true};
   PushSnapshot(*u, *s, torus);  // changing the type alone is a step
   Stitching now{StitchType::Plane, true, false};

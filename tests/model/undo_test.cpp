@@ -13,18 +13,18 @@ class UndoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     s = NewSculptState();
-    u = std::make_unique<TUBuf>();
+    u = std::make_unique<UndoHistory>();
     InitSculpt(*s, 0);
     CopyCPToDP(*s);
-    ResetHistory(*u, *s);
+    ResetHistory(*u, *s, Stitching{});
   }
   // A distinct change: point (1, 1) carries the change's number.
   void Change(int n) {
     s->CP[1][1].X = float(n) / 1000.0f;
-    PushSnapshot(*u, *s);
+    PushSnapshot(*u, *s, Stitching{});
   }
   std::unique_ptr<TSPCtrlState> s;
-  std::unique_ptr<TUBuf> u;
+  std::unique_ptr<UndoHistory> u;
 };
 
 TEST_F(UndoTest, StartThenOneChangeUndoRedo) {
@@ -74,12 +74,12 @@ TEST_F(UndoTest, NewChangeDiscardsTheRedoChain) {
 
 TEST_F(UndoTest, WrappedRingLooksAtSlotZeroForRedo) {
   for (int n = 1; n <= 255; ++n) Change(n);
-  EXPECT_EQ(u->p0, 255);
+  EXPECT_EQ(u->current, 255);
   EXPECT_FALSE(CanRedo(*u));  // p0 == p1
   Change(256);                // overwrites slot 0 and sets its flag
-  EXPECT_EQ(u->p0, 0);
+  EXPECT_EQ(u->current, 0);
   UndoStep(*u, *s);
-  EXPECT_EQ(u->p0, 255);
+  EXPECT_EQ(u->current, 255);
   EXPECT_TRUE(CanRedo(*u));  // slot 0's flag is now 1
   RedoStep(*u, *s);
   EXPECT_EQ(s->CP[1][1].X, 0.256f);
@@ -87,12 +87,12 @@ TEST_F(UndoTest, WrappedRingLooksAtSlotZeroForRedo) {
 
 TEST_F(UndoTest, UndoAcrossAnAspectRatioChangeRestoresTheGrid) {
   s->SP[2][2] = 1;
-  SyncSeams(*s);
-  PushSnapshot(*u, *s);
+  SyncSeams(*s, StitchType::Sphere);
+  PushSnapshot(*u, *s, Stitching{});
   const TVector3f wall = s->CP[0][16];
   InitSculpt(*s, 1);
   CopyCPToDP(*s);
-  PushSnapshot(*u, *s);
+  PushSnapshot(*u, *s, Stitching{});
   EXPECT_EQ(GridOf(*s).GridW, 65);
   UndoStep(*u, *s);
   EXPECT_EQ(s->AR, 0);
@@ -113,7 +113,7 @@ TEST_F(UndoTest, UndoAcrossAnAspectRatioChangeRestoresTheGrid) {
 // What tells unsaved work from a selection: the grid, the aspect ratio and the
 // stitching count; the selection and the reference copy do not.
 TEST_F(UndoTest, SameSculptIgnoresTheSelectionOnly) {
-  auto slot = std::make_unique<TUBufSlot>();
+  auto slot = std::make_unique<UndoSnapshot>();
   const Stitching torus{StitchType::Torus, false, false};
   TakeSnapshot(*slot, *s, torus);
   EXPECT_TRUE(SameSculpt(*slot, *s, torus));

@@ -79,9 +79,9 @@ TEST_F(BendViewTest, BandFollowsEveryRowOfTheCurves) {
 
 TEST_F(BendViewTest, BentCurveMovesTheBandWithIt) {
   s->SP[0][16] = 1;
-  SyncSeams(*s);
+  SyncSeams(*s, StitchType::Sphere);
   CopyCPToDP(*s);
-  BendDrag(*s, cols, 20, 0, 0, 1);  // A of row 16 to x = 76/127, view x = 102
+  BendDrag(*s, cols, 20, 0, 0, 1, StitchType::Sphere);  // A of row 16 to x = 76/127, view x = 102
   Draw();
   EXPECT_EQ(At(102, 254), QColor(Qt::red));  // the filled handle and the rung start
   EXPECT_EQ(At(80, 254), QColor(Qt::white));

@@ -71,7 +71,7 @@ TEST_F(ExtrusionViewTest, OutlineHandleIsAPinkSquareFilledWhenSelected) {
   const QRgb pink = Rgb(255, 0, 255);
   EXPECT_EQ(At(59, 251), pink);  // a square has corners
   EXPECT_NE(At(61, 252), pink);  // hollow
-  ExtrusionSelectAll(*s_, 4);
+  ExtrusionSelectAll(*s_, 4, StitchType::Sphere);
   DrawExtrusionView(view_, *s_, st_, nullptr);
   EXPECT_EQ(At(61, 252), pink);
   // Ring 4, column 4: both even, so a square too, in ring 4's blue.
@@ -81,7 +81,7 @@ TEST_F(ExtrusionViewTest, OutlineHandleIsAPinkSquareFilledWhenSelected) {
 
 TEST_F(ExtrusionViewTest, OddRowsAndColumnsGetRoundHandles) {
   st_.LodStep = 1;
-  ExtrusionSelectAll(*s_, 1);
+  ExtrusionSelectAll(*s_, 1, StitchType::Sphere);
   DrawExtrusionView(view_, *s_, st_, nullptr);
   // Column 0 of ring 8 is a square, column 1 a circle: its box corner stays unpainted.
   const ViewPoint sq = ExtrusionViewPoint(*s_, 0, 8, 2);

@@ -17,9 +17,9 @@ class PointGridViewTest : public ::testing::Test {
   void SetUp() override {
     s = NewSculptState();
     InitSculpt(*s, 0);
-    SyncSeams(*s);
+    SyncSeams(*s, StitchType::Sphere);
   }
-  void Draw() { DrawPointGrid(view, *s, kFace); }
+  void Draw() { DrawPointGrid(view, *s, kFace, StitchType::Sphere); }
   QColor At(int x, int y) const { return QColor(view.pixel(x, y)); }
   // The label area of a cell as a picture, to compare labels.
   QImage Label(int c, int o) const {
@@ -79,7 +79,7 @@ TEST_F(PointGridViewTest, LabelsNameTheViewColumnAndRowInAContrastingColour) {
 
 TEST_F(PointGridViewTest, SelectedCellsAreFramedInBlue) {
   s->SP[29][5] = 1;  // view column 3
-  SyncSeams(*s);
+  SyncSeams(*s, StitchType::Sphere);
   Draw();
   const QColor blue(0, 0, 255);
   const int x = PointCellX(3), y = PointCellY(5);

@@ -42,7 +42,7 @@ using Uv = std::array<float, 2>;
 // Every grid point's position with the texture coordinates the preview gives it.
 // With a stitching, the points are those the viewer builds: mirror negates Y,
 // and exactly one flag takes each column's point from the other end.
-std::map<Position, std::set<Uv>> PreviewTexels(const TSPCtrlState& s, const Stitching& st = {}) {
+std::map<Position, std::set<Uv>> PreviewTexels(const TSPCtrlState& s, const Stitching& st) {
   PreviewMesh preview;
   BuildPreviewMesh(s, st, 1, preview);
   const GridSize g = GridOf(s);
@@ -70,7 +70,7 @@ struct TempDir {
 
 // The uploader's rules for one export; returns what breaks them.
 std::vector<std::string> CheckExport(const TSPCtrlState& s, const std::vector<std::string>& files,
-                                     const Stitching& st = {}) {
+                                     const Stitching& st) {
   std::vector<std::string> bad;
   std::vector<UploaderModel> docs;
   for (const std::string& f : files) {
@@ -133,7 +133,7 @@ TEST(UploaderRulesTest, EveryAspectRatioShapeAndMode) {
         const auto files =
             testing::WriteExport(*s, Stitching{}, st, base, "", {"ORVEL PROJECT", "2024-05-06T07:08:09"});
         ++exports;
-        for (const std::string& problem : CheckExport(*s, files))
+        for (const std::string& problem : CheckExport(*s, files, Stitching{}))
           ADD_FAILURE() << shape.name << " AR " << ar << " --optimize " << mode << ": " << problem;
       }
     }
@@ -177,7 +177,8 @@ TEST(UploaderRulesTest, AnyFileNameResolves) {
     const auto files =
         testing::WriteExport(*s, Stitching{}, Settings{}, (dir.path / (std::string(name) + ".dae")).string(),
                              (dir.path / "tex" / "50% #1.png").string(), {"ORVEL PROJECT", ""});
-    for (const std::string& problem : CheckExport(*s, files)) ADD_FAILURE() << name << ": " << problem;
+    for (const std::string& problem : CheckExport(*s, files, Stitching{}))
+      ADD_FAILURE() << name << ": " << problem;
   }
 }
 
