@@ -61,10 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A small map's points between the viewer's fall between levels; the map
   // written from them is where the round trip must then hold.
   if (r.Coarseness > 1 &&
-      tornex::ReadSculptMapPicture(*state, tornex::MakeSculptMapPicture(*state, settings), blender, type)
+      tornex::ReadSculptMapPicture(*state, tornex::MakeSculptMapPicture(*state, settings, std::nullopt),
+                                   blender, type)
           .FellBack)
     std::abort();
-  const tornex::TVCLBitmapEx map = tornex::MakeSculptMapPicture(*state, settings);
+  const tornex::TVCLBitmapEx map = tornex::MakeSculptMapPicture(*state, settings, std::nullopt);
   static auto again = tornex::NewSculptState();
   again->AR = 0;
   if (tornex::ReadSculptMapPicture(*again, map, blender, type).FellBack) std::abort();

@@ -95,7 +95,7 @@ int InfoPicture(const std::string& file, TPictureKind kind, std::ostream& out) {
       << "author: " << (pic.Author.empty() ? "(none)" : pic.Author) << "\n";
   auto s = NewSculptState();
   InitSculpt(*s, 0);
-  const MapStitching st = StitchingOfMap(pic);
+  const MapStitching st = StitchingOfMap(pic, std::nullopt);
   const SculptMapReadResult r = ReadSculptMapPicture(*s, pic, false, st.Stitch.Type);
   if (pic.Gamma > 0) out << "levels: " << GammaNote(pic.Gamma) << "\n";
   if (r.FellBack) {

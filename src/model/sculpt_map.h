@@ -19,7 +19,7 @@ namespace tornex {
 // 255, or 0 when SculptTransparent is on; author "ORVEL PROJECT". With a stitching given, the picture
 // carries it as its StitchingText (metadata only: the pixels stay the same).
 TVCLBitmapEx MakeSculptMapPicture(const TSPCtrlState& s, const Settings& settings,
-                                  const std::optional<Stitching>& stitch = std::nullopt);
+                                  const std::optional<Stitching>& stitch);
 
 // How a picture of a given size reads as a sculpt map.
 struct SculptMapLayout {
@@ -85,7 +85,7 @@ struct MapStitching {
   Stitching Stitch;
   StitchSource Source = StitchSource::Detected;
 };
-MapStitching StitchingOfMap(const TVCLBitmapEx& picture, std::optional<StitchType> given = std::nullopt);
+MapStitching StitchingOfMap(const TVCLBitmapEx& picture, std::optional<StitchType> given);
 
 // For a map whose levels were corrected on reading (Gamma > 0): "this map
 // carries gamma 1.0: in-world its levels change; loaded as the viewer reads it".

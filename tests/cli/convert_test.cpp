@@ -78,7 +78,7 @@ TEST_F(CliConvertTest, ConvertsBetweenMapsAndGridObjs) {
 
 TEST_F(CliConvertTest, BlenderOptionReadsTheSeamFromTheLeftEdge) {
   auto grid = MakeGrid(0);
-  TVCLBitmapEx pic = MakeSculptMapPicture(*grid, Settings());
+  TVCLBitmapEx pic = MakeSculptMapPicture(*grid, Settings(), std::nullopt);
   for (int y = 2; y < 64; y += 2) std::memcpy(pic.ScanLine(y), "\x10\x20\x30\xff", 4);  // leftmost column
   ASSERT_TRUE(SavePictureFile(pic, Path("edited.png")));
   ASSERT_EQ(Run({"convert", Path("edited.png"), Path("std.obj")}).status, 0);

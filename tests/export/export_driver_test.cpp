@@ -197,7 +197,7 @@ TEST(ExportColladaTest, EveryLevelHasTheHighLevelsBox) {
     }
   }
   // The one that was stretched by half: the prism's lowest level spans +-0.65463 in y.
-  const auto files = ColladaExportFiles(*prism, Settings{}, "/m/p.dae", ExportTexture{}, kStamp);
+  const auto files = ColladaExportFiles(*prism, Stitching{}, Settings{}, "/m/p.dae", ExportTexture{}, kStamp);
   EXPECT_NEAR(PrintedBox(files[0].bytes).mx.y, 0.65463, 1e-9);
 }
 
@@ -242,7 +242,7 @@ TEST(ExportColladaTest, CostIsOfTheLevelsWritten) {
   Settings st;
   std::future<UploadCost> weighing;
   ColladaExportFiles(*prism, Stitching{}, st, "/m/p.dae", ExportTexture{}, kStamp, &weighing);
-  TLodGrid grid;
+  LodGrid grid;
   ExportMesh own;
   BuildExportMesh(*prism, Stitching{}, st, grid, 3, own);
   EXPECT_NE(weighing.get().levels[3].bytes, EncodeAssetLevel(own).Bytes());
@@ -254,15 +254,17 @@ TEST(ExportColladaTest, RefusedExportHasNoCost) {
   for (int i = 0; i < 33; ++i)
     for (int j = 0; j < 33; ++j) s->CP[i][j] = {0.5f, 0.5f, 0.5f};
   std::future<UploadCost> weighing;
-  EXPECT_THROW(ColladaExportFiles(*s, Settings{}, "/m/p.dae", ExportTexture{}, kStamp, &weighing),
-               NothingToExport);
+  EXPECT_THROW(
+      ColladaExportFiles(*s, Stitching{}, Settings{}, "/m/p.dae", ExportTexture{}, kStamp, &weighing),
+      NothingToExport);
   EXPECT_FALSE(weighing.valid());
   EXPECT_THROW(EstimateUploadCost(*s, Stitching{}, Settings{}), NothingToExport);
 }
 
 TEST(ExportColladaTest, DotInTheNameKeepsOneFilePerLevel) {
   auto s = Cylinder();
-  const auto files = ColladaExportFiles(*s, Settings{}, "/m/robot.old.dae", ExportTexture{}, kStamp);
+  const auto files =
+      ColladaExportFiles(*s, Stitching{}, Settings{}, "/m/robot.old.dae", ExportTexture{}, kStamp);
   EXPECT_EQ(Names(files), (std::vector<std::string>{"/m/robot.old-lowest.dae", "/m/robot.old-low.dae",
                                                     "/m/robot.old-medium.dae", "/m/robot.old-high.dae",
                                                     "/m/robot.old-phisics.dae"}));

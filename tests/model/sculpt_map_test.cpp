@@ -70,7 +70,7 @@ bool IsInitialCylinder(const TSPCtrlState& s) {
 TEST(SculptMapTest, InitialCylinderAt64) {
   auto s = NewSculptState();
   InitSculpt(*s, 0);
-  const TVCLBitmapEx pic = MakeSculptMapPicture(*s, WithTgaSize(64));
+  const TVCLBitmapEx pic = MakeSculptMapPicture(*s, WithTgaSize(64), std::nullopt);
   ASSERT_EQ(pic.Width(), 64);
   ASSERT_EQ(pic.Height(), 64);
   EXPECT_EQ(pic.Author, "ORVEL PROJECT");
@@ -87,8 +87,8 @@ TEST(SculptMapTest, PictureSizesFollowTgaSize) {
   auto s = NewSculptState();
   for (int ar = 0; ar < kAspectRatioCount; ++ar) {
     InitSculpt(*s, ar);
-    const TVCLBitmapEx small = MakeSculptMapPicture(*s, WithTgaSize(64));
-    const TVCLBitmapEx large = MakeSculptMapPicture(*s, WithTgaSize(128));
+    const TVCLBitmapEx small = MakeSculptMapPicture(*s, WithTgaSize(64), std::nullopt);
+    const TVCLBitmapEx large = MakeSculptMapPicture(*s, WithTgaSize(128), std::nullopt);
     EXPECT_EQ(small.Width(), expected[ar][0]) << ar;
     EXPECT_EQ(small.Height(), expected[ar][1]) << ar;
     EXPECT_EQ(large.Width(), expected[ar][2]) << ar;
@@ -112,7 +112,7 @@ TEST(SculptMapTest, EncodesPointsMirroredIntoBlocks) {
   InitSculpt(*s, 0);
   for (const auto& c : cases) {
     s->CP[5][7] = c.point;
-    const TVCLBitmapEx pic = MakeSculptMapPicture(*s, WithTgaSize(64));
+    const TVCLBitmapEx pic = MakeSculptMapPicture(*s, WithTgaSize(64), std::nullopt);
     // Column 5 of 33 is image column 27: pixels 53..54, rows 13..14.
     for (int x : {53, 54})
       for (int y : {13, 14}) EXPECT_EQ(PixelAt(pic, x, y), c.colour) << x << "," << y;
@@ -127,8 +127,9 @@ TEST(SculptMapTest, BothVariantsReadBackWhatWasWrittenAtBothSizes) {
       for (bool blender : {false, true}) {
         auto read = NewSculptState();
         InitSculpt(*read, ar == 0 ? 3 : 0);
-        const SculptMapReadResult r = ReadSculptMapPicture(
-            *read, MakeSculptMapPicture(*written, WithTgaSize(size)), blender, StitchType::Sphere);
+        const SculptMapReadResult r =
+            ReadSculptMapPicture(*read, MakeSculptMapPicture(*written, WithTgaSize(size), std::nullopt),
+                                 blender, StitchType::Sphere);
         EXPECT_FALSE(r.FellBack) << r.Reason;
         EXPECT_EQ(r.SampleStep, size / 32);
         EXPECT_TRUE(SameGrid(*read, *written)) << "AR " << ar << ", size " << size << ", blender " << blender;
@@ -141,7 +142,7 @@ TEST(SculptMapTest, BothVariantsReadBackWhatWasWrittenAtBothSizes) {
 // variant takes it from the left edge in row 2j. The right edge is read by neither.
 TEST(SculptMapTest, VariantsTakeTheSeamFromTheirOwnPixels) {
   auto s = MakeLevelGrid(0);
-  TVCLBitmapEx pic = MakeSculptMapPicture(*s, WithTgaSize(64));
+  TVCLBitmapEx pic = MakeSculptMapPicture(*s, WithTgaSize(64), std::nullopt);
   const Rgba viewer{200, 210, 220, 255}, left{10, 20, 30, 255}, right{90, 91, 92, 255};
   for (int j = 1; j <= 31; ++j) {
     SetPixel(pic, 0, 2 * j - 1, viewer);
@@ -213,14 +214,14 @@ TEST(SculptMapTest, ProportionsAndWidthsChooseTheLayout) {
 TEST(SculptMapTest, ChannelValue255ReadsPastOneAndWritesBack) {
   auto s = NewSculptState();
   InitSculpt(*s, 0);
-  TVCLBitmapEx pic = MakeSculptMapPicture(*s, WithTgaSize(64));
+  TVCLBitmapEx pic = MakeSculptMapPicture(*s, WithTgaSize(64), std::nullopt);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) pic.ScanLine(y)[4 * x + 1] = 255;
   SetPixel(pic, 12, 9, {255, 255, 0, 255});  // read for grid column 32 - 6, row 5
   ReadSculptMapPicture(*s, pic, false, StitchType::Sphere);
   EXPECT_EQ(s->CP[9][9].X, static_cast<float>(128.0L / 127));
   EXPECT_EQ(s->CP[26][5].Y, static_cast<float>(-128.0L / 127));
-  const TVCLBitmapEx again = MakeSculptMapPicture(*s, WithTgaSize(64));
+  const TVCLBitmapEx again = MakeSculptMapPicture(*s, WithTgaSize(64), std::nullopt);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) ASSERT_EQ(PixelAt(again, x, y).G, 255) << x << "," << y;
   EXPECT_EQ(PixelAt(again, 11, 10).R, 255);
@@ -229,8 +230,8 @@ TEST(SculptMapTest, ChannelValue255ReadsPastOneAndWritesBack) {
 
 TEST(SculptMapTest, TransparentMapsKeepTheirColours) {
   auto s = MakeLevelGrid(2);
-  const TVCLBitmapEx opaque = MakeSculptMapPicture(*s, WithTgaSize(128, false));
-  const TVCLBitmapEx clear = MakeSculptMapPicture(*s, WithTgaSize(128, true));
+  const TVCLBitmapEx opaque = MakeSculptMapPicture(*s, WithTgaSize(128, false), std::nullopt);
+  const TVCLBitmapEx clear = MakeSculptMapPicture(*s, WithTgaSize(128, true), std::nullopt);
   ASSERT_EQ(opaque.ByteSize(), clear.ByteSize());
   for (size_t i = 0; i < opaque.ByteSize(); ++i)
     ASSERT_EQ(clear.Bits()[i], i % 4 == 3 ? 0 : opaque.Bits()[i]) << i;

@@ -124,7 +124,7 @@ TEST(StitchingTest, MapsOfEveryTypeReadBackExactlyAndKeepTheirPixels) {
         auto s = MakeTypedGrid(ar, type);
         Settings settings;
         settings.TgaSize = size;
-        const TVCLBitmapEx pic = MakeSculptMapPicture(*s, settings);
+        const TVCLBitmapEx pic = MakeSculptMapPicture(*s, settings, std::nullopt);
         EXPECT_EQ(DetectStitchType(pic), type) << at;
         std::unique_ptr<TSPCtrlState> back;
         // The Blender variant reads our maps of every type back just as well.
@@ -141,7 +141,7 @@ TEST(StitchingTest, MapsOfEveryTypeReadBackExactlyAndKeepTheirPixels) {
             for (int j = 0; j < g.GridH; ++j) wrong += !SamePoint(back->CP[i][j], s->CP[i][j]);
           EXPECT_EQ(wrong, 0) << at << (blender ? " blender" : "");
         }
-        const TVCLBitmapEx again = MakeSculptMapPicture(*back, settings);
+        const TVCLBitmapEx again = MakeSculptMapPicture(*back, settings, std::nullopt);
         ASSERT_EQ(again.ByteSize(), pic.ByteSize());
         EXPECT_EQ(std::memcmp(again.Bits(), pic.Bits(), pic.ByteSize()), 0) << at;
       }
@@ -161,7 +161,8 @@ TEST(StitchingTest, TheViewerBuildsTheGridWeHold) {
           auto s = MakeTypedGrid(ar, type);
           Settings settings;
           settings.TgaSize = size;
-          const ViewerMesh m = ViewerSample(MakeSculptMapPicture(*s, settings), type, mirror, invert);
+          const ViewerMesh m =
+              ViewerSample(MakeSculptMapPicture(*s, settings, std::nullopt), type, mirror, invert);
           const GridSize g = GridOf(*s);
           ASSERT_EQ(m.SizeT, g.GridW) << at;
           ASSERT_EQ(m.SizeS, g.GridH) << at;
@@ -205,7 +206,8 @@ TEST(StitchingTest, AnyMapReadsAsTheViewerShowsItAndSavesWithoutLoss) {
         for (int size : {64, 128}) {
           Settings settings;
           settings.TgaSize = size;
-          const ViewerMesh again = ViewerSample(MakeSculptMapPicture(*s, settings), type, false, false);
+          const ViewerMesh again =
+              ViewerSample(MakeSculptMapPicture(*s, settings, std::nullopt), type, false, false);
           EXPECT_EQ(again.Rgb, original.Rgb) << at << " written at " << size;
         }
       }
@@ -239,7 +241,8 @@ TEST(StitchingTest, SmallMapsKeepTheSurfaceTheViewerShows) {
       EXPECT_EQ(r.Coarseness, size.coarseness) << at;
       EXPECT_EQ(r.SampleStep, 2) << at;
       const ViewerMesh coarse = ViewerSample(pic, type, false, false);
-      const ViewerMesh fine = ViewerSample(MakeSculptMapPicture(*s, Settings{}), type, false, false);
+      const ViewerMesh fine =
+          ViewerSample(MakeSculptMapPicture(*s, Settings{}, std::nullopt), type, false, false);
       const int f = size.coarseness;
       ASSERT_EQ(fine.SizeT - 1, f * (coarse.SizeT - 1)) << at;
       ASSERT_EQ(fine.SizeS - 1, f * (coarse.SizeS - 1)) << at;
@@ -383,11 +386,11 @@ TEST(StitchingTest, StoredStitchingWinsOverDetection) {
         auto s = MakeTypedGrid(0, StitchType::Sphere);  // every map looks like a sphere's
         Settings settings;
         settings.TgaSize = size;
-        const TVCLBitmapEx plain = MakeSculptMapPicture(*s, settings);
+        const TVCLBitmapEx plain = MakeSculptMapPicture(*s, settings, std::nullopt);
         const TVCLBitmapEx typed = MakeSculptMapPicture(*s, settings, st);
         ASSERT_EQ(typed.ByteSize(), plain.ByteSize());
         EXPECT_EQ(std::memcmp(typed.Bits(), plain.Bits(), plain.ByteSize()), 0) << at;
-        EXPECT_EQ(StitchingOfMap(plain).Source, StitchSource::Detected);
+        EXPECT_EQ(StitchingOfMap(plain, std::nullopt).Source, StitchSource::Detected);
         for (const TPictureKind kind : {TPictureKind::Png, TPictureKind::Tga}) {
           const char* ext = PictureKindName(kind);
           const TVCLBitmapEx file = ThroughBytes(MakeSculptMapPicture(*s, settings, st), kind);
