@@ -102,6 +102,13 @@ std::string LowerFileExtension(const std::string& fileName) {
   return ext;
 }
 
+TPictureKind PictureKindOf(const std::string& fileName) {
+  const std::string ext = LowerFileExtension(fileName);
+  for (const FileFormat& f : kFileFormats)
+    if (f.picture != TPictureKind::None && HasExtension(f, ext)) return f.picture;
+  return TPictureKind::None;
+}
+
 std::string ChangeFileExtension(const std::string& fileName, const std::string& ext) {
   const size_t slash = fileName.find_last_of('/');
   const size_t start = slash == std::string::npos ? 0 : slash + 1;

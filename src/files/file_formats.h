@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "imaging/bitmap.h"
 #include "model/settings.h"
 
 namespace tornex {
@@ -69,6 +70,8 @@ struct FileFormat {
   // The setting that makes Save's export write this format ("Save glTF");
   // none for the export written when no such setting is on.
   bool Settings::*exportSetting = nullptr;
+  // The codec that reads and writes it as a picture (None: not one of ours).
+  TPictureKind picture = TPictureKind::None;
 };
 
 // One row a line or two, easier to compare than one field a line.
@@ -76,25 +79,25 @@ struct FileFormat {
 inline constexpr FileFormat kFileFormats[] = {
     {.format = SculptFormat::Tga, .name = "TGA", .extensions = ".tga", .kind = SculptFileKind::SculptMap,
      .uses = kLoads | kSaves | kTexture | kInfo, .caption = "TGA File", .openOrder = 2, .saveOrder = 1,
-     .allFilesOrder = 1},
+     .allFilesOrder = 1, .picture = TPictureKind::Tga},
     {.format = SculptFormat::Png, .name = "PNG", .extensions = ".png", .kind = SculptFileKind::SculptMap,
      .uses = kLoads | kSaves | kTexture | kBackground | kInfo, .caption = "PNG File", .openOrder = 5,
-     .saveOrder = 7, .allFilesOrder = 4, .backgroundOrder = 2},
+     .saveOrder = 7, .allFilesOrder = 4, .backgroundOrder = 2, .picture = TPictureKind::Png},
     {.format = SculptFormat::Bmp, .name = "BMP", .extensions = ".bmp", .kind = SculptFileKind::SculptMap,
      .uses = kLoads | kTexture | kBackground | kInfo, .caption = "BMP File", .openOrder = 1,
-     .allFilesOrder = 2, .backgroundOrder = 3},
+     .allFilesOrder = 2, .backgroundOrder = 3, .picture = TPictureKind::Bmp},
     {.format = SculptFormat::Jpeg, .name = "JPEG", .extensions = ".jpg .jpeg", .kind = SculptFileKind::SculptMap,
      .uses = kLoads | kTexture | kBackground | kInfo, .caption = "JPEG File", .openOrder = 4,
-     .allFilesOrder = 3, .backgroundOrder = 1},
+     .allFilesOrder = 3, .backgroundOrder = 1, .picture = TPictureKind::Jpeg},
     // A TGA in the layout of the 3-D package's exporter (the tool's --blender).
     {.format = SculptFormat::BlenderTga, .name = "Blender TGA", .extensions = ".tga",
-     .kind = SculptFileKind::SculptMap, .uses = kLoads, .caption = "Blender TGA File", .openOrder = 3},
+     .kind = SculptFileKind::SculptMap, .uses = kLoads, .caption = "Blender TGA File", .openOrder = 3, .picture = TPictureKind::Tga},
     // Read through Qt's reader: backgrounds only.
     {.format = SculptFormat::Gif, .name = "GIF", .extensions = ".gif", .kind = SculptFileKind::Picture,
      .uses = kBackground, .backgroundOrder = 4},
     {.format = SculptFormat::Psd, .name = "Photoshop PSD", .extensions = ".psd", .kind = SculptFileKind::Picture,
      .uses = kTexture | kBackground | kInfo, .caption = "Photoshop PSD File", .openOrder = 6,
-     .allFilesOrder = 5, .backgroundOrder = 5},
+     .allFilesOrder = 5, .backgroundOrder = 5, .picture = TPictureKind::Psd},
     {.format = SculptFormat::GridObj, .name = "grid OBJ", .extensions = ".obj", .kind = SculptFileKind::GridObj,
      .uses = kLoads | kSaves | kInfo, .caption = "OBJ File", .openOrder = 7, .saveOrder = 2,
      .allFilesOrder = 6},
@@ -137,6 +140,9 @@ std::string ChangeFileExtension(const std::string& fileName, const std::string& 
 
 // The first row with any of `uses` whose extensions hold the name's; none when no row has it.
 std::optional<SculptFormat> FormatOfName(const std::string& fileName, unsigned uses);
+// The picture codec the name's extension chooses, letter case ignored; None
+// for any other extension or none at all.
+TPictureKind PictureKindOf(const std::string& fileName);
 // The kind Load reads fileName as; None for a name Load does not read.
 SculptFileKind SculptFileKindOf(const std::string& fileName);
 

@@ -6,6 +6,7 @@
 
 #include "base/atomic_file.h"
 #include "base/io_error.h"
+#include "files/file_formats.h"
 #include "imaging/picture_error.h"
 #include "model/sculpt.h"
 
@@ -89,13 +90,9 @@ SculptMapReadResult ReadSculptMapFile(TSPCtrlState& s, const std::string& fileNa
 
 std::string WriteSculptMapFile(const TSPCtrlState& s, const Settings& settings, const std::string& fileName,
                                const Stitching& stitch) {
-  // The name keeps everything up to its extension; a dot inside a folder name is no extension.
-  const size_t slash = fileName.find_last_of('/');
-  const size_t dot = fileName.find_last_of('.');
-  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  const std::string stem = hasExtension ? fileName.substr(0, dot) : fileName;
   const bool png = PictureKindOf(fileName) == TPictureKind::Png;
-  const std::string target = stem + (png ? ".png" : ".tga");
+  const std::string target =
+      ChangeFileExtension(fileName, FirstExtension(FormatRow(png ? SculptFormat::Png : SculptFormat::Tga)));
   SavePictureFile(MakeSculptMapPicture(s, settings, stitch), target);
   return target;
 }

@@ -23,31 +23,7 @@ namespace {
 // The image ID of a TGA that carries a stitching text; readers skip the field.
 constexpr std::string_view kTgaStitchingPrefix = "Stitching: ";
 
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
 }  // namespace
-
-TPictureKind PictureKindOf(std::string_view fileName) {
-  const size_t dot = fileName.find_last_of('.');
-  if (dot == std::string_view::npos) return TPictureKind::None;
-  const std::string_view ext = fileName.substr(dot);
-  if (ext.find('/') != std::string_view::npos) return TPictureKind::None;  // a dot in a folder name
-  if (EqualsNoCase(ext, ".jpg") || EqualsNoCase(ext, ".jpeg")) return TPictureKind::Jpeg;
-  if (EqualsNoCase(ext, ".png")) return TPictureKind::Png;
-  if (EqualsNoCase(ext, ".psd")) return TPictureKind::Psd;
-  if (EqualsNoCase(ext, ".bmp")) return TPictureKind::Bmp;
-  if (EqualsNoCase(ext, ".tga")) return TPictureKind::Tga;
-  return TPictureKind::None;
-}
 
 const char* PictureKindName(TPictureKind kind) {
   switch (kind) {

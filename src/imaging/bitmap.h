@@ -16,12 +16,10 @@ inline constexpr int64_t kMaxImagePixels = int64_t(64) << 20;
 // Picture files larger than this are refused before they are read.
 inline constexpr size_t kMaxPictureFileBytes = size_t(512) << 20;
 
-// The file kinds that pictures are read from and written to; the extension decides.
+// The codecs pictures are read from and written to (files/ knows which
+// extension names which).
 enum class TPictureKind { None, Jpeg, Png, Psd, Bmp, Tga };
 
-// The kind named by the text from the last dot of the name on, compared without
-// regard to case; None for any other extension or none at all.
-TPictureKind PictureKindOf(std::string_view fileName);
 // "JPEG", "PNG", ... for messages; "none" for None.
 const char* PictureKindName(TPictureKind kind);
 

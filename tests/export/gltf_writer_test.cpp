@@ -197,10 +197,12 @@ TEST(GltfExportMatrixTest, ValidatorAndAssimpAcceptEveryFile) {
   TempDir dir;
   TVCLBitmapEx pic(16, 8);
   pic.Fill(30, 160, 220, 255);
-  const char* kTextures[] = {"", "skin.png", "skin.jpg", "skin.tga", "skin.bmp", "skin.psd"};
+  const std::pair<const char*, TPictureKind> kTextures[] = {
+      {"", TPictureKind::None},        {"skin.png", TPictureKind::Png}, {"skin.jpg", TPictureKind::Jpeg},
+      {"skin.tga", TPictureKind::Tga}, {"skin.bmp", TPictureKind::Bmp}, {"skin.psd", TPictureKind::Psd}};
   std::map<std::string, GltfImage> images;
-  for (const char* t : kTextures)
-    if (*t) images[t] = GltfImageOf(pic.SaveToMemory(PictureKindOf(t)), PictureKindOf(t));
+  for (const auto& [t, kind] : kTextures)
+    if (*t) images[t] = GltfImageOf(pic.SaveToMemory(kind), kind);
   int files = 0, exports = 0;
   testing::ForEachMatrixSculpt([&](const std::string& name, const TSPCtrlState& s, const Stitching& st) {
     for (int mode = 0; mode <= 2; ++mode)
@@ -208,7 +210,7 @@ TEST(GltfExportMatrixTest, ValidatorAndAssimpAcceptEveryFile) {
         Settings set;
         set.SaveGLTF = true;
         set.OptimizeMesh = mode;
-        const char* texture = textured ? kTextures[1 + exports % 5] : "";
+        const char* texture = textured ? kTextures[1 + exports % 5].first : "";
         const std::string stem = name + "m" + std::to_string(mode) + (textured ? "t" : "");
         const std::string doc = dir / (stem + ".dae");
         const ExportTexture skin = *texture ? ExportTexture{dir / texture, images[texture]} : ExportTexture{};

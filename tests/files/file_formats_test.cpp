@@ -89,5 +89,19 @@ TEST(FileFormatsTest, ExportFormatFollowsTheSetting) {
   EXPECT_TRUE(s.SaveGLTF);
 }
 
+TEST(FileFormatsTest, PictureKindFollowsTheLastExtensionWithoutCase) {
+  const struct {
+    const char* name;
+    TPictureKind kind;
+  } cases[] = {
+      {"a.jpg", TPictureKind::Jpeg},  {"a.JPG", TPictureKind::Jpeg},        {"a.Jpeg", TPictureKind::Jpeg},
+      {"a.PnG", TPictureKind::Png},   {"x/a.psd", TPictureKind::Psd},       {"a.BMP", TPictureKind::Bmp},
+      {"a.b.tga", TPictureKind::Tga}, {"a.tga.gif", TPictureKind::None},    {"a.gif", TPictureKind::None},
+      {"tga", TPictureKind::None},    {"dir.png/file", TPictureKind::None}, {"a.", TPictureKind::None},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PictureKindOf(c.name), c.kind) << c.name;
+}
+
 }  // namespace
+
 }  // namespace tornex

@@ -13,6 +13,7 @@
 #include "base/atomic_file.h"
 #include "base/io_error.h"
 #include "error_codes.h"
+#include "files/file_formats.h"
 #include "imaging/picture_error.h"
 #include "model/sculpt.h"
 #include "sculpt_fixture.h"

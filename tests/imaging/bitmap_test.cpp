@@ -29,19 +29,6 @@ using testing::MakePattern;
 using testing::ReadFixture;
 using testing::TempDir;
 
-TEST(BitmapTest, KindFollowsTheLastExtensionWithoutCase) {
-  const struct {
-    const char* name;
-    TPictureKind kind;
-  } cases[] = {
-      {"a.jpg", TPictureKind::Jpeg},  {"a.JPG", TPictureKind::Jpeg},        {"a.Jpeg", TPictureKind::Jpeg},
-      {"a.PnG", TPictureKind::Png},   {"x/a.psd", TPictureKind::Psd},       {"a.BMP", TPictureKind::Bmp},
-      {"a.b.tga", TPictureKind::Tga}, {"a.tga.gif", TPictureKind::None},    {"a.gif", TPictureKind::None},
-      {"tga", TPictureKind::None},    {"dir.png/file", TPictureKind::None}, {"a.", TPictureKind::None},
-  };
-  for (const auto& c : cases) EXPECT_EQ(PictureKindOf(c.name), c.kind) << c.name;
-}
-
 TEST(BitmapTest, FlipsMoveWholePixelsAndUndoThemselves) {
   const TVCLBitmapEx original = MakePattern(5, 3);
   TVCLBitmapEx pic = original;
