@@ -32,15 +32,6 @@ auto NamingTheFile(const std::string& fileName, Running running, Work work) {
   }
 }
 
-SculptMapReadResult FallBack(TSPCtrlState& s, std::error_code code, std::string reason) {
-  MakeInitialShape(s.CP, GridOf(s));
-  SculptMapReadResult r;
-  r.FellBack = true;
-  r.Reason = std::move(reason);
-  r.Code = code;
-  return r;
-}
-
 std::string TemplateText(TemplateFormat format, const TControlPoints& cp, const GridSize& g) {
   switch (format) {
     case TemplateFormat::Tornex:
@@ -79,10 +70,11 @@ SculptMapReadResult ReadSculptMapFile(TSPCtrlState& s, const std::string& fileNa
   try {
     LoadPictureFile(pic, fileName);
   } catch (const IoError& e) {
-    return FallBack(s, e.code(), e.what());
+    return FallBackToInitialShape(s, e.code(), e.what());
   }
   if (pic.Empty() && PictureKindOf(fileName) == TPictureKind::None)
-    return FallBack(s, PictureErrorCode::NotAPicture, fileName + ": the extension names no picture format");
+    return FallBackToInitialShape(s, PictureErrorCode::NotAPicture,
+                                  fileName + ": the extension names no picture format");
   SculptMapReadResult r = ReadSculptMap(s, pic, blenderLayout, type);
   if (r.FellBack) r.Reason = fileName + ": " + r.Reason;
   return r;

@@ -202,7 +202,9 @@ bool ClosesToPole(const TVCLBitmapEx& pic, const std::vector<int>& columns, int 
   return RowStep(pic, columns, end, next) <= RowStep(pic, columns, next, after) + kContinuityLevels;
 }
 
-SculptMapReadResult FallBack(TSPCtrlState& s, std::error_code code, std::string reason) {
+}  // namespace
+
+SculptMapReadResult FallBackToInitialShape(TSPCtrlState& s, std::error_code code, std::string reason) {
   MakeInitialShape(s.CP, GridOf(s));
   SculptMapReadResult r;
   r.FellBack = true;
@@ -210,8 +212,6 @@ SculptMapReadResult FallBack(TSPCtrlState& s, std::error_code code, std::string 
   r.Code = code;
   return r;
 }
-
-}  // namespace
 
 TVCLBitmapEx MakeSculptMapPicture(const TSPCtrlState& s, const Settings& settings,
                                   const std::optional<Stitching>& stitch) {
@@ -336,7 +336,7 @@ SculptMapReadResult ReadSculptMapPicture(TSPCtrlState& s, const TVCLBitmapEx& pi
   const SculptMapLayout layout = SculptMapLayoutOf(pic.Width(), pic.Height());
   // A picture that names an aspect ratio but fits no sample step keeps the
   // old one too, so AR and the grid size always agree.
-  if (!layout.Usable) return FallBack(s, layout.Code, layout.Reason);
+  if (!layout.Usable) return FallBackToInitialShape(s, layout.Code, layout.Reason);
 
   s.AR = layout.AR;
   const GridSize g = GridOf(s);

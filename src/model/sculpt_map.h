@@ -91,6 +91,10 @@ MapStitching StitchingOfMap(const TVCLBitmapEx& picture, std::optional<StitchTyp
 // carries gamma 1.0: in-world its levels change; loaded as the viewer reads it".
 std::string GammaNote(double gamma);
 
+// What a map that cannot be used leaves: the initial shape at the state's AR,
+// FellBack, the reason and its code.
+SculptMapReadResult FallBackToInitialShape(TSPCtrlState& s, std::error_code code, std::string reason);
+
 // Sets AR and fills CP from a sculpt-map picture read as the given type: every
 // grid point takes the pixel the viewer's finest level of detail reads for
 // that vertex (column t / (GridW - 1) * width, row s / (GridH - 1) * height

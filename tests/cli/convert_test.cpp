@@ -40,13 +40,7 @@ bool SameLevels(const TSPCtrlState& a, const TSPCtrlState& b) {
   return true;
 }
 
-bool SameGrid(const TSPCtrlState& a, const TSPCtrlState& b) {
-  if (a.AR != b.AR) return false;
-  const GridSize g = GridOf(a);
-  for (int i = 0; i < g.GridW; ++i)
-    if (std::memcmp(a.CP[i], b.CP[i], sizeof(TVector3f) * size_t(g.GridH)) != 0) return false;
-  return true;
-}
+using testing::SameGrid;
 
 TEST_F(CliConvertTest, ConvertsBetweenMapsAndGridObjs) {
   auto grid = MakeGrid(4);

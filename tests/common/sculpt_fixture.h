@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "imaging/bitmap.h"
@@ -40,6 +41,29 @@ std::unique_ptr<TSPCtrlState> LevelGrid(int ar, Levels levels) {
     }
   SyncSeams(*s, StitchType::Sphere);
   return s;
+}
+
+// A grid of varied levels over the whole 0..254 range, seams and poles in place.
+inline std::unique_ptr<TSPCtrlState> VariedLevelGrid(int ar) {
+  return LevelGrid(ar, [](int i, int j) {
+    return std::array<int, 3>{i * 37 + j * 11, i * 5 + j * 91, i * j + 3 * i};
+  });
+}
+
+// The same aspect ratio and every grid point bit for bit.
+inline bool SameGrid(const TSPCtrlState& a, const TSPCtrlState& b) {
+  if (a.AR != b.AR) return false;
+  const GridSize g = GridOf(a);
+  for (int i = 0; i < g.GridW; ++i)
+    if (std::memcmp(a.CP[i], b.CP[i], sizeof(TVector3f) * size_t(g.GridH)) != 0) return false;
+  return true;
+}
+
+// What a failed map or grid OBJ leaves behind: the initial shape of its aspect ratio.
+inline bool IsInitialCylinder(const TSPCtrlState& s) {
+  auto c = NewSculptState();
+  InitSculpt(*c, s.AR);
+  return SameGrid(s, *c);
 }
 
 // A map as baking tools write one: pixel (x, y) holds surface(u, v), a point

@@ -17,18 +17,8 @@
 #include "imaging/picture_error.h"
 #include "model/sculpt.h"
 #include "sculpt_fixture.h"
+#include "stb_decoder.h"
 #include "test_pictures.h"
-
-// A second, independent decoder for the files we write.
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace tornex {
 namespace {
@@ -44,27 +34,9 @@ Settings WithTgaSize(int size) {
   return s;
 }
 
-// A grid of varied levels over the whole 0..254 range, seams and poles in place.
-std::unique_ptr<TSPCtrlState> MakeLevelGrid(int AR) {
-  return testing::LevelGrid(AR, [](int i, int j) {
-    return std::array<int, 3>{i * 37 + j * 11, i * 5 + j * 91, i * j + 3 * i};
-  });
-}
-
-bool SameGrid(const TSPCtrlState& a, const TSPCtrlState& b) {
-  if (a.AR != b.AR) return false;
-  const GridSize g = GridOf(a);
-  for (int i = 0; i < g.GridW; ++i)
-    for (int j = 0; j < g.GridH; ++j)
-      if (std::memcmp(&a.CP[i][j], &b.CP[i][j], sizeof(TVector3f)) != 0) return false;
-  return true;
-}
-
-bool IsInitialCylinder(const TSPCtrlState& s) {
-  auto c = NewSculptState();
-  InitSculpt(*c, s.AR);
-  return SameGrid(s, *c);
-}
+using testing::IsInitialCylinder;
+using testing::SameGrid;
+using testing::VariedLevelGrid;
 
 // Files we write, read back by stb_image: the same pixels.
 TEST(PictureFileTest, FilesWeWriteReadTheSameInAnotherDecoder) {
@@ -252,7 +224,7 @@ TEST_F(SculptMapFileTest, WritesPngOrTgaByNameAndReadsBack) {
       {"a.png", "a.png"}, {"b.PNG", "b.png"}, {"c.tga", "c.tga"},
       {"d.bmp", "d.tga"}, {"e", "e.tga"},     {"with.dot/f", "with.dot/f.tga"},
   };
-  auto s = MakeLevelGrid(4);
+  auto s = VariedLevelGrid(4);
   for (const auto& c : cases) {
     const std::string written = WriteSculptMapFile(*s, WithTgaSize(64), Path(c.given), Stitching{});
     EXPECT_EQ(written, Path(c.written));
@@ -273,7 +245,7 @@ TEST_F(SculptMapFileTest, WritesPngOrTgaByNameAndReadsBack) {
 }
 
 TEST_F(SculptMapFileTest, WriteErrorsAreReported) {
-  auto s = MakeLevelGrid(0);
+  auto s = VariedLevelGrid(0);
   EXPECT_THROW(WriteSculptMapFile(*s, WithTgaSize(64), Path("missing/a.tga"), Stitching{}), IoError);
 }
 

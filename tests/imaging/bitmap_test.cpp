@@ -9,18 +9,8 @@
 #include "error_codes.h"
 #include "imaging/picture_error.h"
 #include "imaging/resample.h"
+#include "stb_decoder.h"
 #include "test_pictures.h"
-
-// A second, independent decoder for the files we write.
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace tornex {
 namespace {

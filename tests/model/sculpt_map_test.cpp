@@ -45,27 +45,9 @@ Settings WithTgaSize(int size, bool transparent = false) {
   return s;
 }
 
-// A grid of varied levels over the whole 0..254 range, seams and poles in place.
-std::unique_ptr<TSPCtrlState> MakeLevelGrid(int AR) {
-  return testing::LevelGrid(AR, [](int i, int j) {
-    return std::array<int, 3>{i * 37 + j * 11, i * 5 + j * 91, i * j + 3 * i};
-  });
-}
-
-bool SameGrid(const TSPCtrlState& a, const TSPCtrlState& b) {
-  if (a.AR != b.AR) return false;
-  const GridSize g = GridOf(a);
-  for (int i = 0; i < g.GridW; ++i)
-    for (int j = 0; j < g.GridH; ++j)
-      if (std::memcmp(&a.CP[i][j], &b.CP[i][j], sizeof(TVector3f)) != 0) return false;
-  return true;
-}
-
-bool IsInitialCylinder(const TSPCtrlState& s) {
-  auto c = NewSculptState();
-  InitSculpt(*c, s.AR);
-  return SameGrid(s, *c);
-}
+using testing::IsInitialCylinder;
+using testing::SameGrid;
+using testing::VariedLevelGrid;
 
 TEST(SculptMapTest, InitialCylinderAt64) {
   auto s = NewSculptState();
@@ -122,7 +104,7 @@ TEST(SculptMapTest, EncodesPointsMirroredIntoBlocks) {
 
 TEST(SculptMapTest, BothVariantsReadBackWhatWasWrittenAtBothSizes) {
   for (int ar = 0; ar < kAspectRatioCount; ++ar) {
-    auto written = MakeLevelGrid(ar);
+    auto written = VariedLevelGrid(ar);
     for (int size : {64, 128})
       for (bool blender : {false, true}) {
         auto read = NewSculptState();
@@ -141,7 +123,7 @@ TEST(SculptMapTest, BothVariantsReadBackWhatWasWrittenAtBothSizes) {
 // the pixel row just above the block's second row (row 2j - 1); the Blender
 // variant takes it from the left edge in row 2j. The right edge is read by neither.
 TEST(SculptMapTest, VariantsTakeTheSeamFromTheirOwnPixels) {
-  auto s = MakeLevelGrid(0);
+  auto s = VariedLevelGrid(0);
   TVCLBitmapEx pic = MakeSculptMapPicture(*s, WithTgaSize(64), std::nullopt);
   const Rgba viewer{200, 210, 220, 255}, left{10, 20, 30, 255}, right{90, 91, 92, 255};
   for (int j = 1; j <= 31; ++j) {
@@ -229,7 +211,7 @@ TEST(SculptMapTest, ChannelValue255ReadsPastOneAndWritesBack) {
 }
 
 TEST(SculptMapTest, TransparentMapsKeepTheirColours) {
-  auto s = MakeLevelGrid(2);
+  auto s = VariedLevelGrid(2);
   const TVCLBitmapEx opaque = MakeSculptMapPicture(*s, WithTgaSize(128, false), std::nullopt);
   const TVCLBitmapEx clear = MakeSculptMapPicture(*s, WithTgaSize(128, true), std::nullopt);
   ASSERT_EQ(opaque.ByteSize(), clear.ByteSize());
