@@ -1,0 +1,279 @@
+// The browser page driven as a person would, in headless Chromium with software WebGL2:
+//   TORNEX_PAGE=build-web/tornex.html node --test tests/web/
+// Screenshots go to screenshots/ beside the page.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { createRequire } from "node:module";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import { ballTga, decodePng, quartersBmp, tallTubeTga } from "./fixtures.mjs";
+
+const require = createRequire(new URL("../../web/package.json", import.meta.url));
+const puppeteer = require("puppeteer-core");
+const { unzipSync, strFromU8 } = require("fflate");
+
+const pagePath = process.env.TORNEX_PAGE ? resolve(process.env.TORNEX_PAGE) : "";
+const skip = pagePath ? false : "TORNEX_PAGE names no built tornex.html";
+const pageUrl = pagePath ? pathToFileURL(pagePath).href : "";
+const kBackground = [128, 128, 128];
+
+describe("the browser page", { skip }, () => {
+  let browser;
+  let files; // folder of the fixtures the tests open
+  let downloads;
+
+  before(async () => {
+    browser = await puppeteer.launch({
+      executablePath: "/usr/bin/chromium",
+      headless: true,
+      args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
+    });
+    files = mkdtempSync(join(tmpdir(), "tornex-page-"));
+    downloads = join(files, "downloads");
+    mkdirSync(downloads);
+    writeFileSync(join(files, "tall.tga"), tallTubeTga());
+    writeFileSync(join(files, "ball.tga"), ballTga());
+    writeFileSync(join(files, "quarters.bmp"), quartersBmp());
+    // A PNG signature followed by nothing a decoder can use.
+    writeFileSync(join(files, "broken.png"), Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 1, 2, 3]));
+  });
+
+  after(async () => {
+    await browser?.close();
+    if (files) rmSync(files, { recursive: true, force: true });
+  });
+
+  // A fresh page that logs every request it makes; close() fails the test if any went beyond the page
+  // file itself, data: URLs and the blob: URLs of its own downloads.
+  async function openPage() {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 800 });
+    const requests = [];
+    page.on("request", (request) => requests.push(request.url()));
+    const errors = [];
+    page.on("pageerror", (error) => errors.push(error.message));
+    await page.goto(pageUrl, { waitUntil: "load" });
+    await page.evaluate(() => window.tornex.ready);
+    return {
+      page,
+      async close() {
+        await page.close();
+        const outside = requests.filter((url) => url !== pageUrl && !/^(data|blob):/.test(url));
+        assert.deepEqual(outside, [], "the page made requests of its own");
+        assert.deepEqual(errors, [], "uncaught errors in the page");
+      },
+    };
+  }
+
+  async function upload(page, selector, ...names) {
+    const input = await page.$(selector);
+    await input.uploadFile(...names.map((name) => join(files, name)));
+  }
+
+  async function listed(page, count) {
+    await page.waitForFunction((n) => document.querySelectorAll("#sculpt-list li").length === n, {}, count);
+    return page.$$eval("#sculpt-list li", (items) =>
+      items.map((item) => ({ text: item.textContent, refused: item.classList.contains("refused") })),
+    );
+  }
+
+  // Two animation frames: the page draws on the next one after a change.
+  async function settled(page) {
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  }
+
+  async function previewPixels(page) {
+    await settled(page);
+    return decodePng(await (await page.$("#preview")).screenshot());
+  }
+
+  test("loads with its core and no request of its own, lists a map opened with the picker, and draws it", async () => {
+    const { page, close } = await openPage();
+    await upload(page, "#open-files", "ball.tga");
+    const [entry] = await listed(page, 1);
+    assert.equal(entry.refused, false);
+    assert.match(entry.text, /ball\.tga/);
+    assert.match(entry.text, /64 × 64 · (sphere|torus|plane|cylinder) · sample step \d+/);
+
+    const shot = await previewPixels(page);
+    const share = coverage(shot);
+    assert.ok(share > 0.1 && share < 0.9, `the ball covers ${(share * 100).toFixed(1)} % of the preview`);
+    await close();
+  });
+
+  test("dragging orbits the view and Frame Sculpt brings a tall sculpt wholly into view", async () => {
+    const { page, close } = await openPage();
+    await upload(page, "#open-files", "tall.tga");
+    await listed(page, 1);
+    const box = await (await page.$("#preview")).boundingBox();
+    const centre = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+
+    const before = await previewPixels(page);
+    await page.mouse.move(centre.x, centre.y);
+    await page.mouse.down();
+    await page.mouse.move(centre.x + 120, centre.y + 60, { steps: 8 });
+    await page.mouse.up();
+    const orbited = await previewPixels(page);
+    assert.ok(changedShare(before, orbited) > 0.01, "the picture did not change after the drag");
+
+    // Zoomed in so far that the tube runs off the canvas...
+    await page.mouse.move(centre.x, centre.y);
+    for (let i = 0; i < 6; i++) await page.mouse.wheel({ deltaY: -400 });
+    const zoomed = await previewPixels(page);
+    assert.ok(borderCoverage(zoomed) > 0, "zooming in did not bring the sculpt to the canvas border");
+
+    // ...then framed: nothing touches the border, and the tube spans most of the canvas's height.
+    await page.click("#frame-sculpt");
+    const framed = await previewPixels(page);
+    assert.equal(borderCoverage(framed), 0, "the framed sculpt touches the canvas border");
+    const { top, bottom } = extent(framed);
+    assert.ok((bottom - top) / framed.height > 0.6, `the framed tube spans only rows ${top} to ${bottom}`);
+
+    await page.click("#reset-view");
+    const reset = await previewPixels(page);
+    assert.ok(changedShare(framed, reset) > 0.01, "Reset View left the framed view as it was");
+    await close();
+  });
+
+  test("a file that cannot be read shows its reason and the page goes on", async () => {
+    const { page, close } = await openPage();
+    await upload(page, "#open-files", "broken.png");
+    const [refused] = await listed(page, 1);
+    assert.equal(refused.refused, true);
+    const reason = refused.text.replace("broken.png", "").trim();
+    assert.ok(reason.length > 0, "no reason shown");
+
+    // The API refuses it with the same reason.
+    const bytes = [...readFileSync(join(files, "broken.png"))];
+    const message = await page.evaluate((b) => window.tornex.open("broken.png", b).then(() => "", (e) => e.message), bytes);
+    assert.equal(message, reason);
+
+    await upload(page, "#open-files", "ball.tga");
+    const entries = await listed(page, 3);
+    assert.equal(entries[2].refused, false);
+    assert.ok(coverage(await previewPixels(page)) > 0.1, "nothing drawn after the refused file");
+    await close();
+  });
+
+  test("the all-sculpts zip holds every set and the figures of each", async () => {
+    const { page, close } = await openPage();
+    const cdp = await page.createCDPSession();
+    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    await upload(page, "#open-files", "ball.tga", "broken.png", "tall.tga");
+    await listed(page, 3);
+    await page.select("#opt-format", "gltf");
+    await page.click("#opt-sl-names");
+
+    await page.click("#download-all");
+    const zip = unzipSync(await downloaded(join(downloads, "tornex-sculpts.zip")));
+    const options = { format: "gltf", slNames: true };
+    const expected = {};
+    const weights = [];
+    for (const [index, name] of [[0, "ball"], [2, "tall"]]) {
+      const set = await page.evaluate(async (i, o) => {
+        await window.tornex.select(i);
+        const files = await window.tornex.exportSet(o);
+        return { files: files.map((f) => ({ name: f.name, bytes: [...f.bytes] })), weight: await window.tornex.weight(o) };
+      }, index, options);
+      for (const file of set.files) expected[`${name}/${file.name}`] = file.bytes;
+      weights.push(set.weight);
+    }
+    assert.ok(Object.keys(expected).some((path) => path.endsWith(".glb")), "the sets are not glTF");
+    assert.deepEqual(Object.keys(zip).sort(), [...Object.keys(expected), "figures.csv", "figures.jsonl"].sort());
+    for (const [path, bytes] of Object.entries(expected)) assert.deepEqual([...zip[path]], bytes, path);
+
+    const lines = strFromU8(zip["figures.jsonl"]).split("\n");
+    assert.equal(lines.pop(), "");
+    assert.deepEqual(lines.map((line) => JSON.parse(line)), weights);
+
+    const rows = strFromU8(zip["figures.csv"]).trimEnd().split("\r\n").map((row) => row.split(","));
+    assert.deepEqual(rows.map((row) => row[0]), ["sculpt", "ball.tga", "tall.tga"]);
+    const column = (name) => rows[0].indexOf(name);
+    weights.forEach((weight, i) => {
+      assert.equal(Number(rows[i + 1][column("download_weight")]), weight.download_weight);
+      const high = weight.levels.find((level) => level.name === "high");
+      assert.equal(Number(rows[i + 1][column("high_triangles")]), high.triangles);
+      assert.equal(Number(rows[i + 1][column("high_bytes")]), high.bytes);
+    });
+    await close();
+  });
+
+  test("screenshots: a textured sculpt, and the export options with their figures", async () => {
+    const shots = join(dirname(pagePath), "screenshots");
+    mkdirSync(shots, { recursive: true });
+    const { page, close } = await openPage();
+    await upload(page, "#open-files", "ball.tga", "tall.tga");
+    await listed(page, 2);
+    await page.click("#sculpt-list li:first-child");
+    const plain = await previewPixels(page);
+    await upload(page, "#texture-file", "quarters.bmp");
+    await page.waitForFunction(() => document.querySelector("#texture-name").textContent === "quarters.bmp");
+    await page.waitForFunction(() => document.querySelectorAll("#levels tbody tr").length > 0);
+    const textured = await previewPixels(page);
+    assert.ok(changedShare(plain, textured) > 0.05, "the texture did not change the preview");
+    assert.equal(await page.$eval("#opt-texture", (box) => box.checked), true);
+
+    await page.screenshot({ path: join(shots, "page-textured.png") });
+    await (await page.$("#export-options")).screenshot({ path: join(shots, "export-options.png") });
+    await close();
+  });
+});
+
+// Waits for Chromium to finish a download (it writes NAME.crdownload first).
+async function downloaded(path) {
+  for (let waited = 0; waited < 20_000; waited += 100) {
+    if (existsSync(path) && !readdirSync(dirname(path)).some((name) => name.endsWith(".crdownload"))) {
+      return new Uint8Array(readFileSync(path));
+    }
+    await new Promise((done) => setTimeout(done, 100));
+  }
+  throw new Error(`${path} was not downloaded`);
+}
+
+function isBackground(shot, x, y) {
+  const at = (y * shot.width + x) * 4;
+  return kBackground.every((value, c) => Math.abs(shot.pixels[at + c] - value) <= 3);
+}
+
+function coverage(shot) {
+  let drawn = 0;
+  for (let y = 0; y < shot.height; y++) for (let x = 0; x < shot.width; x++) drawn += isBackground(shot, x, y) ? 0 : 1;
+  return drawn / (shot.width * shot.height);
+}
+
+// Drawn pixels in the outermost two rows and columns.
+function borderCoverage(shot) {
+  let drawn = 0;
+  for (let y = 0; y < shot.height; y++) {
+    for (let x = 0; x < shot.width; x++) {
+      const border = x < 2 || y < 2 || x >= shot.width - 2 || y >= shot.height - 2;
+      if (border && !isBackground(shot, x, y)) drawn++;
+    }
+  }
+  return drawn;
+}
+
+function extent(shot) {
+  let top = shot.height;
+  let bottom = -1;
+  for (let y = 0; y < shot.height; y++) {
+    for (let x = 0; x < shot.width; x++) {
+      if (!isBackground(shot, x, y)) {
+        top = Math.min(top, y);
+        bottom = Math.max(bottom, y);
+      }
+    }
+  }
+  return { top, bottom };
+}
+
+function changedShare(a, b) {
+  assert.equal(a.pixels.length, b.pixels.length);
+  let changed = 0;
+  for (let i = 0; i < a.pixels.length; i += 4) {
+    if ([0, 1, 2].some((c) => Math.abs(a.pixels[i + c] - b.pixels[i + c]) > 8)) changed++;
+  }
+  return changed / (a.pixels.length / 4);
+}

@@ -1,0 +1,46 @@
+// Builds the one self-contained page: the bundled and minified page code, its style sheet and the
+// WebAssembly core (tornex_core.js with the wasm inlined) written into index.html.
+//   node build.mjs --core OUTDIR/tornex_core.js --out OUTDIR/tornex.html
+import { build } from "esbuild";
+import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { parseArgs } from "node:util";
+
+const kBudgetBytes = 2 * 1024 * 1024;
+const here = dirname(fileURLToPath(import.meta.url));
+const { values } = parseArgs({ options: { core: { type: "string" }, out: { type: "string" } } });
+if (!values.core || !values.out) {
+  console.error("usage: node build.mjs --core tornex_core.js --out tornex.html");
+  process.exit(2);
+}
+
+const bundle = await build({
+  entryPoints: [join(here, "src/main.ts")],
+  bundle: true,
+  minify: true,
+  format: "iife",
+  target: "es2022",
+  write: false,
+  legalComments: "none",
+});
+const app = bundle.outputFiles[0].text;
+const core = readFileSync(values.core, "utf8");
+const style = readFileSync(join(here, "style.css"), "utf8");
+
+// Inside an inline script, "</script" would end it and "<!--" would change how it is parsed; both
+// only occur in strings and comments, where the escaped forms mean the same.
+const inScript = (code) => code.replace(/<\/script/gi, "<\\/script").replace(/<!--/g, "<\\!--");
+const parts = { style: style.replace(/<\/style/gi, "<\\/style"), core: inScript(core), app: inScript(app) };
+const template = readFileSync(join(here, "index.html"), "utf8");
+// A function as replacement, so "$&" and the like in the code stay as they are.
+const html = template.replace(/\{\{(style|core|app)\}\}/g, (_, name) => parts[name]);
+
+mkdirSync(dirname(values.out), { recursive: true });
+writeFileSync(values.out, html);
+const size = Buffer.byteLength(html);
+console.log(`${values.out}: ${(size / 1024).toFixed(0)} KiB (page code ${(app.length / 1024).toFixed(0)} KiB)`);
+if (size > kBudgetBytes) {
+  console.error(`${values.out} is over its budget of ${kBudgetBytes / 1024 / 1024} MiB`);
+  process.exit(1);
+}

@@ -1,0 +1,68 @@
+// window.tornex: what scripts and tests call. Every call waits for the core and answers with a Promise;
+// opening through it shows the sculpt in the page as the file picker does.
+import type { CoreFile, OpenResult, WeightFigures } from "./core";
+import type { ExportOptions, OpenOptions, Sculpt } from "./sculpts";
+
+export interface PageActions {
+  open(name: string, bytes: Uint8Array, options: OpenOptions): Sculpt;
+  exportSet(options: ExportOptions): CoreFile[];
+  weight(options: ExportOptions): WeightFigures;
+  list(): ListEntry[];
+  select(index: number): void;
+}
+
+export interface ListEntry {
+  name: string;
+  current: boolean;
+  width?: number;
+  height?: number;
+  stitching?: string;
+  step?: number;
+  reason?: string;
+}
+
+// Bytes may come as a typed array, a buffer or a plain array of numbers (what a test can pass in).
+type BytesLike = Uint8Array | ArrayBuffer | readonly number[];
+type TextureLike = { name: string; bytes: BytesLike };
+export type ApiExportOptions = Omit<ExportOptions, "texture"> & { texture?: TextureLike };
+
+export interface TornexApi {
+  ready: Promise<void>;
+  open(name: string, bytes: BytesLike, options?: OpenOptions): Promise<OpenResult>;
+  exportSet(options?: ApiExportOptions): Promise<CoreFile[]>;
+  weight(options?: ApiExportOptions): Promise<WeightFigures>;
+  list(): Promise<ListEntry[]>;
+  select(index: number): Promise<void>;
+}
+
+declare global {
+  interface Window {
+    tornex: TornexApi;
+  }
+}
+
+export function installApi(page: Promise<PageActions>): void {
+  const withPage = <T>(action: (actions: PageActions) => T): Promise<T> => page.then(action);
+  window.tornex = {
+    ready: page.then(() => undefined),
+    open: (name, bytes, options = {}) =>
+      withPage((actions) => {
+        const sculpt = actions.open(name, toBytes(bytes), options);
+        if (!sculpt.opened) throw new Error(sculpt.reason);
+        return sculpt.opened;
+      }),
+    exportSet: (options = {}) => withPage((actions) => actions.exportSet(toExportOptions(options))),
+    weight: (options = {}) => withPage((actions) => actions.weight(toExportOptions(options))),
+    list: () => withPage((actions) => actions.list()),
+    select: (index) => withPage((actions) => actions.select(index)),
+  };
+}
+
+function toBytes(bytes: BytesLike): Uint8Array {
+  return bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
+}
+
+function toExportOptions(options: ApiExportOptions): ExportOptions {
+  const { texture, ...rest } = options;
+  return texture ? { ...rest, texture: { name: texture.name, bytes: toBytes(texture.bytes) } } : rest;
+}

@@ -1,0 +1,85 @@
+// The WebAssembly core as the page sees it: the embind object that createTornexCore() resolves to.
+// Every options argument is a JSON string, so the binding stays a thin layer over the C++ core.
+
+export interface CoreFile {
+  name: string;
+  bytes: Uint8Array;
+}
+
+export interface PreviewArrays {
+  positions: Float32Array;
+  uvs: Float32Array;
+  normals: Float32Array;
+  indices: Uint32Array;
+  // xyz pairs of line segments along the edges the stitching leaves open
+  edges: Float32Array;
+}
+
+export interface CoreResult {
+  ok: boolean;
+  reason: string;
+}
+
+export interface CoreModule {
+  // optionsJson: {stitch?, mirror?, invert?}. Returns the JSON of OpenResult or OpenRefusal.
+  open(name: string, bytes: Uint8Array, optionsJson: string): string;
+  close(id: number): void;
+  preview(id: number, lod: number): PreviewArrays;
+  // An empty name clears the texture.
+  setTexture(name: string, bytes: Uint8Array): void;
+  exportSet(id: number, optionsJson: string): CoreResult & { json: string; files: CoreFile[] };
+  weight(id: number, optionsJson: string): CoreResult & { json: string };
+  saveMap(id: number, optionsJson: string): CoreResult & { file: CoreFile };
+}
+
+export type Stitching = "sphere" | "torus" | "plane" | "cylinder";
+
+export interface OpenResult {
+  ok: true;
+  id: number;
+  // what `tornex-cli info --json` prints
+  info: Record<string, unknown>;
+  width: number;
+  height: number;
+  stitching: Stitching;
+  step: number;
+  // what `tornex-cli info` prints
+  text: string;
+}
+
+export interface OpenRefusal {
+  ok: false;
+  reason: string;
+}
+
+// One level of detail in the weight JSON (`tornex-cli export --json`).
+export interface LevelFigures {
+  name: string;
+  triangles: number;
+  vertices: number;
+  bytes: number;
+  error_px: number | null;
+}
+
+export interface WeightFigures {
+  input: string;
+  download_weight: number | null;
+  server_weight: number | null;
+  physics_weight: number | null;
+  land_impact: number | null;
+  radius: number;
+  levels: LevelFigures[];
+  [member: string]: unknown;
+}
+
+declare global {
+  // Defined by the inlined tornex_core.js (emscripten MODULARIZE + SINGLE_FILE).
+  function createTornexCore(settings?: Record<string, unknown>): Promise<CoreModule>;
+}
+
+export function loadCore(): Promise<CoreModule> {
+  if (typeof createTornexCore !== "function") {
+    return Promise.reject(new Error("The page was built without its core (tornex_core.js)."));
+  }
+  return createTornexCore();
+}

@@ -1,0 +1,241 @@
+// Starts the page: loads the core, builds the preview and wires the controls and window.tornex to one
+// controller, so the file picker, drag and drop and the API open sculpts the same way.
+import { installApi, type ListEntry, type PageActions } from "./api";
+import { loadCore, type CoreFile, type CoreModule, type WeightFigures } from "./core";
+import { Sculpts, type ExportOptions, type OpenOptions, type Sculpt } from "./sculpts";
+import * as ui from "./ui";
+import { Viewer } from "./viewer";
+import { stem, zipFiles, zipSets, type SetForZip } from "./zip";
+
+const kWeightDelayMs = 250;
+
+class Page implements PageActions {
+  private readonly sculpts: Sculpts;
+  private texture: CoreFile | undefined;
+  private weightTimer = 0;
+
+  constructor(
+    core: CoreModule,
+    private readonly viewer: Viewer | null,
+  ) {
+    this.sculpts = new Sculpts(core);
+    this.wireControls();
+  }
+
+  open(name: string, bytes: Uint8Array, options: OpenOptions): Sculpt {
+    const sculpt = this.sculpts.open(name, bytes, options);
+    if (sculpt.opened) this.showCurrent();
+    else ui.setStatus(`${name}: ${sculpt.reason}`, true);
+    this.renderList();
+    return sculpt;
+  }
+
+  select(index: number): void {
+    this.sculpts.select(index);
+    this.showCurrent();
+    this.renderList();
+  }
+
+  exportSet(options: ExportOptions): CoreFile[] {
+    return this.sculpts.exportSet(this.currentIndex(), options).files;
+  }
+
+  weight(options: ExportOptions): WeightFigures {
+    return this.sculpts.weight(this.currentIndex(), options).figures;
+  }
+
+  list(): ListEntry[] {
+    return this.sculpts.items.map(({ name, opened, reason }, index) => ({
+      name,
+      current: index === this.sculpts.current,
+      ...(opened
+        ? { width: opened.width, height: opened.height, stitching: opened.stitching, step: opened.step }
+        : { reason }),
+    }));
+  }
+
+  private currentIndex(): number {
+    if (!this.sculpts.currentSculpt()) throw new Error("No sculpt map is open.");
+    return this.sculpts.current;
+  }
+
+  private async openFiles(files: Iterable<File>): Promise<void> {
+    for (const file of files) this.open(file.name, new Uint8Array(await file.arrayBuffer()), {});
+  }
+
+  private renderList(): void {
+    ui.renderList(this.sculpts.items, this.sculpts.current, (index) => this.guard(() => this.select(index)));
+  }
+
+  private showCurrent(): void {
+    const sculpt = this.sculpts.currentSculpt();
+    ui.showOpenOptions(sculpt);
+    ui.enableSculptActions(sculpt !== undefined);
+    this.showPreview();
+    this.scheduleWeight();
+    if (sculpt?.opened) ui.setStatus(`${sculpt.name}: ${sculpt.opened.stitching}, sample step ${sculpt.opened.step}`);
+  }
+
+  private showPreview(): void {
+    const sculpt = this.sculpts.currentSculpt();
+    const lod = Number(ui.element<HTMLSelectElement>("lod").value);
+    this.viewer?.setMesh(sculpt?.opened ? this.sculpts.preview(this.sculpts.current, lod) : null);
+  }
+
+  // What the export controls say, with the picked texture when it is to go along.
+  private exportOptions(): ExportOptions {
+    const options = ui.readExportOptions();
+    if (this.texture && ui.element<HTMLInputElement>("opt-texture").checked) options.texture = this.texture;
+    return options;
+  }
+
+  // Weighing takes a moment, so a run of changes (typing a scale) weighs once at its end.
+  private scheduleWeight(): void {
+    clearTimeout(this.weightTimer);
+    this.weightTimer = window.setTimeout(() => this.showWeight(), kWeightDelayMs);
+  }
+
+  private showWeight(): void {
+    if (!this.sculpts.currentSculpt()) return ui.showWeight(null);
+    try {
+      ui.showWeight(this.sculpts.weight(this.sculpts.current, this.exportOptions()).figures);
+    } catch (error) {
+      ui.showWeight(null, messageOf(error));
+    }
+  }
+
+  private reopenCurrent(): void {
+    const index = this.currentIndex();
+    const sculpt = this.sculpts.reopen(index, ui.readOpenOptions());
+    if (!sculpt.opened) {
+      // Keep it current so another stitching can be tried; the list says why it did not read.
+      ui.setStatus(`${sculpt.name}: ${sculpt.reason}`, true);
+      this.viewer?.setMesh(null);
+      ui.showWeight(null, sculpt.reason);
+    } else {
+      this.showCurrent();
+    }
+    this.renderList();
+  }
+
+  private downloadSet(): void {
+    const index = this.currentIndex();
+    const { files } = this.sculpts.exportSet(index, this.exportOptions());
+    ui.download(`${stem(this.sculpts.items[index]!.name)}.zip`, zipFiles(files), "application/zip");
+  }
+
+  private downloadAll(): void {
+    const options = this.exportOptions();
+    const sets: SetForZip[] = [];
+    this.sculpts.items.forEach((sculpt, index) => {
+      if (!sculpt.opened) return;
+      const { files } = this.sculpts.exportSet(index, options);
+      const { figures, json } = this.sculpts.weight(index, options);
+      sets.push({ name: sculpt.name, files, figures, json });
+    });
+    ui.download("tornex-sculpts.zip", zipSets(sets), "application/zip");
+    ui.setStatus(`${sets.length} sculpt${sets.length === 1 ? "" : "s"} exported.`);
+  }
+
+  private saveMap(): void {
+    const format = ui.element<HTMLSelectElement>("map-format").value as "tga" | "png";
+    const size = Number(ui.element<HTMLSelectElement>("map-size").value) as 64 | 128;
+    const file = this.sculpts.saveMap(this.currentIndex(), format, size);
+    ui.download(file.name, file.bytes, format === "png" ? "image/png" : "image/x-tga");
+  }
+
+  // The preview shows what the browser can decode; the export takes the file's bytes either way.
+  private async pickTexture(file: File): Promise<void> {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    this.texture = { name: file.name, bytes };
+    ui.element("texture-name").textContent = file.name;
+    const include = ui.element<HTMLInputElement>("opt-texture");
+    include.disabled = false;
+    include.checked = true;
+    this.scheduleWeight();
+    try {
+      const picture = await createImageBitmap(new Blob([bytes]), { imageOrientation: "flipY" });
+      this.viewer?.setTexture(picture);
+    } catch {
+      this.viewer?.setTexture(null);
+      ui.setStatus(`${file.name}: the browser cannot show this picture in the preview; the export still names it.`);
+    }
+  }
+
+  private wireControls(): void {
+    const on = (id: string, type: string, action: () => unknown) =>
+      ui.element(id).addEventListener(type, () => this.guard(action));
+    const picker = ui.element<HTMLInputElement>("open-files");
+    on("open-files", "change", async () => {
+      await this.openFiles(picker.files ?? []);
+      picker.value = "";
+    });
+    const texturePicker = ui.element<HTMLInputElement>("texture-file");
+    on("texture-file", "change", () => texturePicker.files?.[0] && this.pickTexture(texturePicker.files[0]));
+    for (const id of ["stitch", "mirror", "invert"]) on(id, "change", () => this.reopenCurrent());
+    for (const id of ["opt-format", "opt-optimize", "opt-lod", "opt-physics", "opt-sl-names", "opt-texture"])
+      on(id, "change", () => this.scheduleWeight());
+    for (const id of ["opt-scale", "opt-hard-angle"]) on(id, "input", () => this.scheduleWeight());
+    on("lod", "change", () => this.showPreview());
+    on("shaded", "change", () => this.viewer?.setShaded(ui.element<HTMLInputElement>("shaded").checked));
+    on("reset-view", "click", () => this.viewer?.resetView());
+    on("frame-sculpt", "click", () => this.viewer?.frameSculpt());
+    on("download-set", "click", () => this.downloadSet());
+    on("download-all", "click", () => this.downloadAll());
+    on("save-map", "click", () => this.saveMap());
+    this.wireDrop();
+  }
+
+  private wireDrop(): void {
+    let depth = 0;
+    const body = document.body;
+    body.addEventListener("dragenter", (event) => {
+      event.preventDefault();
+      depth++;
+      body.classList.add("dropping");
+    });
+    body.addEventListener("dragleave", () => {
+      if (--depth <= 0) body.classList.remove("dropping");
+    });
+    body.addEventListener("dragover", (event) => event.preventDefault());
+    body.addEventListener("drop", (event) => {
+      event.preventDefault();
+      depth = 0;
+      body.classList.remove("dropping");
+      const files = event.dataTransfer?.files;
+      if (files?.length) void this.guard(() => this.openFiles(files));
+    });
+  }
+
+  // A failing action says why in the status line; the page goes on.
+  private async guard(action: () => unknown): Promise<void> {
+    try {
+      await action();
+    } catch (error) {
+      ui.setStatus(messageOf(error), true);
+    }
+  }
+}
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+function createViewer(): Viewer | null {
+  try {
+    return new Viewer(ui.element<HTMLCanvasElement>("preview"));
+  } catch (error) {
+    ui.setStatus(`No 3-D preview: ${messageOf(error)}`, true);
+    return null;
+  }
+}
+
+const viewer = createViewer();
+ui.setStatus("Loading the core…");
+const page = loadCore().then((core) => {
+  const started = new Page(core, viewer);
+  ui.setStatus("Ready: open or drop sculpt maps.");
+  return started;
+});
+page.catch((error: unknown) => ui.setStatus(`The core did not load: ${messageOf(error)}`, true));
+installApi(page);

@@ -1,0 +1,118 @@
+// The page's controls: reading them into options, and showing the sculpt list, the figures and the status.
+import type { Stitching, WeightFigures } from "./core";
+import type { ExportOptions, OpenOptions, OptimizeMode, Sculpt } from "./sculpts";
+
+export function element<T extends HTMLElement>(id: string): T {
+  const found = document.getElementById(id);
+  if (!found) throw new Error(`The page has no #${id}.`);
+  return found as T;
+}
+
+const checked = (id: string) => element<HTMLInputElement>(id).checked;
+const value = (id: string) => element<HTMLInputElement | HTMLSelectElement>(id).value;
+
+export function readOpenOptions(): OpenOptions {
+  return { stitch: value("stitch") as Stitching, mirror: checked("mirror"), invert: checked("invert") };
+}
+
+// The sculpt's stitching as read (detected or named) with its flags.
+export function showOpenOptions(sculpt: Sculpt | undefined): void {
+  const stitching = sculpt?.options.stitch ?? sculpt?.opened?.stitching;
+  if (stitching) element<HTMLSelectElement>("stitch").value = stitching;
+  element<HTMLInputElement>("mirror").checked = sculpt?.options.mirror ?? false;
+  element<HTMLInputElement>("invert").checked = sculpt?.options.invert ?? false;
+}
+
+// The export options without the texture, which the page holds as file bytes.
+export function readExportOptions(): ExportOptions {
+  return {
+    format: value("opt-format") as "collada" | "gltf",
+    scale: numberIn("opt-scale", 1),
+    hardAngle: numberIn("opt-hard-angle", 75),
+    noLod: !checked("opt-lod"),
+    noPhysics: !checked("opt-physics"),
+    slNames: checked("opt-sl-names"),
+    optimize: value("opt-optimize") as OptimizeMode,
+  };
+}
+
+// A field left empty or out of range takes its limit or default, as the desktop's spin fields do.
+function numberIn(id: string, fallback: number): number {
+  const input = element<HTMLInputElement>(id);
+  const number = input.valueAsNumber;
+  if (!Number.isFinite(number)) return fallback;
+  return Math.min(Number(input.max), Math.max(Number(input.min), number));
+}
+
+export function renderList(items: readonly Sculpt[], current: number, onSelect: (index: number) => void): void {
+  const list = element<HTMLUListElement>("sculpt-list");
+  list.replaceChildren(
+    ...items.map((sculpt, index) => {
+      const item = document.createElement("li");
+      const name = document.createElement("span");
+      name.className = "name";
+      name.textContent = sculpt.name;
+      const facts = document.createElement("span");
+      facts.className = "facts";
+      const opened = sculpt.opened;
+      if (opened) {
+        facts.textContent = `${opened.width} × ${opened.height} · ${opened.stitching} · sample step ${opened.step}`;
+        item.title = opened.text;
+        item.addEventListener("click", () => onSelect(index));
+      } else {
+        facts.textContent = sculpt.reason ?? "";
+        item.className = "refused";
+      }
+      if (index === current) item.classList.add("current");
+      item.setAttribute("aria-selected", String(index === current));
+      item.append(name, facts);
+      return item;
+    }),
+  );
+}
+
+export function showWeight(figures: WeightFigures | null, problem = ""): void {
+  const weight = element("weight");
+  const rows = element<HTMLTableElement>("levels").tBodies[0]!;
+  if (!figures) {
+    weight.textContent = problem || "Open a sculpt map to see its download weight.";
+    rows.replaceChildren();
+    return;
+  }
+  const fixed = (n: number | null, digits: number) => (n === null ? "–" : n.toFixed(digits));
+  weight.textContent =
+    `Download weight ${fixed(figures.download_weight, 2)}` +
+    (figures.land_impact === null ? "" : ` · land impact ${figures.land_impact}`);
+  rows.replaceChildren(
+    ...figures.levels.map((level) => {
+      const row = document.createElement("tr");
+      for (const text of [level.name, String(level.triangles), String(level.bytes), fixed(level.error_px, 2)]) {
+        const cell = document.createElement("td");
+        cell.textContent = text;
+        row.append(cell);
+      }
+      return row;
+    }),
+  );
+}
+
+export function setStatus(text: string, isError = false): void {
+  const status = element("status");
+  status.textContent = text;
+  status.classList.toggle("error", isError);
+}
+
+export function enableSculptActions(enabled: boolean): void {
+  for (const id of ["download-set", "download-all", "save-map"]) element<HTMLButtonElement>(id).disabled = !enabled;
+}
+
+export function download(name: string, bytes: Uint8Array, type = "application/octet-stream"): void {
+  const url = URL.createObjectURL(new Blob([bytes as Uint8Array<ArrayBuffer>], { type }));
+  const link = document.createElement("a");
+  link.href = url;
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 10_000);
+}
