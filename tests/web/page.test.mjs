@@ -157,6 +157,74 @@ describe("the browser page", { skip }, () => {
     await close();
   });
 
+  test("dropped files open like picked ones, and the stitching control reads the current one again", async () => {
+    const { page, close } = await openPage();
+    const dropped = ["ball.tga", "broken.png"].map((name) => ({ name, bytes: [...readFileSync(join(files, name))] }));
+    await page.evaluate((list) => {
+      const transfer = new DataTransfer();
+      for (const { name, bytes } of list) transfer.items.add(new File([new Uint8Array(bytes)], name));
+      document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, dropped);
+    const [ball, broken] = await listed(page, 2);
+    assert.equal(ball.refused, false);
+    assert.equal(broken.refused, true);
+
+    const stitching = ball.text.match(/· (\w+) ·/)[1];
+    const other = stitching === "plane" ? "torus" : "plane";
+    const before = await previewPixels(page);
+    await page.select("#stitch", other);
+    await page.waitForFunction((s) => document.querySelector("#sculpt-list li").textContent.includes(` ${s} `), {}, other);
+    assert.equal((await page.evaluate(() => window.tornex.list()))[0].stitching, other);
+    assert.ok(changedShare(before, await previewPixels(page)) > 0.001, "the preview did not follow the stitching");
+    await close();
+  });
+
+  test("pinching with two fingers zooms and one finger orbits", async () => {
+    const { page, close } = await openPage();
+    await page.setViewport({ width: 1280, height: 800, hasTouch: true });
+    await upload(page, "#open-files", "ball.tga");
+    await listed(page, 1);
+    const box = await (await page.$("#preview")).boundingBox();
+    const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+    const cdp = await page.createCDPSession();
+    const touch = (type, points) =>
+      cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map(([px, py], id) => ({ x: px, y: py, id })) });
+
+    const start = await previewPixels(page);
+    await touch("touchStart", [[x, y]]);
+    for (let step = 1; step <= 5; step++) await touch("touchMove", [[x + step * 20, y]]);
+    await touch("touchEnd", []);
+    const orbited = await previewPixels(page);
+    assert.ok(changedShare(start, orbited) > 0.01, "one finger did not orbit");
+
+    await touch("touchStart", [[x - 20, y], [x + 20, y]]);
+    for (let step = 1; step <= 5; step++) await touch("touchMove", [[x - 20 - step * 30, y], [x + 20 + step * 30, y]]);
+    await touch("touchEnd", []);
+    const pinched = await previewPixels(page);
+    assert.ok(coverage(pinched) > coverage(orbited) * 1.5, "spreading two fingers did not zoom in");
+    await close();
+  });
+
+  test("a saved map opens again at the size it was saved at", async () => {
+    const { page, close } = await openPage();
+    const cdp = await page.createCDPSession();
+    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    await upload(page, "#open-files", "tall.tga");
+    await listed(page, 1);
+    for (const [format, size] of [["png", "128"], ["tga", "64"]]) {
+      await page.select("#map-format", format);
+      await page.select("#map-size", size);
+      const before = new Set(readdirSync(downloads));
+      await page.click("#save-map");
+      const name = await newDownload(downloads, before);
+      assert.ok(name.endsWith(`.${format}`), `${name} is not a .${format}`);
+      const bytes = [...(await downloaded(join(downloads, name)))];
+      const info = await page.evaluate((n, b) => window.tornex.open(n, b), name, bytes);
+      assert.deepEqual([info.width, info.height], [Number(size), Number(size)]);
+    }
+    await close();
+  });
+
   test("the all-sculpts zip holds every set and the figures of each", async () => {
     const { page, close } = await openPage();
     const cdp = await page.createCDPSession();
@@ -215,11 +283,32 @@ describe("the browser page", { skip }, () => {
     assert.ok(changedShare(plain, textured) > 0.05, "the texture did not change the preview");
     assert.equal(await page.$eval("#opt-texture", (box) => box.checked), true);
 
+    // The figures follow the options: a bigger object weighs more.
+    const weight = () => page.$eval("#weight", (p) => p.textContent);
+    const small = await weight();
+    await page.$eval("#opt-scale", (field) => {
+      field.value = "4";
+      field.dispatchEvent(new Event("input"));
+    });
+    await page.waitForFunction((w) => document.querySelector("#weight").textContent !== w, {}, small);
+    const figure = (text) => Number(text.match(/Download weight ([\d.]+)/)[1]);
+    assert.ok(figure(await weight()) > figure(small), `${await weight()} after ${small}`);
+
     await page.screenshot({ path: join(shots, "page-textured.png") });
     await (await page.$("#export-options")).screenshot({ path: join(shots, "export-options.png") });
     await close();
   });
 });
+
+// The name of the file that appears in the folder beside those it held before.
+async function newDownload(folder, before) {
+  for (let waited = 0; waited < 20_000; waited += 100) {
+    const name = readdirSync(folder).find((n) => !before.has(n) && !n.endsWith(".crdownload"));
+    if (name) return name;
+    await new Promise((done) => setTimeout(done, 100));
+  }
+  throw new Error(`nothing was downloaded into ${folder}`);
+}
 
 // Waits for Chromium to finish a download (it writes NAME.crdownload first).
 async function downloaded(path) {
