@@ -86,7 +86,7 @@ export function showWeight(figures: WeightFigures | null, problem = ""): void {
   rows.replaceChildren(
     ...figures.levels.map((level) => {
       const row = document.createElement("tr");
-      for (const text of [level.name, String(level.triangles), String(level.bytes), fixed(level.error_px, 2)]) {
+      for (const text of [level.name, String(level.triangles), String(level.bytes), fixed(level.error_px ?? null, 2)]) {
         const cell = document.createElement("td");
         cell.textContent = text;
         row.append(cell);
