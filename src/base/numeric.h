@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace tornex {
 
@@ -24,6 +25,16 @@ inline int RoundEvenF(float v) {
 // A non-finite value from outside becomes 0 so later integer conversions are defined.
 inline float FiniteOrZero(float v) {
   return std::isfinite(v) ? v : 0.0f;
+}
+
+// The bits of one value as another type of the same size (std::bit_cast,
+// which the web build's library lacks).
+template <class To, class From>
+To BitCast(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
 }
 
 }  // namespace tornex

@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "base/atomic_file.h"
+#include "base/float_chars.h"
 #include "base/io_error.h"
 #include "cli/commands.h"
 #include "cli/sculpt_files.h"
@@ -72,7 +73,7 @@ struct ExportCall {
 
 double ParseNumber(const std::string& option, const std::string& v) {
   double d = 0;
-  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+  const auto [end, ec] = FloatFromChars(v.data(), v.data() + v.size(), d);
   if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(d))
     throw UsageError(UsageErrorCode::BadValue, option + " needs a number, not '" + v + "'");
   return d;
@@ -284,7 +285,13 @@ int RunExport(const Args& args, std::ostream& out, std::ostream& err) {
   };
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const size_t workers = std::min<size_t>(n, std::min(cores, kMaxWorkers));
-  std::vector<std::jthread> threads;
+  std::vector<std::thread> threads;
+  struct JoinAll {  // also when printing throws
+    std::vector<std::thread>& threads;
+    ~JoinAll() {
+      for (std::thread& t : threads) t.join();
+    }
+  } joinAll{threads};
   if (n == 1)
     work();  // one input: no thread to start
   else

@@ -1,3 +1,4 @@
+#include "base/float_chars.h"
 #include "editors/text_lines.h"
 
 #include <charconv>
@@ -118,7 +119,7 @@ std::string FormatGeneral(double v) {
   if (!std::isfinite(v) || v == 0) return "0";
   // 15 significant digits, correctly rounded, as d.dddddddddddddde[+-]x.
   char buf[40];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+  const auto res = FloatToChars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
   const std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
   const bool negative = sci[0] == '-';
   const size_t ePos = sci.find('e');
@@ -178,7 +179,7 @@ bool ParseNumber(std::string_view f, double& v) {
   std::string_view body = f;
   if (body[0] == '+') body.remove_prefix(1);
   double value = 0;
-  const auto res = std::from_chars(body.data(), body.data() + body.size(), value);
+  const auto res = FloatFromChars(body.data(), body.data() + body.size(), value);
   if (res.ec != std::errc() || res.ptr != body.data() + body.size() || !std::isfinite(value)) return false;
   v = value;
   return true;

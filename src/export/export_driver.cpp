@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "base/threads.h"
 #include "export/collada_writer.h"
 #include "export/export_mesh.h"
 #include "export/export_text.h"
@@ -124,12 +125,12 @@ std::future<UploadCost> WeighLevelsAsync(ExportMesh (&levels)[4], int count, dou
   for (int level = 0; level < count; ++level) meshes->push_back(std::move(levels[level]));
   // Deflating at level 9 is the costly part, and the high level is about
   // three quarters of it: each level on its own thread, the high one here.
-  return std::async(std::launch::async, [meshes, exportScale, measureErrors] {
+  return std::async(kWorkerLaunch, [meshes, exportScale, measureErrors] {
     const int n = int(meshes->size());
     std::vector<std::future<AssetLevel>> lower;
     for (int level = 1; level < n; ++level)
-      lower.push_back(std::async(std::launch::async,
-                                 [meshes, level] { return EncodeAssetLevel((*meshes)[size_t(level)]); }));
+      lower.push_back(
+          std::async(kWorkerLaunch, [meshes, level] { return EncodeAssetLevel((*meshes)[size_t(level)]); }));
     UploadCostMeter meter(exportScale);
     meter.AddLevel(0, (*meshes)[0], EncodeAssetLevel((*meshes)[0]));
     for (int level = 1; level < n; ++level)

@@ -1,3 +1,4 @@
+#include "base/float_chars.h"
 #include "export/export_text.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@ namespace tornex {
 
 void AppendFixed5(std::string& out, double v) {
   char buf[400];  // the widest double in fixed notation is 309 digits + 5 decimals
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 5);
+  const auto r = FloatToChars(buf, buf + sizeof buf, v, std::chars_format::fixed, 5);
   out.append(buf, r.ptr);
 }
 
@@ -24,9 +25,9 @@ float Fixed5Float(double v) {
     if (std::fabs(std::fma(v, 1e5, -n)) < 0.499999) return static_cast<float>(n / 1e5) + 0.0f;
   }
   char buf[400];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 5);
+  const auto r = FloatToChars(buf, buf + sizeof buf, v, std::chars_format::fixed, 5);
   float f = 0;
-  std::from_chars(buf, r.ptr, f);
+  FloatFromChars(buf, r.ptr, f);
   return f + 0.0f;
 }
 

@@ -1,3 +1,4 @@
+#include "base/float_chars.h"
 #include "export/gltf_writer.h"
 
 #include <array>
@@ -76,7 +77,7 @@ void Pad4(std::string& s, char fill) {
 // Shortest text that reads back as exactly this double (a float widened reads back as that float).
 void AppendNumber(std::string& out, double v) {
   char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  const auto r = FloatToChars(buf, buf + sizeof buf, v);
   out.append(buf, r.ptr);
 }
 

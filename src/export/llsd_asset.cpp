@@ -9,6 +9,9 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "base/float_chars.h"
+#include "base/numeric.h"
+
 namespace tornex {
 namespace {
 
@@ -18,7 +21,7 @@ constexpr size_t kFaceVertexLimit = 65532;
 constexpr float kApproximatelyZero = 0.00001f;
 
 uint32_t Bits(float f) {
-  return std::bit_cast<uint32_t>(f);
+  return BitCast<uint32_t>(f);
 }
 
 // The loader keys vertices by exact position; -0 and +0 are the same key.
@@ -179,7 +182,7 @@ class LlsdWriter {
   }
   void Real(double v) {
     out_ += 'r';
-    const uint64_t b = std::bit_cast<uint64_t>(v);
+    const uint64_t b = BitCast<uint64_t>(v);
     for (int s = 56; s >= 0; s -= 8) out_ += char((b >> s) & 0xFF);
   }
   void RealArray(const float* v, int n) {
@@ -230,9 +233,9 @@ float DocumentFloat(double v) {
     if (std::fabs(frac - 0.5) > 1e-6) return float(std::nearbyint(s) / 1e5);
   }
   char buf[400];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 5);
+  const auto r = FloatToChars(buf, buf + sizeof buf, v, std::chars_format::fixed, 5);
   double d = 0;
-  std::from_chars(buf, r.ptr, d);
+  FloatFromChars(buf, r.ptr, d);
   return float(d);
 }
 

@@ -1,3 +1,4 @@
+#include "base/float_chars.h"
 #include "export/upload_cost_text.h"
 
 #include <charconv>
@@ -7,14 +8,14 @@ namespace {
 
 void AppendFixed(std::string& out, double v, int decimals) {
   char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  const auto r = FloatToChars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
   out.append(buf, r.ptr);
 }
 
 // The shortest text that reads back as the same float.
 void AppendShortest(std::string& out, float v) {
   char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  const auto r = FloatToChars(buf, buf + sizeof buf, v);
   out.append(buf, r.ptr);
 }
 

@@ -1,3 +1,4 @@
+#include "base/float_chars.h"
 #include "model/grid_obj.h"
 
 #include <charconv>
@@ -20,7 +21,7 @@ constexpr int kMaxVertexCount = 1285;
 // "%1.8f" without the locale; a value that rounds to zero is written unsigned.
 void AppendFixed8(std::string& out, float v) {
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::fixed, 8);
+  auto r = FloatToChars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::fixed, 8);
   std::string_view text(buf, size_t(r.ptr - buf));
   if (text.front() == '-' && text.find_first_not_of("-0.") == std::string_view::npos) text.remove_prefix(1);
   out.append(text);
@@ -56,7 +57,7 @@ void AppendFaceLine(std::string& out, int v1, int v2, int v3) {
 float ParseNumber(std::string_view f) {
   if (!f.empty() && f.front() == '+') f.remove_prefix(1);
   double v = 0;
-  auto r = std::from_chars(f.data(), f.data() + f.size(), v);
+  auto r = FloatFromChars(f.data(), f.data() + f.size(), v);
   if (r.ec != std::errc() || r.ptr != f.data() + f.size() || !std::isfinite(v)) return 0.0f;
   const float fv = static_cast<float>(v);
   return std::isfinite(fv) ? fv : 0.0f;

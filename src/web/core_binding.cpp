@@ -1,0 +1,370 @@
+// The web page's way into the core: the command line's own commands, run on
+// files in the module's memory file system, so that the page reads, weighs
+// and exports exactly as tornex-cli does. Each opened sculpt has a folder of
+// its own holding its file (and the export texture when one is used); every
+// call works in that folder with bare names, as `cd folder; tornex-cli ...`.
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "files/sculpt_files.h"
+#include "model/preview_mesh.h"
+#include "model/sculpt.h"
+#include "model/sculpt_map.h"
+#include "model/stitching.h"
+
+namespace tornex::web {
+namespace {
+
+using emscripten::val;
+namespace fs = std::filesystem;
+
+constexpr const char* kCliPrefix = "tornex-cli: ";
+
+// A name from outside stays one file in the sculpt's folder: no folders, no
+// "." or "..", nothing the shell or the file system would read otherwise.
+std::string SafeFileName(const std::string& name) {
+  std::string base =
+      name.substr(name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\") + 1);
+  base.erase(
+      std::remove_if(base.begin(), base.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }),
+      base.end());
+  if (base.empty() || base == "." || base == "..") base = "sculpt";
+  if (base.front() == '-') base.insert(0, "_");  // never read as an option
+  return base;
+}
+
+std::vector<uint8_t> BytesOf(const val& bytes) {
+  return emscripten::convertJSArrayToNumberVector<uint8_t>(bytes);
+}
+
+val Uint8ArrayOf(const std::string& bytes) {
+  return val::global("Uint8Array")
+      .new_(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data())))
+      .call<val>("slice");
+}
+
+template <class T>
+val ArrayOf(const char* type, const std::vector<T>& v) {
+  return val::global(type)
+      .new_(emscripten::typed_memory_view(v.size(), v.data()))
+      .template call<val>("slice");
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& p, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The first line of what a command said on its error stream, without the
+// program's name: the reason for a person.
+std::string ReasonOf(const std::string& err) {
+  std::string line = err.substr(0, err.find('\n'));
+  if (line.rfind(kCliPrefix, 0) == 0) line.erase(0, std::char_traits<char>::length(kCliPrefix));
+  return line.empty() ? "could not be read" : line;
+}
+
+bool Flag(const val& o, const char* name) {
+  const val v = o[name];
+  return !v.isUndefined() && !v.isNull() && v.as<bool>();
+}
+
+std::optional<std::string> Text(const val& o, const char* name) {
+  const val v = o[name];
+  if (v.isUndefined() || v.isNull()) return std::nullopt;
+  if (v.isNumber()) {
+    std::ostringstream number;
+    number << v.as<double>();
+    return number.str();
+  }
+  return v.as<std::string>();
+}
+
+// --stitch, --mirror, --invert from the options.
+void AddStitchArgs(const val& o, cli::Args& args) {
+  if (const auto stitch = Text(o, "stitch"); stitch && !stitch->empty()) {
+    args.push_back("--stitch");
+    args.push_back(*stitch);
+  }
+  if (Flag(o, "mirror")) args.push_back("--mirror");
+  if (Flag(o, "invert")) args.push_back("--invert");
+}
+
+struct CommandRun {
+  int status = 0;
+  std::string out, err;
+};
+
+class TornexCore {
+ public:
+  TornexCore() { fs::create_directories(kRoot); }
+
+  std::string open(const std::string& name, const val& bytes, const std::string& optionsJson) {
+    const val o = val::global("JSON").call<val>("parse", optionsJson);
+    const int id = nextId_++;
+    Sculpt& sc = sculpts_[id];
+    sc.dir = std::string(kRoot) + "/" + std::to_string(id);
+    sc.name = SafeFileName(name);
+    fs::create_directories(sc.dir);
+    WriteAll(fs::path(sc.dir) / sc.name, BytesOf(bytes));
+    sc.options = optionsJson;
+
+    val result = val::object();
+    const SculptLoadResult loaded = Load(id, o);
+    if (!loaded.Read()) {
+      close(id);
+      result.set("ok", false);
+      result.set("reason", loaded.Reason.empty() ? std::string("could not be read") : loaded.Reason);
+      return Json(result);
+    }
+    const CommandRun text = Run(sc, &cli::RunInfo, {sc.name});
+    const CommandRun json = Run(sc, &cli::RunInfo, {sc.name, "--json"});
+    result.set("ok", true);
+    result.set("id", id);
+    result.set("name", sc.name);
+    result.set("text", text.out);
+    if (json.status == cli::kExitOk)
+      result.set("info", val::global("JSON").call<val>("parse", json.out));
+    else
+      result.set("infoReason", ReasonOf(json.err));
+    const GridSize g = GridOf(*state_);
+    result.set("gridWidth", g.GridW);
+    result.set("gridHeight", g.GridH);
+    result.set("stitching", std::string(StitchTypeName(loaded.Stitch.Type)));
+    result.set("mirror", loaded.Stitch.Mirror);
+    result.set("invert", loaded.Stitch.Invert);
+    result.set("stitchingFrom", std::string(StitchSourceName(loaded.StitchFrom)));
+    return Json(result);
+  }
+
+  void close(int id) {
+    const auto it = sculpts_.find(id);
+    if (it == sculpts_.end()) return;
+    std::error_code ignored;
+    fs::remove_all(it->second.dir, ignored);
+    sculpts_.erase(it);
+  }
+
+  val preview(int id, int lod) {
+    val result = val::object();
+    const auto it = sculpts_.find(id);
+    if (it == sculpts_.end()) return result;
+    const SculptLoadResult loaded = Load(id, val::global("JSON").call<val>("parse", it->second.options));
+    PreviewMesh mesh;
+    RefreshPreview(*state_, loaded.Stitch, lod, mesh);
+    result.set("positions", ArrayOf("Float32Array", mesh.Vertices));
+    result.set("uvs", ArrayOf("Float32Array", mesh.TexCoords));
+    result.set("normals", ArrayOf("Float32Array", mesh.Normals));
+    result.set("indices", ArrayOf("Uint32Array", mesh.Indices));
+    result.set("edges", ArrayOf("Float32Array", OpenEdges(*state_, loaded.Stitch, lod, mesh)));
+    return result;
+  }
+
+  // Stitching, mirror and invert chosen in the page: the sculpt is read again with them.
+  std::string reopen(int id, const std::string& optionsJson) {
+    const auto it = sculpts_.find(id);
+    if (it == sculpts_.end()) return "{\"ok\":false,\"reason\":\"no such sculpt\"}";
+    it->second.options = optionsJson;
+    const SculptLoadResult loaded = Load(id, val::global("JSON").call<val>("parse", optionsJson));
+    val result = val::object();
+    result.set("ok", loaded.Read());
+    result.set("reason", loaded.Reason);
+    result.set("stitching", std::string(StitchTypeName(loaded.Stitch.Type)));
+    result.set("mirror", loaded.Stitch.Mirror);
+    result.set("invert", loaded.Stitch.Invert);
+    return Json(result);
+  }
+
+  void setTexture(const std::string& name, const val& bytes) {
+    textureName_ = name.empty() ? std::string() : SafeFileName(name);
+    texture_ = name.empty() ? std::vector<uint8_t>() : BytesOf(bytes);
+  }
+
+  val exportSet(int id, const std::string& optionsJson) { return Export(id, optionsJson, true); }
+  val weight(int id, const std::string& optionsJson) { return Export(id, optionsJson, false); }
+
+  val saveMap(int id, const std::string& optionsJson) {
+    val result = val::object();
+    const auto it = sculpts_.find(id);
+    if (it == sculpts_.end()) return Failed(result, "no such sculpt");
+    const Sculpt& sc = it->second;
+    const val o = val::global("JSON").call<val>("parse", optionsJson);
+    const std::string format = Text(o, "format").value_or("tga");
+    const std::string size = Text(o, "size").value_or("64");
+    const std::string stem = sc.name.substr(0, sc.name.find_last_of('.'));
+    const std::string outName = "map-" + stem + (format == "png" ? ".png" : ".tga");
+    cli::Args args{sc.name, outName, "--tga-size", size};
+    AddStitchArgs(val::global("JSON").call<val>("parse", sc.options), args);
+    const CommandRun run = Run(sc, &cli::RunConvert, args);
+    if (run.status != cli::kExitOk) return Failed(result, ReasonOf(run.err));
+    val file = val::object();
+    file.set("name", stem + (format == "png" ? ".png" : ".tga"));
+    file.set("bytes", Uint8ArrayOf(ReadAll(fs::path(sc.dir) / outName)));
+    fs::remove(fs::path(sc.dir) / outName);
+    result.set("ok", true);
+    result.set("reason", std::string());
+    result.set("file", file);
+    return result;
+  }
+
+ private:
+  static constexpr const char* kRoot = "/sculpts";
+
+  struct Sculpt {
+    std::string dir, name, options;
+  };
+
+  static std::string Json(const val& v) { return val::global("JSON").call<std::string>("stringify", v); }
+
+  static val Failed(val& result, const std::string& reason) {
+    result.set("ok", false);
+    result.set("reason", reason);
+    return result;
+  }
+
+  // The sculpt read into the one working state, with the stitching the options give.
+  SculptLoadResult Load(int id, const val& o) {
+    if (!state_) state_ = NewSculptState();
+    const Sculpt& sc = sculpts_.at(id);
+    SculptLoadOptions options;
+    if (const auto stitch = Text(o, "stitch"); stitch && !stitch->empty())
+      options.Stitch = ParseStitchType(*stitch);
+    options.Mirror = Flag(o, "mirror");
+    options.Invert = Flag(o, "invert");
+    InitSculpt(*state_, 0);
+    return LoadSculptFile(*state_, (fs::path(sc.dir) / sc.name).string(), options);
+  }
+
+  // Line segments along the edges the stitching leaves open, on the preview's grid.
+  static std::vector<float> OpenEdges(const TSPCtrlState& s, const Stitching& stitch, int lod,
+                                      const PreviewMesh& mesh) {
+    const GridSize g = GridOf(s);
+    const int step = (lod == 2 || lod == 4) ? lod : 1;
+    const int nu = (g.GridW - 1) / step + 1, nv = (g.GridH - 1) / step + 1;
+    std::vector<float> lines;
+    auto segment = [&](int a, int b) {
+      for (int k : {a, b})
+        for (int c = 0; c < 3; ++c) lines.push_back(mesh.Vertices[size_t(k) * 3 + size_t(c)]);
+    };
+    if (!JoinsSeam(stitch.Type))
+      for (int v = 0; v + 1 < nv; ++v) {
+        segment(v * nu, (v + 1) * nu);
+        segment(v * nu + nu - 1, (v + 1) * nu + nu - 1);
+      }
+    if (!JoinsRows(stitch.Type) && !HasPoles(stitch.Type))
+      for (int u = 0; u + 1 < nu; ++u) {
+        segment(u, u + 1);
+        segment((nv - 1) * nu + u, (nv - 1) * nu + u + 1);
+      }
+    return lines;
+  }
+
+  CommandRun Run(const Sculpt& sc, int (*command)(const cli::Args&, std::ostream&, std::ostream&),
+                 const cli::Args& args) {
+    CommandRun run;
+    std::ostringstream out, err;
+    const fs::path before = fs::current_path();
+    fs::current_path(sc.dir);
+    try {
+      run.status = command(args, out, err);
+    } catch (const std::exception& e) {  // a wrong call: main would print it
+      err << kCliPrefix << e.what() << "\n";
+      run.status = cli::kExitUsage;
+    }
+    fs::current_path(before);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+  }
+
+  // The export set (or only its figures) of a sculpt: tornex-cli export NAME
+  // with the options, in the sculpt's folder; the files it wrote are taken
+  // out of the folder again.
+  val Export(int id, const std::string& optionsJson, bool files) {
+    val result = val::object();
+    const auto it = sculpts_.find(id);
+    if (it == sculpts_.end()) return Failed(result, "no such sculpt");
+    const Sculpt& sc = it->second;
+    const val o = val::global("JSON").call<val>("parse", optionsJson);
+    cli::Args args{sc.name, "--json", "--no-sync"};
+    if (const auto optimize = Text(o, "optimize")) args.insert(args.end(), {"--optimize", *optimize});
+    if (const auto angle = Text(o, "hardAngle")) args.insert(args.end(), {"--hard-angle", *angle});
+    if (const auto scale = Text(o, "scale")) args.insert(args.end(), {"--scale", *scale});
+    if (const auto format = Text(o, "format")) args.insert(args.end(), {"--format", *format});
+    if (Flag(o, "noLod")) args.push_back("--no-lod");
+    if (Flag(o, "noPhysics")) args.push_back("--no-physics");
+    if (Flag(o, "slNames")) args.push_back("--sl-names");
+    AddStitchArgs(o, args);
+    const bool texture = Flag(o, "texture") && !textureName_.empty() && textureName_ != sc.name;
+    if (texture) {
+      WriteAll(fs::path(sc.dir) / textureName_, texture_);
+      args.insert(args.end(), {"--texture", textureName_});
+    }
+    std::set<std::string> present;
+    for (const auto& e : fs::directory_iterator(sc.dir)) present.insert(e.path().filename().string());
+    const CommandRun run = Run(sc, &cli::RunExport, args);
+    std::vector<fs::path> written;
+    for (const auto& e : fs::directory_iterator(sc.dir))
+      if (!present.count(e.path().filename().string())) written.push_back(e.path());
+    std::sort(written.begin(), written.end());
+    val list = val::array();
+    for (const fs::path& p : written) {
+      if (files) {
+        val f = val::object();
+        f.set("name", p.filename().string());
+        f.set("bytes", Uint8ArrayOf(ReadAll(p)));
+        list.call<void>("push", f);
+      }
+      fs::remove(p);  // the next export starts from the input alone
+    }
+    if (texture) fs::remove(fs::path(sc.dir) / textureName_);
+    result.set("ok", run.status == cli::kExitOk);
+    result.set("reason", run.status == cli::kExitOk ? std::string() : ReasonOf(run.err));
+    const std::string json = run.out.substr(0, run.out.find('\n'));
+    result.set("json", json);
+    if (files) result.set("files", list);
+    return result;
+  }
+
+  std::map<int, Sculpt> sculpts_;
+  int nextId_ = 1;
+  std::unique_ptr<TSPCtrlState> state_;
+  std::string textureName_;
+  std::vector<uint8_t> texture_;
+};
+
+}  // namespace
+}  // namespace tornex::web
+
+EMSCRIPTEN_BINDINGS(tornex_core) {
+  using tornex::web::TornexCore;
+  emscripten::class_<TornexCore>("Core")
+      .constructor<>()
+      .function("open", &TornexCore::open)
+      .function("close", &TornexCore::close)
+      .function("preview", &TornexCore::preview)
+      .function("reopen", &TornexCore::reopen)
+      .function("setTexture", &TornexCore::setTexture)
+      .function("exportSet", &TornexCore::exportSet)
+      .function("weight", &TornexCore::weight)
+      .function("saveMap", &TornexCore::saveMap);
+}
