@@ -142,13 +142,14 @@ describe("the browser page", { skip }, () => {
     await upload(page, "#open-files", "broken.png");
     const [refused] = await listed(page, 1);
     assert.equal(refused.refused, true);
-    const reason = refused.text.replace("broken.png", "").trim();
-    assert.ok(reason.length > 0, "no reason shown");
+    const reason = refused.text.replace(/^broken\.png/, "");
+    assert.match(reason, /\w/, "no reason shown");
 
-    // The API refuses it with the same reason.
+    // The API refuses it with the same reason (up to the core's own folder for the file).
     const bytes = [...readFileSync(join(files, "broken.png"))];
     const message = await page.evaluate((b) => window.tornex.open("broken.png", b).then(() => "", (e) => e.message), bytes);
-    assert.equal(message, reason);
+    const fromName = (text) => text.slice(text.indexOf("broken.png"));
+    assert.equal(fromName(message), fromName(reason));
 
     await upload(page, "#open-files", "ball.tga");
     const entries = await listed(page, 3);
@@ -201,7 +202,8 @@ describe("the browser page", { skip }, () => {
     for (let step = 1; step <= 5; step++) await touch("touchMove", [[x - 20 - step * 30, y], [x + 20 + step * 30, y]]);
     await touch("touchEnd", []);
     const pinched = await previewPixels(page);
-    assert.ok(coverage(pinched) > coverage(orbited) * 1.5, "spreading two fingers did not zoom in");
+    assert.ok(coverage(pinched) > coverage(orbited) * 1.5,
+      `spreading two fingers did not zoom in: ${coverage(orbited)} before, ${coverage(pinched)} after`);
     await close();
   });
 
@@ -283,6 +285,19 @@ describe("the browser page", { skip }, () => {
     assert.ok(changedShare(plain, textured) > 0.05, "the texture did not change the preview");
     assert.equal(await page.$eval("#opt-texture", (box) => box.checked), true);
 
+    await page.screenshot({ path: join(shots, "page-textured.png") });
+    await (await page.$("#export-options")).screenshot({ path: join(shots, "export-options.png") });
+
+    // The set's documents name the texture, and the zip carries it beside them.
+    const cdp = await page.createCDPSession();
+    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    await page.click("#download-set");
+    const set = unzipSync(await downloaded(join(downloads, "ball.zip")));
+    assert.deepEqual([...set["quarters.bmp"]], [...readFileSync(join(files, "quarters.bmp"))]);
+    const documents = Object.keys(set).filter((name) => name.endsWith(".dae"));
+    assert.ok(documents.length > 0, "no COLLADA documents in the set");
+    for (const name of documents) assert.match(strFromU8(set[name]), /quarters\.bmp/, name);
+
     // The figures follow the options: a bigger object weighs more.
     const weight = () => page.$eval("#weight", (p) => p.textContent);
     const small = await weight();
@@ -294,8 +309,6 @@ describe("the browser page", { skip }, () => {
     const figure = (text) => Number(text.match(/Download weight ([\d.]+)/)[1]);
     assert.ok(figure(await weight()) > figure(small), `${await weight()} after ${small}`);
 
-    await page.screenshot({ path: join(shots, "page-textured.png") });
-    await (await page.$("#export-options")).screenshot({ path: join(shots, "export-options.png") });
     await close();
   });
 });

@@ -39,10 +39,11 @@ export interface OpenResult {
   id: number;
   // what `tornex-cli info --json` prints
   info: Record<string, unknown>;
-  width: number;
-  height: number;
+  // the picture's size and the sample step the map reads with, where the core could tell them
+  width?: number;
+  height?: number;
+  step?: number;
   stitching: Stitching;
-  step: number;
   // what `tornex-cli info` prints
   text: string;
 }
@@ -72,14 +73,36 @@ export interface WeightFigures {
   [member: string]: unknown;
 }
 
-declare global {
-  // Defined by the inlined tornex_core.js (emscripten MODULARIZE + SINGLE_FILE).
-  function createTornexCore(settings?: Record<string, unknown>): Promise<CoreModule>;
+// createTornexCore resolves to the emscripten module; the binding registers the core as its class Core.
+interface CoreFactoryModule {
+  Core: new () => CoreModule;
 }
 
-export function loadCore(): Promise<CoreModule> {
+declare global {
+  // Defined by the inlined tornex_core.js (emscripten MODULARIZE + SINGLE_FILE).
+  function createTornexCore(settings?: Record<string, unknown>): Promise<CoreModule | CoreFactoryModule>;
+}
+
+export async function loadCore(): Promise<CoreModule> {
   if (typeof createTornexCore !== "function") {
-    return Promise.reject(new Error("The page was built without its core (tornex_core.js)."));
+    throw new Error("The page was built without its core (tornex_core.js).");
   }
-  return createTornexCore();
+  const module = await createTornexCore();
+  return "Core" in module ? new module.Core() : module;
+}
+
+// The answer of CoreModule.open. The picture's size and sample step are taken from the info text
+// ("size: W x H", "sample step S") when the answer does not carry them as numbers.
+export function readOpenAnswer(json: string): OpenResult | OpenRefusal {
+  const answer = JSON.parse(json) as (OpenResult | OpenRefusal) & { text?: string };
+  if (!answer.ok) return answer;
+  const text = answer.text ?? "";
+  const size = /^size: (\d+) x (\d+)$/m.exec(text);
+  const step = /sample step (\d+)/.exec(text);
+  return {
+    ...answer,
+    width: answer.width ?? (size ? Number(size[1]) : undefined),
+    height: answer.height ?? (size ? Number(size[2]) : undefined),
+    step: answer.step ?? (step ? Number(step[1]) : undefined),
+  };
 }

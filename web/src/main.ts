@@ -120,8 +120,10 @@ class Page implements PageActions {
 
   private downloadSet(): void {
     const index = this.currentIndex();
-    const { files } = this.sculpts.exportSet(index, this.exportOptions());
-    ui.download(`${stem(this.sculpts.items[index]!.name)}.zip`, zipFiles(files), "application/zip");
+    const options = this.exportOptions();
+    const { files } = this.sculpts.exportSet(index, options);
+    const name = `${stem(this.sculpts.items[index]!.name)}.zip`;
+    ui.download(name, zipFiles(withTexture(files, options)), "application/zip");
   }
 
   private downloadAll(): void {
@@ -131,7 +133,7 @@ class Page implements PageActions {
       if (!sculpt.opened) return;
       const { files } = this.sculpts.exportSet(index, options);
       const { figures, json } = this.sculpts.weight(index, options);
-      sets.push({ name: sculpt.name, files, figures, json });
+      sets.push({ name: sculpt.name, files: withTexture(files, options), figures, json });
     });
     ui.download("tornex-sculpts.zip", zipSets(sets), "application/zip");
     ui.setStatus(`${sets.length} sculpt${sets.length === 1 ? "" : "s"} exported.`);
@@ -215,6 +217,13 @@ class Page implements PageActions {
       ui.setStatus(messageOf(error), true);
     }
   }
+}
+
+// A COLLADA document names its texture file and expects it beside it; a .glb carries it inside.
+function withTexture(files: CoreFile[], options: ExportOptions): CoreFile[] {
+  const texture = options.texture;
+  if (!texture || options.format === "gltf" || files.some((file) => file.name === texture.name)) return files;
+  return [...files, texture];
 }
 
 function messageOf(error: unknown): string {

@@ -1,6 +1,6 @@
 // The opened sculpt maps: each keeps its file bytes so that changing the stitching re-reads it,
 // and a file the core refused stays listed with its reason.
-import type { CoreFile, CoreModule, OpenRefusal, OpenResult, PreviewArrays, Stitching, WeightFigures } from "./core";
+import { readOpenAnswer, type CoreFile, type CoreModule, type OpenResult, type PreviewArrays, type Stitching, type WeightFigures } from "./core";
 
 export interface OpenOptions {
   stitch?: Stitching;
@@ -104,9 +104,7 @@ export class Sculpts {
   }
 
   private read(sculpt: Sculpt): void {
-    const answer = JSON.parse(this.core.open(sculpt.name, sculpt.bytes, JSON.stringify(sculpt.options))) as
-      | OpenResult
-      | OpenRefusal;
+    const answer = readOpenAnswer(this.core.open(sculpt.name, sculpt.bytes, JSON.stringify(sculpt.options)));
     if (answer.ok) sculpt.opened = answer;
     else sculpt.reason = answer.reason;
   }

@@ -56,7 +56,13 @@ export function renderList(items: readonly Sculpt[], current: number, onSelect: 
       facts.className = "facts";
       const opened = sculpt.opened;
       if (opened) {
-        facts.textContent = `${opened.width} × ${opened.height} · ${opened.stitching} · sample step ${opened.step}`;
+        facts.textContent = [
+          opened.width === undefined ? "" : `${opened.width} × ${opened.height}`,
+          opened.stitching,
+          opened.step === undefined ? "" : `sample step ${opened.step}`,
+        ]
+          .filter(Boolean)
+          .join(" · ");
         item.title = opened.text;
         item.addEventListener("click", () => onSelect(index));
       } else {

@@ -1,5 +1,7 @@
 // The 3-D preview: one mesh from the core's plain arrays, its open edges as red lines, an orbit camera
 // around a target (z up, as in-world). Setters only ask for a frame; drawing happens in one place.
+// The core's preview vertices are the grid's points as (-x, y, -z), the desktop scene's frame; the
+// viewer turns them back (half a turn about y) so the sculpt stands upright here.
 import type { PreviewArrays } from "./core";
 
 type Vec3 = [number, number, number];
@@ -7,7 +9,7 @@ type Mat4 = Float32Array;
 
 const kFov = (40 * Math.PI) / 180;
 const kBackground: [number, number, number] = [0.5, 0.5, 0.5];
-const kUnitBoxRadius = Math.sqrt(3) / 2; // a sculpt's default size: the box from -0.5 to 0.5
+const kUnitBoxRadius = Math.sqrt(3); // a sculpt's whole range: the box from -1 to 1
 
 const kMeshVertex = `#version 300 es
 layout(location = 0) in vec3 position;
@@ -103,14 +105,15 @@ export class Viewer {
       gl.bufferData(target, data, gl.STATIC_DRAW);
     };
     gl.bindVertexArray(null);
-    upload(gl.ARRAY_BUFFER, positions!, arrays?.positions ?? new Float32Array());
+    const points = gridFrame(arrays?.positions);
+    upload(gl.ARRAY_BUFFER, positions!, points);
     upload(gl.ARRAY_BUFFER, uvs!, arrays?.uvs ?? new Float32Array());
-    upload(gl.ARRAY_BUFFER, normals!, arrays?.normals ?? new Float32Array());
+    upload(gl.ARRAY_BUFFER, normals!, gridFrame(arrays?.normals));
     upload(gl.ELEMENT_ARRAY_BUFFER, indices!, arrays?.indices ?? new Uint32Array());
-    upload(gl.ARRAY_BUFFER, edges!, arrays?.edges ?? new Float32Array());
+    upload(gl.ARRAY_BUFFER, edges!, gridFrame(arrays?.edges));
     this.indexCount = arrays?.indices.length ?? 0;
     this.edgeVertexCount = (arrays?.edges.length ?? 0) / 3;
-    this.bounds = arrays ? boundsOf(arrays.positions) : null;
+    this.bounds = boundsOf(points);
     this.requestFrame();
   }
 
@@ -292,6 +295,16 @@ export class Viewer {
 function defaultCamera(): Camera {
   const distance = (kUnitBoxRadius / Math.sin(kFov / 2)) * 1.05;
   return { yaw: -Math.PI / 2 + 0.5, pitch: 0.35, distance, target: [0, 0, 0] };
+}
+
+// xyz triples from the desktop scene's frame back to the grid's: x and z change sign.
+function gridFrame(xyz: Float32Array | undefined): Float32Array {
+  const out = new Float32Array(xyz ?? []);
+  for (let i = 0; i + 2 < out.length; i += 3) {
+    out[i] = -out[i]!;
+    out[i + 2] = -out[i + 2]!;
+  }
+  return out;
 }
 
 function boundsOf(positions: Float32Array): { min: Vec3; max: Vec3 } | null {
