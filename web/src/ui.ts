@@ -27,7 +27,8 @@ export function showOpenOptions(sculpt: Sculpt | undefined): void {
 export function readExportOptions(): ExportOptions {
   return {
     format: value("opt-format") as "collada" | "gltf",
-    scale: numberIn("opt-scale", 1),
+    // two decimals, as the desktop's field keeps and the export accepts
+    scale: Math.round(numberIn("opt-scale", 1) * 100) / 100,
     hardAngle: numberIn("opt-hard-angle", 75),
     noLod: !checked("opt-lod"),
     noPhysics: !checked("opt-physics"),
