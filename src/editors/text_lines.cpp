@@ -1,4 +1,3 @@
-#include "base/float_chars.h"
 #include "editors/text_lines.h"
 
 #include <charconv>
@@ -6,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "base/float_chars.h"
 #include "model/levels.h"
 
 namespace tornex {

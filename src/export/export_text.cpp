@@ -1,10 +1,11 @@
-#include "base/float_chars.h"
 #include "export/export_text.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+
+#include "base/float_chars.h"
 
 namespace tornex {
 

@@ -1,4 +1,3 @@
-#include "base/float_chars.h"
 #include "export/gltf_writer.h"
 
 #include <array>
@@ -10,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/float_chars.h"
 #include "base/io_error.h"
 #include "export/export_text.h"
 #include "imaging/bitmap.h"

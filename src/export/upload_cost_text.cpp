@@ -1,7 +1,8 @@
-#include "base/float_chars.h"
 #include "export/upload_cost_text.h"
 
 #include <charconv>
+
+#include "base/float_chars.h"
 
 namespace tornex {
 namespace {

@@ -1,4 +1,3 @@
-#include "base/float_chars.h"
 #include "model/grid_obj.h"
 
 #include <charconv>
@@ -7,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/float_chars.h"
 #include "base/numeric.h"
 #include "model/model_error.h"
 #include "model/sculpt.h"

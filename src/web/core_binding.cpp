@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -146,6 +147,13 @@ class TornexCore {
       result.set("info", val::global("JSON").call<val>("parse", json.out));
     else
       result.set("infoReason", ReasonOf(json.err));
+    // The picture's size as info says it ("size: W x H"); none for a grid OBJ.
+    int width = 0, height = 0;
+    if (const size_t at = text.out.find("\nsize: "); at != std::string::npos)
+      std::sscanf(text.out.c_str() + at, "\nsize: %d x %d", &width, &height);
+    result.set("width", width);
+    result.set("height", height);
+    result.set("step", loaded.SampleStep);
     const GridSize g = GridOf(*state_);
     result.set("gridWidth", g.GridW);
     result.set("gridHeight", g.GridH);
