@@ -7,16 +7,14 @@ import { createRequire } from "node:module";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { launchBrowser, openPage } from "./browser.mjs";
 import { ballTga, decodePng, quartersBmp, tallTubeTga } from "./fixtures.mjs";
 
 const require = createRequire(new URL("../../web/package.json", import.meta.url));
-const puppeteer = require("puppeteer-core");
 const { unzipSync, strFromU8 } = require("fflate");
 
 const pagePath = process.env.TORNEX_PAGE ? resolve(process.env.TORNEX_PAGE) : "";
 const skip = pagePath ? false : "TORNEX_PAGE names no built tornex.html";
-const pageUrl = pagePath ? pathToFileURL(pagePath).href : "";
 const kBackground = [128, 128, 128];
 
 describe("the browser page", { skip }, () => {
@@ -25,11 +23,7 @@ describe("the browser page", { skip }, () => {
   let downloads;
 
   before(async () => {
-    browser = await puppeteer.launch({
-      executablePath: "/usr/bin/chromium",
-      headless: true,
-      args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
-    });
+    browser = await launchBrowser();
     files = mkdtempSync(join(tmpdir(), "tornex-page-"));
     downloads = join(files, "downloads");
     mkdirSync(downloads);
@@ -44,28 +38,6 @@ describe("the browser page", { skip }, () => {
     await browser?.close();
     if (files) rmSync(files, { recursive: true, force: true });
   });
-
-  // A fresh page that logs every request it makes; close() fails the test if any went beyond the page
-  // file itself, data: URLs and the blob: URLs of its own downloads.
-  async function openPage() {
-    const page = await browser.newPage();
-    await page.setViewport({ width: 1280, height: 800 });
-    const requests = [];
-    page.on("request", (request) => requests.push(request.url()));
-    const errors = [];
-    page.on("pageerror", (error) => errors.push(error.message));
-    await page.goto(pageUrl, { waitUntil: "load" });
-    await page.evaluate(() => window.tornex.ready);
-    return {
-      page,
-      async close() {
-        await page.close();
-        const outside = requests.filter((url) => url !== pageUrl && !/^(data|blob):/.test(url));
-        assert.deepEqual(outside, [], "the page made requests of its own");
-        assert.deepEqual(errors, [], "uncaught errors in the page");
-      },
-    };
-  }
 
   async function upload(page, selector, ...names) {
     const input = await page.$(selector);
@@ -90,7 +62,7 @@ describe("the browser page", { skip }, () => {
   }
 
   test("loads with its core and no request of its own, lists a map opened with the picker, and draws it", async () => {
-    const { page, close } = await openPage();
+    const { page, close } = await openPage(browser, pagePath);
     await upload(page, "#open-files", "ball.tga");
     const [entry] = await listed(page, 1);
     assert.equal(entry.refused, false);
@@ -104,7 +76,7 @@ describe("the browser page", { skip }, () => {
   });
 
   test("dragging orbits the view and Frame Sculpt brings a tall sculpt wholly into view", async () => {
-    const { page, close } = await openPage();
+    const { page, close } = await openPage(browser, pagePath);
     await upload(page, "#open-files", "tall.tga");
     await listed(page, 1);
     const box = await (await page.$("#preview")).boundingBox();
@@ -138,7 +110,7 @@ describe("the browser page", { skip }, () => {
   });
 
   test("a file that cannot be read shows its reason and the page goes on", async () => {
-    const { page, close } = await openPage();
+    const { page, close } = await openPage(browser, pagePath);
     await upload(page, "#open-files", "broken.png");
     const [refused] = await listed(page, 1);
     assert.equal(refused.refused, true);
@@ -159,7 +131,7 @@ describe("the browser page", { skip }, () => {
   });
 
   test("dropped files open like picked ones, and the stitching control reads the current one again", async () => {
-    const { page, close } = await openPage();
+    const { page, close } = await openPage(browser, pagePath);
     const dropped = ["ball.tga", "broken.png"].map((name) => ({ name, bytes: [...readFileSync(join(files, name))] }));
     await page.evaluate((list) => {
       const transfer = new DataTransfer();
@@ -181,8 +153,7 @@ describe("the browser page", { skip }, () => {
   });
 
   test("pinching with two fingers zooms and one finger orbits", async () => {
-    const { page, close } = await openPage();
-    await page.setViewport({ width: 1280, height: 800, hasTouch: true });
+    const { page, close } = await openPage(browser, pagePath, { width: 1280, height: 800, hasTouch: true });
     await upload(page, "#open-files", "ball.tga");
     await listed(page, 1);
     const box = await (await page.$("#preview")).boundingBox();
@@ -208,7 +179,7 @@ describe("the browser page", { skip }, () => {
   });
 
   test("a saved map opens again at the size it was saved at", async () => {
-    const { page, close } = await openPage();
+    const { page, close } = await openPage(browser, pagePath);
     const cdp = await page.createCDPSession();
     await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
     await upload(page, "#open-files", "tall.tga");
@@ -221,14 +192,15 @@ describe("the browser page", { skip }, () => {
       const name = await newDownload(downloads, before);
       assert.ok(name.endsWith(`.${format}`), `${name} is not a .${format}`);
       const bytes = [...(await downloaded(join(downloads, name)))];
-      const info = await page.evaluate((n, b) => window.tornex.open(n, b), name, bytes);
-      assert.deepEqual([info.width, info.height], [Number(size), Number(size)]);
+      await page.evaluate((n, b) => window.tornex.open(n, b), name, bytes);
+      const reopened = (await page.evaluate(() => window.tornex.list())).at(-1);
+      assert.deepEqual([reopened.name, reopened.width, reopened.height], [name, Number(size), Number(size)]);
     }
     await close();
   });
 
   test("the all-sculpts zip holds every set and the figures of each", async () => {
-    const { page, close } = await openPage();
+    const { page, close } = await openPage(browser, pagePath);
     const cdp = await page.createCDPSession();
     await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
     await upload(page, "#open-files", "ball.tga", "broken.png", "tall.tga");
@@ -273,7 +245,7 @@ describe("the browser page", { skip }, () => {
   test("screenshots: a textured sculpt, and the export options with their figures", async () => {
     const shots = join(dirname(pagePath), "screenshots");
     mkdirSync(shots, { recursive: true });
-    const { page, close } = await openPage();
+    const { page, close } = await openPage(browser, pagePath);
     await upload(page, "#open-files", "ball.tga", "tall.tga");
     await listed(page, 2);
     await page.click("#sculpt-list li:first-child");

@@ -1,6 +1,6 @@
 // window.tornex: what scripts and tests call. Every call waits for the core and answers with a Promise;
 // opening through it shows the sculpt in the page as the file picker does.
-import type { CoreFile, OpenResult, WeightFigures } from "./core";
+import type { CoreFile, WeightFigures } from "./core";
 import type { ExportOptions, OpenOptions, Sculpt } from "./sculpts";
 
 export interface PageActions {
@@ -28,7 +28,8 @@ export type ApiExportOptions = Omit<ExportOptions, "texture"> & { texture?: Text
 
 export interface TornexApi {
   ready: Promise<void>;
-  open(name: string, bytes: BytesLike, options?: OpenOptions): Promise<OpenResult>;
+  // Answers what `tornex-cli info --json` prints for the file.
+  open(name: string, bytes: BytesLike, options?: OpenOptions): Promise<Record<string, unknown>>;
   exportSet(options?: ApiExportOptions): Promise<CoreFile[]>;
   weight(options?: ApiExportOptions): Promise<WeightFigures>;
   list(): Promise<ListEntry[]>;
@@ -49,7 +50,7 @@ export function installApi(page: Promise<PageActions>): void {
       withPage((actions) => {
         const sculpt = actions.open(name, toBytes(bytes), options);
         if (!sculpt.opened) throw new Error(sculpt.reason);
-        return sculpt.opened;
+        return sculpt.opened.info;
       }),
     exportSet: (options = {}) => withPage((actions) => actions.exportSet(toExportOptions(options))),
     weight: (options = {}) => withPage((actions) => actions.weight(toExportOptions(options))),

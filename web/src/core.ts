@@ -39,10 +39,10 @@ export interface OpenResult {
   id: number;
   // what `tornex-cli info --json` prints
   info: Record<string, unknown>;
-  // the picture's size and the sample step the map reads with, where the core could tell them
-  width?: number;
-  height?: number;
-  step?: number;
+  // the picture's size (0 where the file is no picture) and the sample step the map reads with
+  width: number;
+  height: number;
+  step: number;
   stitching: Stitching;
   // what `tornex-cli info` prints
   text: string;
@@ -89,20 +89,4 @@ export async function loadCore(): Promise<CoreModule> {
   }
   const module = await createTornexCore();
   return "Core" in module ? new module.Core() : module;
-}
-
-// The answer of CoreModule.open. The picture's size and sample step are taken from the info text
-// ("size: W x H", "sample step S") when the answer does not carry them as numbers.
-export function readOpenAnswer(json: string): OpenResult | OpenRefusal {
-  const answer = JSON.parse(json) as (OpenResult | OpenRefusal) & { text?: string };
-  if (!answer.ok) return answer;
-  const text = answer.text ?? "";
-  const size = /^size: (\d+) x (\d+)$/m.exec(text);
-  const step = /sample step (\d+)/.exec(text);
-  return {
-    ...answer,
-    width: answer.width ?? (size ? Number(size[1]) : undefined),
-    height: answer.height ?? (size ? Number(size[2]) : undefined),
-    step: answer.step ?? (step ? Number(step[1]) : undefined),
-  };
 }

@@ -1,6 +1,6 @@
 // The opened sculpt maps: each keeps its file bytes so that changing the stitching re-reads it,
 // and a file the core refused stays listed with its reason.
-import { readOpenAnswer, type CoreFile, type CoreModule, type OpenResult, type PreviewArrays, type Stitching, type WeightFigures } from "./core";
+import type { CoreFile, CoreModule, OpenRefusal, OpenResult, PreviewArrays, Stitching, WeightFigures } from "./core";
 
 export interface OpenOptions {
   stitch?: Stitching;
@@ -104,7 +104,9 @@ export class Sculpts {
   }
 
   private read(sculpt: Sculpt): void {
-    const answer = readOpenAnswer(this.core.open(sculpt.name, sculpt.bytes, JSON.stringify(sculpt.options)));
+    const answer = JSON.parse(this.core.open(sculpt.name, sculpt.bytes, JSON.stringify(sculpt.options))) as
+      | OpenResult
+      | OpenRefusal;
     if (answer.ok) sculpt.opened = answer;
     else sculpt.reason = answer.reason;
   }

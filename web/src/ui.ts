@@ -58,9 +58,9 @@ export function renderList(items: readonly Sculpt[], current: number, onSelect: 
       const opened = sculpt.opened;
       if (opened) {
         facts.textContent = [
-          opened.width === undefined ? "" : `${opened.width} × ${opened.height}`,
+          opened.width ? `${opened.width} × ${opened.height}` : "",
           opened.stitching,
-          opened.step === undefined ? "" : `sample step ${opened.step}`,
+          opened.step ? `sample step ${opened.step}` : "",
         ]
           .filter(Boolean)
           .join(" · ");
