@@ -110,6 +110,21 @@ void AddStitchArgs(const val& o, cli::Args& args) {
   if (Flag(o, "invert")) args.push_back("--invert");
 }
 
+// Works in a folder for as long as it lives.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& dir) : before_(fs::current_path()) { fs::current_path(dir); }
+  ~InFolder() {
+    std::error_code ignored;
+    fs::current_path(before_, ignored);
+  }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  fs::path before_;
+};
+
 struct CommandRun {
   int status = 0;
   std::string out, err;
@@ -259,7 +274,9 @@ class TornexCore {
     options.Mirror = Flag(o, "mirror");
     options.Invert = Flag(o, "invert");
     InitSculpt(*state_, 0);
-    return LoadSculptFile(*state_, (fs::path(sc.dir) / sc.name).string(), options);
+    // In the sculpt's folder, so that a reason names the file as the user knows it.
+    const InFolder here(sc.dir);
+    return LoadSculptFile(*state_, sc.name, options);
   }
 
   // Line segments along the edges the stitching leaves open, on the preview's grid.
@@ -290,15 +307,13 @@ class TornexCore {
                  const cli::Args& args) {
     CommandRun run;
     std::ostringstream out, err;
-    const fs::path before = fs::current_path();
-    fs::current_path(sc.dir);
+    const InFolder here(sc.dir);
     try {
       run.status = command(args, out, err);
     } catch (const std::exception& e) {  // a wrong call: main would print it
       err << kCliPrefix << e.what() << "\n";
       run.status = cli::kExitUsage;
     }
-    fs::current_path(before);
     run.out = out.str();
     run.err = err.str();
     return run;
