@@ -187,6 +187,33 @@ std::to_chars_result Fixed(char* first, char* last, double v, std::chars_format 
   char buf[400];
   if (std::isnan(v)) return Put(first, last, std::signbit(v) ? "-nan" : "nan");
   if (std::isinf(v)) return Put(first, last, std::signbit(v) ? "-inf" : "inf");
+  if (format == std::chars_format::fixed && precision >= 0 && precision <= 9) {
+    // Fast path, exact where taken (documents hold thousands of these): the
+    // decimal rounded to `precision` places is n / 10^precision when
+    // v * 10^precision lies clearly inside n's half-unit, checked with one
+    // rounding by fma; n is a whole double, so its digits are exact.
+    const double scale = std::pow(10.0, precision);
+    const double n = std::nearbyint(v * scale);
+    if (std::fabs(n) < 9.0e15 && std::fabs(std::fma(v, scale, -n)) < 0.499999) {
+      char digits[32];
+      int len = std::snprintf(digits, sizeof digits, "%.0f", std::fabs(n));
+      std::string text = std::signbit(v) ? "-" : "";
+      if (precision > 0) {
+        if (len <= precision) {  // 0.000ddd
+          text += "0.";
+          text.append(static_cast<size_t>(precision - len), '0');
+          text.append(digits, static_cast<size_t>(len));
+        } else {
+          text.append(digits, static_cast<size_t>(len - precision));
+          text += '.';
+          text.append(digits + len - precision, static_cast<size_t>(precision));
+        }
+      } else {
+        text.append(digits, static_cast<size_t>(len));
+      }
+      return Put(first, last, text);
+    }
+  }
   const char* spec = format == std::chars_format::scientific ? "%.*e" : "%.*f";
   const int n = std::snprintf(buf, sizeof buf, spec, precision, v);
   if (n < 0 || n >= static_cast<int>(sizeof buf)) {

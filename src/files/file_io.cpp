@@ -77,6 +77,8 @@ SculptMapReadResult ReadSculptMapFile(TSPCtrlState& s, const std::string& fileNa
                                   fileName + ": the extension names no picture format");
   SculptMapReadResult r = ReadSculptMap(s, pic, blenderLayout, type);
   if (r.FellBack) r.Reason = fileName + ": " + r.Reason;
+  r.PictureWidth = pic.Width();
+  r.PictureHeight = pic.Height();
   return r;
 }
 

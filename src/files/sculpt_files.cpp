@@ -84,6 +84,8 @@ SculptLoadResult LoadByKind(TSPCtrlState& s, SculptFileKind kind, const std::str
       r.Gamma = m.Gamma;
       r.Coarseness = m.Coarseness;
       r.SampleStep = m.SampleStep;
+      r.PictureWidth = m.PictureWidth;
+      r.PictureHeight = m.PictureHeight;
       // Written back as read when Save writes that picture format. Save has no
       // TGA in the 3-D package's layout; a PNG is a PNG whatever layout it was read in.
       const std::optional<SculptFormat> same = FormatOfName(fileName, kSaves);

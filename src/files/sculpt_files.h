@@ -62,8 +62,9 @@ struct SculptLoadResult {
   // A sculpt map with fewer pixels than the grid has points: how many grid
   // cells one cell of the viewer's coarser mesh spans each way; 1 otherwise.
   int Coarseness = 1;
-  // For a sculpt map: the pixels per grid point read (0 otherwise).
+  // For a sculpt map: the pixels per grid point read, and the picture's size (0 otherwise).
   int SampleStep = 0;
+  int PictureWidth = 0, PictureHeight = 0;
   // The format that writes the file back as it was read; none for what Save
   // cannot write (BMP, JPEG, the 3-D package's layout) or a failed load.
   std::optional<SculptFormat> SaveType;

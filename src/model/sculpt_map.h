@@ -63,6 +63,7 @@ struct SculptMapReadResult {
   StitchSource Source = StitchSource::Detected;
   bool Mirror = false, Invert = false;  // the flags the map carries (none: both off)
   double Gamma = 0;  // as TVCLBitmapEx::Gamma: the levels were corrected as the viewer does
+  int PictureWidth = 0, PictureHeight = 0;  // the picture read, also when it fell back
 };
 
 // The stitching type a map was most likely made for, from its edges, judged

@@ -9,10 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,8 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "base/io_error.h"
 #include "cli/commands.h"
+#include "files/file_io.h"
 #include "files/sculpt_files.h"
+#include "imaging/bitmap.h"
 #include "model/preview_mesh.h"
 #include "model/sculpt.h"
 #include "model/sculpt_map.h"
@@ -68,7 +69,9 @@ val ArrayOf(const char* type, const std::vector<T>& v) {
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string bytes(static_cast<size_t>(fs::file_size(p)), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 void WriteAll(const fs::path& p, const std::vector<uint8_t>& bytes) {
@@ -152,22 +155,16 @@ class TornexCore {
       result.set("reason", loaded.Reason.empty() ? std::string("could not be read") : loaded.Reason);
       return Json(result);
     }
-    const CommandRun text = Run(sc, &cli::RunInfo, {sc.name});
     const CommandRun json = Run(sc, &cli::RunInfo, {sc.name, "--json"});
     result.set("ok", true);
     result.set("id", id);
     result.set("name", sc.name);
-    result.set("text", text.out);
     if (json.status == cli::kExitOk)
       result.set("info", val::global("JSON").call<val>("parse", json.out));
     else
       result.set("infoReason", ReasonOf(json.err));
-    // The picture's size as info says it ("size: W x H"); none for a grid OBJ.
-    int width = 0, height = 0;
-    if (const size_t at = text.out.find("\nsize: "); at != std::string::npos)
-      std::sscanf(text.out.c_str() + at, "\nsize: %d x %d", &width, &height);
-    result.set("width", width);
-    result.set("height", height);
+    result.set("width", loaded.PictureWidth);
+    result.set("height", loaded.PictureHeight);
     result.set("step", loaded.SampleStep);
     const GridSize g = GridOf(*state_);
     result.set("gridWidth", g.GridW);
@@ -177,6 +174,12 @@ class TornexCore {
     result.set("invert", loaded.Stitch.Invert);
     result.set("stitchingFrom", std::string(StitchSourceName(loaded.StitchFrom)));
     return Json(result);
+  }
+
+  // What tornex-cli info prints for the sculpt's file.
+  std::string describe(int id) {
+    const auto it = sculpts_.find(id);
+    return it == sculpts_.end() ? std::string() : Run(it->second, &cli::RunInfo, {it->second.name}).out;
   }
 
   void close(int id) {
@@ -220,6 +223,42 @@ class TornexCore {
   void setTexture(const std::string& name, const val& bytes) {
     textureName_ = name.empty() ? std::string() : SafeFileName(name);
     texture_ = name.empty() ? std::vector<uint8_t>() : BytesOf(bytes);
+  }
+
+  // A picture decoded as the desktop decodes it (TGA and PSD too), as RGBA
+  // rows from the top: the preview's texture.
+  val picture(const std::string& name, const val& bytes) {
+    val result = val::object();
+    const std::string dir = std::string(kRoot) + "/picture";
+    fs::create_directories(dir);
+    const InFolder here(dir);
+    const std::string file = SafeFileName(name);
+    WriteAll(file, BytesOf(bytes));
+    TVCLBitmapEx pic;
+    try {
+      LoadPictureFile(pic, file);
+    } catch (const IoError& e) {
+      fs::remove(file);
+      return Failed(result, e.what());
+    }
+    fs::remove(file);
+    std::vector<uint8_t> rgba(size_t(pic.Width()) * size_t(pic.Height()) * 4);
+    for (int y = 0; y < pic.Height(); ++y) {
+      const uint8_t* bgra = pic.ScanLine(y);
+      uint8_t* out = rgba.data() + size_t(y) * size_t(pic.Width()) * 4;
+      for (int x = 0; x < pic.Width(); ++x, bgra += 4, out += 4) {
+        out[0] = bgra[2];
+        out[1] = bgra[1];
+        out[2] = bgra[0];
+        out[3] = pic.AlphaDefined ? bgra[3] : 255;
+      }
+    }
+    result.set("ok", true);
+    result.set("reason", std::string());
+    result.set("width", pic.Width());
+    result.set("height", pic.Height());
+    result.set("rgba", ArrayOf("Uint8ClampedArray", rgba));
+    return result;
   }
 
   val exportSet(int id, const std::string& optionsJson) { return Export(id, optionsJson, true); }
@@ -328,7 +367,11 @@ class TornexCore {
     if (it == sculpts_.end()) return Failed(result, "no such sculpt");
     const Sculpt& sc = it->second;
     const val o = val::global("JSON").call<val>("parse", optionsJson);
-    cli::Args args{sc.name, "--json", "--no-sync"};
+    // The figures (--json) cost about as much again as the files: asked for only when wanted.
+    // --optimize auto weighs every mode in any case.
+    const bool figures = !files || o["figures"].isUndefined() || Flag(o, "figures") ||
+                         Text(o, "optimize") == std::optional<std::string>("auto");
+    cli::Args args{sc.name, figures ? "--json" : "--no-cost", "--no-sync"};
     if (const auto optimize = Text(o, "optimize")) args.insert(args.end(), {"--optimize", *optimize});
     if (const auto angle = Text(o, "hardAngle")) args.insert(args.end(), {"--hard-angle", *angle});
     if (const auto scale = Text(o, "scale")) args.insert(args.end(), {"--scale", *scale});
@@ -362,7 +405,7 @@ class TornexCore {
     if (texture) fs::remove(fs::path(sc.dir) / textureName_);
     result.set("ok", run.status == cli::kExitOk);
     result.set("reason", run.status == cli::kExitOk ? std::string() : ReasonOf(run.err));
-    const std::string json = run.out.substr(0, run.out.find('\n'));
+    const std::string json = figures ? run.out.substr(0, run.out.find('\n')) : std::string();
     result.set("json", json);
     if (files) result.set("files", list);
     return result;
@@ -383,11 +426,13 @@ EMSCRIPTEN_BINDINGS(tornex_core) {
   emscripten::class_<TornexCore>("Core")
       .constructor<>()
       .function("open", &TornexCore::open)
+      .function("describe", &TornexCore::describe)
       .function("close", &TornexCore::close)
       .function("preview", &TornexCore::preview)
       .function("reopen", &TornexCore::reopen)
       .function("setTexture", &TornexCore::setTexture)
       .function("exportSet", &TornexCore::exportSet)
       .function("weight", &TornexCore::weight)
-      .function("saveMap", &TornexCore::saveMap);
+      .function("saveMap", &TornexCore::saveMap)
+      .function("picture", &TornexCore::picture);
 }

@@ -63,6 +63,9 @@ std::vector<T> Samples() {
     const T x = std::bit_cast<T>(static_cast<Bits>(rng()));
     if (std::isfinite(x)) v.push_back(x);
   }
+  // Decimals halfway between two of five places, and their neighbours.
+  for (const double d : {0.000005, 1.234565, -2.500005, 0.125, 1e-6, -1e-9, 123456.000005, 0.999995})
+    for (const T x : {T(d), std::nextafter(T(d), T(0)), std::nextafter(T(d), T(1e30))}) v.push_back(x);
   std::uniform_real_distribution<double> coord(-64, 64);
   for (int i = 0; i < 20000; ++i) v.push_back(T(coord(rng)));
   return v;

@@ -8,7 +8,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, 
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { launchBrowser, openPage } from "./browser.mjs";
-import { ballTga, decodePng, quartersBmp, tallTubeTga } from "./fixtures.mjs";
+import { ballTga, decodePng, quartersBmp, sculptTga, tallTubeTga } from "./fixtures.mjs";
 
 const require = createRequire(new URL("../../web/package.json", import.meta.url));
 const { unzipSync, strFromU8 } = require("fflate");
@@ -30,6 +30,7 @@ describe("the browser page", { skip }, () => {
     writeFileSync(join(files, "tall.tga"), tallTubeTga());
     writeFileSync(join(files, "ball.tga"), ballTga());
     writeFileSync(join(files, "quarters.bmp"), quartersBmp());
+    writeFileSync(join(files, "gradient.tga"), sculptTga(64, 64, (u, v) => [u, v, 1 - u]));
     // A PNG signature followed by nothing a decoder can use.
     writeFileSync(join(files, "broken.png"), Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 1, 2, 3]));
   });
@@ -255,6 +256,12 @@ describe("the browser page", { skip }, () => {
     await page.waitForFunction(() => document.querySelectorAll("#levels tbody tr").length > 0);
     const textured = await previewPixels(page);
     assert.ok(changedShare(plain, textured) > 0.05, "the texture did not change the preview");
+    // A TGA texture, which browsers cannot decode, shows as well: the core decodes it.
+    await upload(page, "#texture-file", "gradient.tga");
+    await page.waitForFunction(() => document.querySelector("#texture-name").textContent === "gradient.tga");
+    assert.ok(changedShare(textured, await previewPixels(page)) > 0.05, "the TGA texture did not show");
+    await upload(page, "#texture-file", "quarters.bmp");
+    await page.waitForFunction(() => document.querySelector("#texture-name").textContent === "quarters.bmp");
     assert.equal(await page.$eval("#opt-texture", (box) => box.checked), true);
 
     await page.screenshot({ path: join(shots, "page-textured.png") });

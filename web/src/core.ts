@@ -23,6 +23,8 @@ export interface CoreResult {
 export interface CoreModule {
   // optionsJson: {stitch?, mirror?, invert?}. Returns the JSON of OpenResult or OpenRefusal.
   open(name: string, bytes: Uint8Array, optionsJson: string): string;
+  // What `tornex-cli info` prints for the file (made when asked: it costs an export's weighing).
+  describe(id: number): string;
   close(id: number): void;
   preview(id: number, lod: number): PreviewArrays;
   // An empty name clears the texture.
@@ -30,6 +32,8 @@ export interface CoreModule {
   exportSet(id: number, optionsJson: string): CoreResult & { json: string; files: CoreFile[] };
   weight(id: number, optionsJson: string): CoreResult & { json: string };
   saveMap(id: number, optionsJson: string): CoreResult & { file: CoreFile };
+  // A picture decoded as the desktop decodes it (TGA and PSD too): RGBA rows from the top.
+  picture(name: string, bytes: Uint8Array): CoreResult & { width: number; height: number; rgba: Uint8ClampedArray };
 }
 
 export type Stitching = "sphere" | "torus" | "plane" | "cylinder";
@@ -44,8 +48,6 @@ export interface OpenResult {
   height: number;
   step: number;
   stitching: Stitching;
-  // what `tornex-cli info` prints
-  text: string;
 }
 
 export interface OpenRefusal {

@@ -15,7 +15,7 @@ class Page implements PageActions {
   private weightTimer = 0;
 
   constructor(
-    core: CoreModule,
+    private readonly core: CoreModule,
     private readonly viewer: Viewer | null,
   ) {
     this.sculpts = new Sculpts(core);
@@ -64,7 +64,12 @@ class Page implements PageActions {
   }
 
   private renderList(): void {
-    ui.renderList(this.sculpts.items, this.sculpts.current, (index) => this.guard(() => this.select(index)));
+    ui.renderList(
+      this.sculpts.items,
+      this.sculpts.current,
+      (index) => this.guard(() => this.select(index)),
+      (index) => this.sculpts.describe(index),
+    );
   }
 
   private showCurrent(): void {
@@ -131,8 +136,8 @@ class Page implements PageActions {
     const sets: SetForZip[] = [];
     this.sculpts.items.forEach((sculpt, index) => {
       if (!sculpt.opened) return;
-      const { files } = this.sculpts.exportSet(index, options);
-      const { figures, json } = this.sculpts.weight(index, options);
+      const { files, weighed } = this.sculpts.exportSet(index, options, true);
+      const { figures, json } = weighed!;
       sets.push({ name: sculpt.name, files: withTexture(files, options), figures, json });
     });
     ui.download("tornex-sculpts.zip", zipSets(sets), "application/zip");
@@ -146,7 +151,7 @@ class Page implements PageActions {
     ui.download(file.name, file.bytes, format === "png" ? "image/png" : "image/x-tga");
   }
 
-  // The preview shows what the browser can decode; the export takes the file's bytes either way.
+  // The preview decodes the texture as the desktop does; the export takes the file's bytes either way.
   private async pickTexture(file: File): Promise<void> {
     const bytes = new Uint8Array(await file.arrayBuffer());
     this.texture = { name: file.name, bytes };
@@ -155,13 +160,14 @@ class Page implements PageActions {
     include.disabled = false;
     include.checked = true;
     this.scheduleWeight();
-    try {
-      const picture = await createImageBitmap(new Blob([bytes]), { imageOrientation: "flipY" });
-      this.viewer?.setTexture(picture);
-    } catch {
+    const decoded = this.core.picture(file.name, bytes);
+    if (!decoded.ok) {
       this.viewer?.setTexture(null);
-      ui.setStatus(`${file.name}: the browser cannot show this picture in the preview; the export still names it.`);
+      ui.setStatus(`${decoded.reason}: the preview shows no texture; the export still names it.`, true);
+      return;
     }
+    const pixels = new ImageData(new Uint8ClampedArray(decoded.rgba), decoded.width, decoded.height);
+    this.viewer?.setTexture(await createImageBitmap(pixels, { imageOrientation: "flipY" }));
   }
 
   private wireControls(): void {

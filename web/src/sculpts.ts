@@ -35,8 +35,10 @@ export interface Weighed {
   json: string;
 }
 
-export interface ExportedSet extends Weighed {
+export interface ExportedSet {
   files: CoreFile[];
+  // with the figures only when they were asked for: weighing costs about as much as the files
+  weighed?: Weighed;
 }
 
 export class Sculpts {
@@ -83,12 +85,17 @@ export class Sculpts {
     return this.core.preview(this.openId(index), lod);
   }
 
-  exportSet(index: number, options: ExportOptions): ExportedSet {
-    const result = this.core.exportSet(this.openId(index), this.coreOptions(index, options));
+  exportSet(index: number, options: ExportOptions, withFigures = false): ExportedSet {
+    const result = this.core.exportSet(this.openId(index), this.coreOptions(index, options, withFigures));
     if (!result.ok) throw new Error(result.reason);
     // Copies: the bytes may be a view into the core's memory, which the next call can move.
     const files = Array.from(result.files, (file) => ({ name: file.name, bytes: file.bytes.slice() }));
-    return { figures: JSON.parse(result.json) as WeightFigures, json: result.json, files };
+    if (!withFigures) return { files };
+    return { files, weighed: { figures: JSON.parse(result.json) as WeightFigures, json: result.json } };
+  }
+
+  describe(index: number): string {
+    return this.core.describe(this.openId(index));
   }
 
   weight(index: number, options: ExportOptions): Weighed {
@@ -125,12 +132,12 @@ export class Sculpts {
 
   // The core takes the texture through setTexture and only a flag in the options; the stitching is the
   // sculpt's own unless the options name another.
-  private coreOptions(index: number, options: ExportOptions): string {
+  private coreOptions(index: number, options: ExportOptions, figures = true): string {
     const { texture, ...rest } = options;
     if (texture && texture !== this.textureInCore) {
       this.core.setTexture(texture.name, texture.bytes);
       this.textureInCore = texture;
     }
-    return JSON.stringify({ ...this.at(index).options, ...rest, texture: texture !== undefined });
+    return JSON.stringify({ ...this.at(index).options, ...rest, texture: texture !== undefined, figures });
   }
 }

@@ -45,7 +45,13 @@ function numberIn(id: string, fallback: number): number {
   return Math.min(Number(input.max), Math.max(Number(input.min), number));
 }
 
-export function renderList(items: readonly Sculpt[], current: number, onSelect: (index: number) => void): void {
+// describe(index): what the command line's info says of the file, shown as the entry's tip when pointed at.
+export function renderList(
+  items: readonly Sculpt[],
+  current: number,
+  onSelect: (index: number) => void,
+  describe: (index: number) => string,
+): void {
   const list = element<HTMLUListElement>("sculpt-list");
   list.replaceChildren(
     ...items.map((sculpt, index) => {
@@ -64,7 +70,9 @@ export function renderList(items: readonly Sculpt[], current: number, onSelect: 
         ]
           .filter(Boolean)
           .join(" · ");
-        item.title = opened.text;
+        item.addEventListener("mouseenter", () => {
+          if (!item.title) item.title = describe(index);
+        });
         item.addEventListener("click", () => onSelect(index));
       } else {
         facts.textContent = sculpt.reason ?? "";
