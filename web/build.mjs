@@ -1,8 +1,11 @@
 // Builds the one self-contained page: the bundled and minified page code, its style sheet and the
-// WebAssembly core (tornex_core.js with the wasm inlined) written into index.html.
+// WebAssembly core (tornex_core.js, and tornex_core.wasm beside it gzipped and in base64, which the
+// page unpacks with the browser's own DecompressionStream) written into index.html. Compressed, the
+// wasm is a third of its size: the page is smaller and the browser has less text to parse.
 //   node build.mjs --core OUTDIR/tornex_core.js --out OUTDIR/tornex.html
 import { build } from "esbuild";
 import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
+import { gzipSync } from "node:zlib";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
@@ -25,7 +28,9 @@ const bundle = await build({
   legalComments: "none",
 });
 const app = bundle.outputFiles[0].text;
-const core = readFileSync(values.core, "utf8");
+const wasm = readFileSync(values.core.replace(/\.js$/, ".wasm"));
+const packed = gzipSync(wasm, { level: 9 }).toString("base64");
+const core = `var tornexCoreWasm = "${packed}";\n${readFileSync(values.core, "utf8")}`;
 const style = readFileSync(join(here, "style.css"), "utf8");
 
 // Inside an inline script, "</script" would end it and "<!--" would change how it is parsed; both
@@ -39,7 +44,10 @@ const html = template.replace(/\{\{(style|core|app)\}\}/g, (_, name) => parts[na
 mkdirSync(dirname(values.out), { recursive: true });
 writeFileSync(values.out, html);
 const size = Buffer.byteLength(html);
-console.log(`${values.out}: ${(size / 1024).toFixed(0)} KiB (page code ${(app.length / 1024).toFixed(0)} KiB)`);
+console.log(
+  `${values.out}: ${(size / 1024).toFixed(0)} KiB (page code ${(app.length / 1024).toFixed(0)} KiB, ` +
+    `wasm ${(wasm.length / 1024).toFixed(0)} KiB packed into ${(packed.length / 1024).toFixed(0)} KiB)`,
+);
 if (size > kBudgetBytes) {
   console.error(`${values.out} is over its budget of ${kBudgetBytes / 1024 / 1024} MiB`);
   process.exit(1);

@@ -81,14 +81,24 @@ interface CoreFactoryModule {
 }
 
 declare global {
-  // Defined by the inlined tornex_core.js (emscripten MODULARIZE + SINGLE_FILE).
+  // Defined by the inlined tornex_core.js (emscripten MODULARIZE).
   function createTornexCore(settings?: Record<string, unknown>): Promise<CoreModule | CoreFactoryModule>;
+  // The core's wasm, gzipped, in base64 (web/build.mjs).
+  const tornexCoreWasm: string | undefined;
+}
+
+async function unpackWasm(packed: string): Promise<ArrayBuffer> {
+  const text = atob(packed);
+  const gzipped = new Uint8Array(text.length);
+  for (let k = 0; k < text.length; ++k) gzipped[k] = text.charCodeAt(k);
+  const stream = new Blob([gzipped]).stream().pipeThrough(new DecompressionStream("gzip"));
+  return new Response(stream).arrayBuffer();
 }
 
 export async function loadCore(): Promise<CoreModule> {
-  if (typeof createTornexCore !== "function") {
-    throw new Error("The page was built without its core (tornex_core.js).");
+  if (typeof createTornexCore !== "function" || typeof tornexCoreWasm !== "string") {
+    throw new Error("The page was built without its core (tornex_core.js and tornex_core.wasm).");
   }
-  const module = await createTornexCore();
+  const module = await createTornexCore({ wasmBinary: await unpackWasm(tornexCoreWasm) });
   return "Core" in module ? new module.Core() : module;
 }

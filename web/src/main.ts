@@ -245,9 +245,11 @@ function createViewer(): Viewer | null {
   }
 }
 
+// The core unpacks and compiles in the background while the preview's context is made.
+const core = loadCore();
 const viewer = createViewer();
 ui.setStatus("Loading the core…");
-const page = loadCore().then((core) => {
+const page = core.then((core) => {
   const started = new Page(core, viewer);
   ui.setStatus("Ready: open or drop sculpt maps.");
   return started;
