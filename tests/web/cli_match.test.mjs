@@ -58,6 +58,12 @@ describe("the page and tornex-cli", { skip }, () => {
       execFileSync(cli, ["new", join(work, name), "--shape", "ball", "--stitch", stitch]);
       maps.push({ name, path: join(work, name) });
     }
+    // The other picture formats, made from one of ours by ImageMagick (scripts/setup installs it).
+    for (const ext of ["jpg", "bmp"]) {
+      const name = `ours-cylinder-${ext}.${ext}`;
+      execFileSync("convert", [join(work, "ours-cylinder.tga"), join(work, name)]);
+      maps.push({ name, path: join(work, name) });
+    }
     const folder = join(thirdParty, "sculptmaps");
     if (thirdParty && existsSync(folder))
       for (const name of readdirSync(folder).filter((n) => /\.(png|tga)$/i.test(n)).sort())
@@ -82,7 +88,7 @@ describe("the page and tornex-cli", { skip }, () => {
   }
 
   test("every map opens with the information tornex-cli info gives", async () => {
-    assert.ok(maps.length >= 4 + (thirdParty ? 15 : 0), `maps found: ${maps.length}`);
+    assert.ok(maps.length >= 6 + (thirdParty ? 15 : 0), `maps found: ${maps.length}`);
     const { page, close } = await openPage(browser, pagePath);
     for (const map of maps) {
       const info = await page.evaluate(
@@ -107,8 +113,8 @@ describe("the page and tornex-cli", { skip }, () => {
       { optimize: "lightest", stitch: "torus", mirror: true },
       { noLod: true, invert: true },
     ];
-    // Every stitching type of ours and two public maps with every set; the other maps with the default.
-    const picked = maps.filter((m, k) => k < 6);
+    // Every stitching type of ours, the JPEG and two public maps with every set; the others with the default.
+    const picked = maps.filter((m, k) => k < 5 || (k >= 6 && k < 8));
     for (const map of maps) {
       await page.evaluate((name, bytes) => window.tornex.open(name, new Uint8Array(bytes)), map.name, [
         ...readFileSync(map.path),
