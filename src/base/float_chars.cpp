@@ -9,14 +9,6 @@
 #include <cstring>
 #include <string>
 
-// libstdc++ says it has floating-point to_chars with this value; the older
-// libc++ of the web build does not.
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-#define TORNEX_LIBRARY_FLOAT_CHARS 1
-#else
-#define TORNEX_LIBRARY_FLOAT_CHARS 0
-#endif
-
 namespace tornex {
 namespace printf_chars {
 namespace {
@@ -234,40 +226,51 @@ std::from_chars_result Parse(const char* first, const char* last, float& v) {
 
 }  // namespace printf_chars
 
-#if TORNEX_LIBRARY_FLOAT_CHARS
+// The library's own conversions where it has them for floating point (the
+// web build's older library declares them deleted or not at all).
+namespace {
+
+template <class T>
+std::to_chars_result ShortestVia(char* first, char* last, T v) {
+  if constexpr (requires { std::to_chars(first, last, v); })
+    return std::to_chars(first, last, v);
+  else
+    return printf_chars::Shortest(first, last, v);
+}
+
+template <class T>
+std::to_chars_result FixedVia(char* first, char* last, T v, std::chars_format format, int precision) {
+  if constexpr (requires { std::to_chars(first, last, v, format, precision); })
+    return std::to_chars(first, last, v, format, precision);
+  else
+    return printf_chars::Fixed(first, last, v, format, precision);
+}
+
+template <class T>
+std::from_chars_result ParseVia(const char* first, const char* last, T& v) {
+  if constexpr (requires { std::from_chars(first, last, v); })
+    return std::from_chars(first, last, v);
+  else
+    return printf_chars::Parse(first, last, v);
+}
+
+}  // namespace
+
 std::to_chars_result FloatToChars(char* first, char* last, double v) {
-  return std::to_chars(first, last, v);
+  return ShortestVia(first, last, v);
 }
 std::to_chars_result FloatToChars(char* first, char* last, float v) {
-  return std::to_chars(first, last, v);
+  return ShortestVia(first, last, v);
 }
 std::to_chars_result FloatToChars(char* first, char* last, double v, std::chars_format format,
                                   int precision) {
-  return std::to_chars(first, last, v, format, precision);
+  return FixedVia(first, last, v, format, precision);
 }
 std::from_chars_result FloatFromChars(const char* first, const char* last, double& v) {
-  return std::from_chars(first, last, v);
+  return ParseVia(first, last, v);
 }
 std::from_chars_result FloatFromChars(const char* first, const char* last, float& v) {
-  return std::from_chars(first, last, v);
+  return ParseVia(first, last, v);
 }
-#else
-std::to_chars_result FloatToChars(char* first, char* last, double v) {
-  return printf_chars::Shortest(first, last, v);
-}
-std::to_chars_result FloatToChars(char* first, char* last, float v) {
-  return printf_chars::Shortest(first, last, v);
-}
-std::to_chars_result FloatToChars(char* first, char* last, double v, std::chars_format format,
-                                  int precision) {
-  return printf_chars::Fixed(first, last, v, format, precision);
-}
-std::from_chars_result FloatFromChars(const char* first, const char* last, double& v) {
-  return printf_chars::Parse(first, last, v);
-}
-std::from_chars_result FloatFromChars(const char* first, const char* last, float& v) {
-  return printf_chars::Parse(first, last, v);
-}
-#endif
 
 }  // namespace tornex
