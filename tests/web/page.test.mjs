@@ -153,6 +153,23 @@ describe("the browser page", { skip }, () => {
     await close();
   });
 
+  test("the edges a plane leaves open are drawn red, and a sphere has none", async () => {
+    const { page, close } = await openPage(browser, pagePath);
+    const tube = [...tallTubeTga()];
+    const redPixels = async (stitch) => {
+      await page.evaluate((bytes, stitch) => window.tornex.open("tube.tga", new Uint8Array(bytes), { stitch }), tube, stitch);
+      const shot = await previewPixels(page);
+      let red = 0;
+      for (let k = 0; k < shot.pixels.length; k += 4)
+        red += shot.pixels[k] > 180 && shot.pixels[k + 1] < 80 && shot.pixels[k + 2] < 80 ? 1 : 0;
+      return red;
+    };
+    // Lines one pixel wide: the seam and the two rims of the tube.
+    assert.ok((await redPixels("plane")) > 60, "no red edge on a plane");
+    assert.equal(await redPixels("sphere"), 0, "red on a sphere, which has no open edge");
+    await close();
+  });
+
   test("pinching with two fingers zooms and one finger orbits", async () => {
     const { page, close } = await openPage(browser, pagePath, { width: 1280, height: 800, hasTouch: true });
     await upload(page, "#open-files", "ball.tga");
