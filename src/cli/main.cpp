@@ -81,7 +81,8 @@ constexpr Command kCommands[] = {
      RunNew},
     {"export",
      "IN... [-o {export names}] [--format {export formats}] [--no-lod] [--obj] [--no-physics]\n"
-     "      [--optimize 0|1|2|auto] [--hard-angle DEG] [--scale S] [--texture FILE] [--blender] [--ar AR]\n"
+     "      [--optimize 0|1|2|lightest|auto] [--hard-angle DEG] [--scale S] [--texture FILE] [--blender] "
+     "[--ar AR]\n"
      "      [--no-sync] [--sl-names] [--json] [--no-cost] [--stitch sphere|torus|plane|cylinder] [--mirror]\n"
      "      [--invert]",
      "export each IN as COLLADA documents (levels of detail, physics box, optional OBJ/MTL copy), named\n"
