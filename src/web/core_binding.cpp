@@ -87,6 +87,10 @@ std::string ReasonOf(const std::string& err) {
   return line.empty() ? "could not be read" : line;
 }
 
+val ParseJson(const std::string& json) {
+  return val::global("JSON").call<val>("parse", json);
+}
+
 bool Flag(const val& o, const char* name) {
   const val v = o[name];
   return !v.isUndefined() && !v.isNull() && v.as<bool>();
@@ -138,7 +142,7 @@ class TornexCore {
   TornexCore() { fs::create_directories(kRoot); }
 
   std::string open(const std::string& name, const val& bytes, const std::string& optionsJson) {
-    const val o = val::global("JSON").call<val>("parse", optionsJson);
+    const val o = ParseJson(optionsJson);
     const int id = nextId_++;
     Sculpt& sc = sculpts_[id];
     sc.dir = std::string(kRoot) + "/" + std::to_string(id);
@@ -160,7 +164,7 @@ class TornexCore {
     result.set("id", id);
     result.set("name", sc.name);
     if (json.status == cli::kExitOk)
-      result.set("info", val::global("JSON").call<val>("parse", json.out));
+      result.set("info", ParseJson(json.out));
     else
       result.set("infoReason", ReasonOf(json.err));
     result.set("width", loaded.PictureWidth);
@@ -194,7 +198,7 @@ class TornexCore {
     val result = val::object();
     const auto it = sculpts_.find(id);
     if (it == sculpts_.end()) return result;
-    const SculptLoadResult loaded = Load(id, val::global("JSON").call<val>("parse", it->second.options));
+    const SculptLoadResult loaded = Load(id, ParseJson(it->second.options));
     PreviewMesh mesh;
     RefreshPreview(*state_, loaded.Stitch, lod, mesh);
     result.set("positions", ArrayOf("Float32Array", mesh.Vertices));
@@ -203,21 +207,6 @@ class TornexCore {
     result.set("indices", ArrayOf("Uint32Array", mesh.Indices));
     result.set("edges", ArrayOf("Float32Array", OpenEdges(*state_, loaded.Stitch, lod, mesh)));
     return result;
-  }
-
-  // Stitching, mirror and invert chosen in the page: the sculpt is read again with them.
-  std::string reopen(int id, const std::string& optionsJson) {
-    const auto it = sculpts_.find(id);
-    if (it == sculpts_.end()) return "{\"ok\":false,\"reason\":\"no such sculpt\"}";
-    it->second.options = optionsJson;
-    const SculptLoadResult loaded = Load(id, val::global("JSON").call<val>("parse", optionsJson));
-    val result = val::object();
-    result.set("ok", loaded.Read());
-    result.set("reason", loaded.Reason);
-    result.set("stitching", std::string(StitchTypeName(loaded.Stitch.Type)));
-    result.set("mirror", loaded.Stitch.Mirror);
-    result.set("invert", loaded.Stitch.Invert);
-    return Json(result);
   }
 
   void setTexture(const std::string& name, const val& bytes) {
@@ -269,13 +258,13 @@ class TornexCore {
     const auto it = sculpts_.find(id);
     if (it == sculpts_.end()) return Failed(result, "no such sculpt");
     const Sculpt& sc = it->second;
-    const val o = val::global("JSON").call<val>("parse", optionsJson);
+    const val o = ParseJson(optionsJson);
     const std::string format = Text(o, "format").value_or("tga");
     const std::string size = Text(o, "size").value_or("64");
     const std::string stem = sc.name.substr(0, sc.name.find_last_of('.'));
     const std::string outName = "map-" + stem + (format == "png" ? ".png" : ".tga");
     cli::Args args{sc.name, outName, "--tga-size", size};
-    AddStitchArgs(val::global("JSON").call<val>("parse", sc.options), args);
+    AddStitchArgs(ParseJson(sc.options), args);
     const CommandRun run = Run(sc, &cli::RunConvert, args);
     if (run.status != cli::kExitOk) return Failed(result, ReasonOf(run.err));
     val file = val::object();
@@ -366,7 +355,7 @@ class TornexCore {
     const auto it = sculpts_.find(id);
     if (it == sculpts_.end()) return Failed(result, "no such sculpt");
     const Sculpt& sc = it->second;
-    const val o = val::global("JSON").call<val>("parse", optionsJson);
+    const val o = ParseJson(optionsJson);
     // The figures (--json) cost about as much again as the files: asked for only when wanted.
     // --optimize auto weighs every mode in any case.
     const bool figures = !files || o["figures"].isUndefined() || Flag(o, "figures") ||
@@ -429,7 +418,6 @@ EMSCRIPTEN_BINDINGS(tornex_core) {
       .function("describe", &TornexCore::describe)
       .function("close", &TornexCore::close)
       .function("preview", &TornexCore::preview)
-      .function("reopen", &TornexCore::reopen)
       .function("setTexture", &TornexCore::setTexture)
       .function("exportSet", &TornexCore::exportSet)
       .function("weight", &TornexCore::weight)
