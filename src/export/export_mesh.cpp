@@ -312,8 +312,13 @@ int MergeModeOf(int optimizeMesh) {
 
 void BuildGridMesh(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings, LodGrid& grid,
                    LodSize size, ExportMesh& mesh) {
-  const int mode = MergeModeOf(settings.OptimizeMesh);
   SampleGrid(cs, stitch, grid, size);
+  BuildMeshOnGrid(grid, stitch, settings, mesh);
+}
+
+void BuildMeshOnGrid(const LodGrid& grid, const Stitching& stitch, const Settings& settings,
+                     ExportMesh& mesh) {
+  const int mode = MergeModeOf(settings.OptimizeMesh);
   LodCells cells;
   InitCells(grid, cells);
   FlagDegenerateCells(grid, cells);

@@ -91,6 +91,9 @@ void BuildExportMesh(const TSPCtrlState& cs, const Stitching& stitch, const Sett
 // The same pipeline on a grid of the given size.
 void BuildGridMesh(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings, LodGrid& grid,
                    LodSize size, ExportMesh& mesh);
+// The pipeline after sampling, on a grid already filled.
+void BuildMeshOnGrid(const LodGrid& grid, const Stitching& stitch, const Settings& settings,
+                     ExportMesh& mesh);
 // The flat-cell merging mode (0, 1 or 2) an "Optimize Mesh" value builds with.
 int MergeModeOf(int optimizeMesh);
 

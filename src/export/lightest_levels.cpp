@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "export/export_driver.h"
 #include "export/export_mesh.h"
+#include "export/grid_thinning.h"
 #include "export/llsd_asset.h"
 #include "export/lod_bounds.h"
 #include "export/simplify_mesh.h"
@@ -101,8 +104,10 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
       if (!seen[size_t(f.vertex[k])]++)
         highCorners.push_back({high.V[size_t(f.vertex[k])].v, high.T[size_t(f.texCoord[k])].t});
   const GridSize g = GridOf(cs);
-  LodGrid grid;
-  const MeshSimplifier simplifiers[2] = {MeshSimplifier(high, false), MeshSimplifier(high, true)};
+  LodGrid grid, highGrid;
+  SampleLodGrid(cs, stitch, highGrid, 0);
+  const MeshSimplifier simplifiers[3] = {MeshSimplifier(high, false), MeshSimplifier(high, true),
+                                         MeshSimplifier(high, false, true)};
 
   // The default export's levels are the floor: a level is replaced only by a
   // candidate with fewer bytes, so the mode never weighs more than the default.
@@ -125,30 +130,39 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     auto fits = [&](int triangles, int vertices) {
       return triangles > 0 && triangles <= aboveTriangles && vertices <= aboveVertices;
     };
-    // The default's level when it fits under the level above, else the level
-    // above (as the default repeats its own level above when one grows).
+    const double textureBudget = TextureBudget(level);
+    // Where the default's own level is over the budget, a candidate need only be
+    // no further than it: the builder gets that level from the default export.
+    double distLimit = budget, textureLimit = textureBudget;
+    if (haveUsual) {
+      ReachBox(usual[level], high, box);
+      if (!MeasureDeviation(highSurface, highPoints, usual[level], spacing, budget, textureBudget).within) {
+        const Deviation d = MeasureDeviation(highSurface, highPoints, usual[level], spacing);
+        distLimit = std::max(budget, d.hausdorff);
+        textureLimit = std::max(textureBudget, d.texture);
+      }
+    }
+    // The floor: the default's level, with its normals smoothed when that packs
+    // into fewer bytes (the same surface; corners merge into fewer vertices),
+    // when it fits under the level above, else the level above (as the default
+    // repeats its own level above when one grows).
     ExportMesh floor;
     int floorBytes = -1;
     if (haveUsual) {
-      ReachBox(usual[level], high, box);
-      if (fits(UsedTriangleCount(usual[level]), UploaderVertexCount(usual[level]))) {
-        floorBytes = EncodeAssetLevel(usual[level]).Bytes();
-        floor = std::move(usual[level]);
+      ExportMesh smooth;
+      if (settings.HardAngle < 180.0) {
+        smooth = usual[level];
+        BuildCornerNormals(smooth, 180.0);
+      }
+      for (ExportMesh* m : {&usual[level], &smooth}) {
+        if (m->F.empty() || !fits(UsedTriangleCount(*m), UploaderVertexCount(*m))) continue;
+        const int bytes = EncodeAssetLevel(*m).Bytes();
+        if (floorBytes < 0 || bytes < floorBytes) floor = std::move(*m), floorBytes = bytes;
       }
     }
     if (floorBytes < 0) {
       if (aboveBytes < 0) aboveBytes = EncodeAssetLevel(above).Bytes();
       floor = above, floorBytes = aboveBytes;
-    }
-    // The floor's own surface with smooth normals: no further from the high
-    // level than the floor, and corners merge into fewer vertices.
-    if (settings.HardAngle < 180.0) {
-      ExportMesh smooth = floor;
-      BuildCornerNormals(smooth, 180.0);
-      if (fits(UsedTriangleCount(smooth), UploaderVertexCount(smooth))) {
-        const int bytes = EncodeAssetLevel(smooth).Bytes();
-        if (bytes < floorBytes) floor = std::move(smooth), floorBytes = bytes;
-      }
     }
     const int floorTriangles = UsedTriangleCount(floor);
     const int floorVertices = UploaderVertexCount(floor);
@@ -156,12 +170,11 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     // The best so far: the floor, until a candidate with fewer bytes passes.
     levels[level] = std::move(floor);
     int bestBytes = floorBytes, bestTriangles = floorTriangles, bestVertices = floorVertices;
-    const double textureBudget = TextureBudget(level);
     auto passes = [&](const ExportMesh& mesh) {
       // A coarse look first (the high level's vertices, the level's corners)
       // rejects most failing candidates for a fraction of the full check.
-      return MeasureDeviation(highSurface, highCorners, mesh, 2 * radius, budget, textureBudget).within &&
-             MeasureDeviation(highSurface, highPoints, mesh, spacing, budget, textureBudget).within;
+      return MeasureDeviation(highSurface, highCorners, mesh, 2 * radius, distLimit, textureLimit).within &&
+             MeasureDeviation(highSurface, highPoints, mesh, spacing, distLimit, textureLimit).within;
     };
     auto take = [&](Candidate& c) {
       bestBytes = c.bytes, bestTriangles = c.triangles, bestVertices = c.vertices;
@@ -170,10 +183,20 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     // A candidate worth measuring: it fits under the level above and packs into
     // fewer bytes than the best. Screened before encoding: no fewer triangles
     // nor vertices than the best never packs into fewer bytes.
+    static const bool trace = std::getenv("TORNEX_LIGHTEST_TRACE") != nullptr;
+    const char* label = "";
     auto encode = [&](ExportMesh&& mesh, std::optional<Candidate>& out) {
       ReachBox(mesh, high, box);
       const int triangles = UsedTriangleCount(mesh);
       const int vertices = UploaderVertexCount(mesh);
+      if (trace) {
+        const Deviation d = MeasureDeviation(highSurface, highPoints, mesh, spacing);
+        std::fprintf(stderr,
+                     "L%d %-14s tris %4d verts %4d bytes %5d  px %7.2f (budget %.1f) tex %.3f (%.3f)%s\n",
+                     level, label, triangles, vertices, EncodeAssetLevel(mesh).Bytes(),
+                     ErrorPixels(d.hausdorff, radius, level), kErrorBudgetPixels[level - 1], d.texture,
+                     textureBudget, fits(triangles, vertices) ? "" : " TOO BIG");
+      }
       if (!fits(triangles, vertices)) return;
       if (triangles >= bestTriangles && vertices >= bestVertices) return;
       const int bytes = EncodeAssetLevel(mesh).Bytes();
@@ -192,6 +215,31 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
         at.HardAngle = angles[a];
         ExportMesh mesh;
         BuildGridMesh(cs, stitch, at, grid, s, mesh);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "grid%dx%d@%d", s.nx, s.ny, int(at.HardAngle));
+        label = buf;
+        std::optional<Candidate> c;
+        encode(std::move(mesh), c);
+        if (c) candidates.push_back(std::move(*c));
+      }
+    }
+    // The high level's grid keeping only the columns and rows that carry its
+    // shape, at a few shares of the budget (the columns' and rows' errors add up
+    // where both were removed).
+    GridPick last;
+    for (const double share : {1e-6, 0.3, 0.6, 1.0, 1.6, 2.5}) {
+      const GridPick pick = ThinGrid(highGrid, distLimit, textureLimit * highSurface.TextureScale(), share);
+      if (pick.cols == last.cols && pick.rows == last.rows) continue;
+      last = pick;
+      PickGrid(highGrid, pick, grid);
+      for (int a = 0; a < angleCount; ++a) {
+        Settings at = settings;
+        at.HardAngle = angles[a];
+        ExportMesh mesh;
+        BuildMeshOnGrid(grid, stitch, at, mesh);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "thin%dx%d@%d", grid.nx, grid.ny, int(at.HardAngle));
+        label = buf;
         std::optional<Candidate> c;
         encode(std::move(mesh), c);
         if (c) candidates.push_back(std::move(*c));
@@ -211,18 +259,21 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     // measured distance: its own estimate runs below it on curved surfaces. A
     // smaller target only adds triangles, so the search stops once a failing
     // result no longer packs into fewer bytes than the best.
-    for (const bool creases : {false, true}) {
-      // Without hard edges on the high level both simplifiers see the same vertices.
-      if (creases && simplifiers[1].VertexCount() == simplifiers[0].VertexCount()) continue;
+    for (const int kind : {0, 1, 2}) {
+      // Without hard edges (or poles) on the high level the simplifiers see the same vertices.
+      if (kind > 0 && simplifiers[kind].VertexCount() == simplifiers[0].VertexCount()) continue;
       double pass = 0, fail = 2 * budget;
       double target = budget;
       for (int step = 0; step < kBisectSteps; ++step) {
         ExportMesh simplified;
-        simplifiers[creases].Simplify(target, 1, angles[0], simplified);
+        simplifiers[kind].Simplify(target, 1, angles[0], simplified);
         bool anyPassed = false, anyCheaper = false;
         for (int a = angleCount - 1; a >= 0; --a) {
           ExportMesh mesh = a == 0 ? std::move(simplified) : simplified;
           if (a == 1) BuildCornerNormals(mesh, angles[1]);  // the same triangles, smooth normals
+          char buf[64];
+          std::snprintf(buf, sizeof buf, "mo%c%.4f@%d", "nCP"[kind], target, a);
+          label = buf;
           std::optional<Candidate> c;
           encode(std::move(mesh), c);
           if (!c) continue;

@@ -5,6 +5,10 @@
 // vertices that share a position but not those values form a seam, which
 // meshoptimizer collapses only along itself, so texture seams (and hard
 // edges) stay where they are. Normals are then rebuilt at hardAngle.
+// With weldPoles, a position that carries more than two texture coordinates
+// (a sculpt's pole, where a whole row of the map meets) is one vertex to the
+// simplifier, so the pole may move like any other; each triangle at it then
+// takes the pole coordinate nearest its other corners', as the sculpt has it.
 // Cost: about linear in the high level's triangles; the simplifier's input is
 // made once, so a search over the error target repeats only the collapses.
 
@@ -17,7 +21,7 @@ namespace tornex {
 class MeshSimplifier {
  public:
   // high must outlive the simplifier.
-  MeshSimplifier(const ExportMesh& high, bool keepCreases);
+  MeshSimplifier(const ExportMesh& high, bool keepCreases, bool weldPoles = false);
   // Simplifies until the next collapse would move the surface by more than
   // maxError (control-point units) or targetTriangles is reached. Returns
   // meshoptimizer's own estimate of the error, in the same units.
@@ -26,7 +30,8 @@ class MeshSimplifier {
 
  private:
   const ExportMesh& high_;
-  std::vector<int> vpOf_, tpOf_;
+  std::vector<int> vpOf_, tpOf_;              // tpOf_ -1: a welded pole
+  std::vector<std::vector<int>> poleCoords_;  // per vertex record: its texture records, at poles
   std::vector<float> positions_;
   std::vector<unsigned> indices_;
   float scale_ = 1;

@@ -57,8 +57,8 @@ TEST(SurfaceDistanceTest, HausdorffBothWaysAndLimits) {
   EXPECT_FALSE(flatSurface.Nearest({3, 0.5, 4}, 1.0, h));
 }
 
-// The lightest levels stay within their budgets (or are the default export's
-// own level, the floor), keep the invariants and weigh no more than the
+// The lightest levels stay within their budgets (or no further than the
+// default export's own level, where that is over it), keep the invariants and weigh no more than the
 // default export at the exported size.
 TEST(LightestLevelsTest, WithinBudgetLighterThanDefaultAndInvariantsKept) {
   for (StitchType type : {StitchType::Sphere, StitchType::Cylinder, StitchType::Plane}) {
@@ -76,12 +76,11 @@ TEST(LightestLevelsTest, WithinBudgetLighterThanDefaultAndInvariantsKept) {
     const std::array<double, 4> usualPx = LevelErrorPixels(usual, 4);
     const MeshBox box = BoundsOf(levels[0]);
     for (int l = 1; l < 4; ++l) {
-      // Over its budget only as the default's own surface (its normals may be smoothed).
-      if (px[size_t(l)] > kErrorBudgetPixels[l - 1] * 1.05) {
-        EXPECT_NEAR(px[size_t(l)], usualPx[size_t(l)], 1e-9) << int(type) << " level " << l;
-        EXPECT_EQ(UsedTriangleCount(levels[l]), UsedTriangleCount(usual[l])) << int(type) << " level " << l;
-        EXPECT_LE(EncodeAssetLevel(levels[l]).Bytes(), EncodeAssetLevel(usual[l]).Bytes());
-      }
+      // Over its budget only where the default's own level is, and then no further than it.
+      EXPECT_LE(px[size_t(l)], std::max(kErrorBudgetPixels[l - 1], usualPx[size_t(l)]) + 1e-9)
+          << int(type) << " level " << l;
+      EXPECT_LE(EncodeAssetLevel(levels[l]).Bytes(), EncodeAssetLevel(usual[l]).Bytes())
+          << int(type) << " level " << l;
       EXPECT_LE(UsedTriangleCount(levels[l]), UsedTriangleCount(levels[l - 1]));
       const MeshBox b = BoundsOf(levels[l]);
       EXPECT_TRUE(Near(b.mn, box.mn, 1e-12) && Near(b.mx, box.mx, 1e-12)) << int(type) << " level " << l;
