@@ -1,6 +1,7 @@
 #include "export/grid_thinning.h"
 
 #include <algorithm>
+#include <limits>
 #include <queue>
 
 namespace tornex {
@@ -33,7 +34,11 @@ struct Line {
 
 }  // namespace
 
-GridPick ThinGrid(const LodGrid& grid, double distLimit, double shiftLimit, double threshold) {
+std::vector<GridPick> ThinGrid(const LodGrid& grid, double distLimit, double shiftLimit,
+                               std::span<const double> thresholds) {
+  std::vector<GridPick> picks;
+  if (thresholds.empty()) return picks;
+  const double threshold = thresholds.back();
   const int n[2] = {grid.nx, grid.ny};
   // Kept lines as linked lists per axis.
   std::vector<int> prev[2], next[2], stamp[2];
@@ -84,10 +89,26 @@ GridPick ThinGrid(const LodGrid& grid, double distLimit, double shiftLimit, doub
   for (int axis = 0; axis < 2; ++axis)
     for (int i = 1; i + 1 < n[axis]; ++i)
       if (!fixed[axis][size_t(i)]) heap.push({lineCost(axis, i), axis, i, 0});
+  // The removals up to a smaller threshold are the first ones of a larger:
+  // one run, a pick each time the cheapest line passes the next threshold.
+  size_t due = 0;  // the next threshold to pick at
+  auto snapshot = [&](double below) {
+    while (due < thresholds.size() && thresholds[due] < below) {
+      GridPick pick;
+      for (int i = 0; i < n[0]; ++i)
+        if (kept[0][size_t(i)]) pick.cols.push_back(i);
+      for (int i = 0; i < n[1]; ++i)
+        if (kept[1][size_t(i)]) pick.rows.push_back(i);
+      picks.push_back(std::move(pick));
+      ++due;
+    }
+  };
   while (!heap.empty()) {
     const Line top = heap.top();
-    heap.pop();
     if (top.cost > threshold) break;
+    if (kept[top.axis][size_t(top.index)] && top.stamp == stamp[top.axis][size_t(top.index)])
+      snapshot(top.cost);
+    heap.pop();
     if (!kept[top.axis][size_t(top.index)] || top.stamp != stamp[top.axis][size_t(top.index)]) continue;
     kept[top.axis][size_t(top.index)] = 0;
     const int a = prev[top.axis][size_t(top.index)], b = next[top.axis][size_t(top.index)];
@@ -100,12 +121,8 @@ GridPick ThinGrid(const LodGrid& grid, double distLimit, double shiftLimit, doub
       heap.push({lineCost(top.axis, i), top.axis, i, s});
     }
   }
-  GridPick pick;
-  for (int i = 0; i < n[0]; ++i)
-    if (kept[0][size_t(i)]) pick.cols.push_back(i);
-  for (int i = 0; i < n[1]; ++i)
-    if (kept[1][size_t(i)]) pick.rows.push_back(i);
-  return pick;
+  snapshot(std::numeric_limits<double>::infinity());
+  return picks;
 }
 
 void PickGrid(const LodGrid& from, const GridPick& pick, LodGrid& out) {

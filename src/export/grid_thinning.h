@@ -12,11 +12,14 @@
 // distance from the point at the same texture coordinate on the line over
 // shiftLimit (how far the texture slides along the surface). A line's cost is
 // its points' largest; removal stops when every remaining line costs more
-// than threshold. The first and last column and row always stay (they hold
+// than the threshold, and ThinGrid gives the lines kept at each of the
+// ascending thresholds (one run: a smaller threshold's removals are the first
+// ones of a larger). The first and last column and row always stay (they hold
 // the seams and poles), and so do the lines through the grid's extreme point
 // on each side of its box, so the level has the high level's box as it is. Each removal costs the points
 // between its kept neighbours; a few passes over the grid in all.
 
+#include <span>
 #include <vector>
 
 #include "export/export_types.h"
@@ -28,7 +31,8 @@ struct GridPick {
   std::vector<int> rows;  // kept y
 };
 
-GridPick ThinGrid(const LodGrid& grid, double distLimit, double shiftLimit, double threshold);
+std::vector<GridPick> ThinGrid(const LodGrid& grid, double distLimit, double shiftLimit,
+                               std::span<const double> thresholds);
 
 // The grid of the picked points, with their texture coordinates.
 void PickGrid(const LodGrid& from, const GridPick& pick, LodGrid& out);

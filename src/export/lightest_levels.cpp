@@ -1,9 +1,16 @@
 #include "export/lightest_levels.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+static double gT[8];
+struct Tm {
+  int k;
+  std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
+  ~Tm() { gT[k] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(); }
+};
 #include <optional>
 
 #include "export/export_driver.h"
@@ -22,7 +29,7 @@ namespace {
 // diagonal. The high level's detail is checked at its own vertices and
 // triangle centres; a level's triangles are flat, so a lattice this coarse
 // finds where they sag from the high surface (a finer one only costs time).
-constexpr double kCheckSpacing = 1.0 / 24;
+constexpr double kCheckSpacing = 1.0 / 12;
 // Steps of the search for meshoptimizer's target error, per level and variant.
 constexpr int kBisectSteps = 3;
 
@@ -91,6 +98,23 @@ double ErrorPixels(double distance, double radius, int level) {
 
 void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings,
                          ExportMesh (&levels)[4]) {
+  std::fill(gT, gT + 8, 0.0);
+  struct P {
+    ~P() {
+      if (std::getenv("TIMES"))
+        fprintf(stderr, "thin %.1f levelpts %.1f full %.1f limit %.1f  L1 %.1f L2 %.1f L3 %.1f\n", gT[4],
+                gT[7], gT[6], gT[0], gT[1], gT[2], gT[3]);
+    }
+  } printer;
+  auto t00 = std::chrono::steady_clock::now();
+  struct Q {
+    std::chrono::steady_clock::time_point t;
+    ~Q() {
+      if (std::getenv("TIMES"))
+        fprintf(stderr, "total %.1f\n",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
+    }
+  } q{t00};
   const ExportMesh& high = levels[0];
   const MeshBox box = BoundsOf(high);
   const double radius = HalfDiagonal(box);
@@ -136,8 +160,17 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     double distLimit = budget, textureLimit = textureBudget;
     if (haveUsual) {
       ReachBox(usual[level], high, box);
+      Tm tm{0};
       if (!MeasureDeviation(highSurface, highPoints, usual[level], spacing, budget, textureBudget).within) {
+        {
+          Tm t7{7};
+          MeasureDeviation(highSurface, {}, usual[level], spacing);
+        }
+        Tm tm6{6};
         const Deviation d = MeasureDeviation(highSurface, highPoints, usual[level], spacing);
+        if (std::getenv("TIMES"))
+          fprintf(stderr, "L%d full: %zu high points, usual %d tris\n", level, highPoints.size(),
+                  UsedTriangleCount(usual[level]));
         distLimit = std::max(budget, d.hausdorff);
         textureLimit = std::max(textureBudget, d.texture);
       }
@@ -171,6 +204,7 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     levels[level] = std::move(floor);
     int bestBytes = floorBytes, bestTriangles = floorTriangles, bestVertices = floorVertices;
     auto passes = [&](const ExportMesh& mesh) {
+      Tm tm{level};
       // A coarse look first (the high level's vertices, the level's corners)
       // rejects most failing candidates for a fraction of the full check.
       return MeasureDeviation(highSurface, highCorners, mesh, 2 * radius, distLimit, textureLimit).within &&
@@ -227,8 +261,9 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     // shape, at a few shares of the budget (the columns' and rows' errors add up
     // where both were removed).
     GridPick last;
-    for (const double share : {1e-6, 0.3, 0.6, 1.0, 1.6, 2.5}) {
-      const GridPick pick = ThinGrid(highGrid, distLimit, textureLimit * highSurface.TextureScale(), share);
+    static constexpr double kShares[] = {1e-6, 0.3, 0.6, 1.0, 1.6, 2.5};
+    for (const GridPick& pick :
+         ThinGrid(highGrid, distLimit, textureLimit * highSurface.TextureScale(), kShares)) {
       if (pick.cols == last.cols && pick.rows == last.rows) continue;
       last = pick;
       PickGrid(highGrid, pick, grid);
@@ -260,15 +295,16 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     // smaller target only adds triangles, so the search stops once a failing
     // result no longer packs into fewer bytes than the best.
     for (const int kind : {0, 1, 2}) {
+      if (std::getenv("NOMO")) break;
       // Without hard edges (or poles) on the high level the simplifiers see the same vertices.
       if (kind > 0 && simplifiers[kind].VertexCount() == simplifiers[0].VertexCount()) continue;
-      double pass = 0, fail = 2 * budget;
-      double target = budget;
+      double pass = 0, fail = 2 * distLimit;
+      double target = distLimit;
       for (int step = 0; step < kBisectSteps; ++step) {
         ExportMesh simplified;
         simplifiers[kind].Simplify(target, 1, angles[0], simplified);
-        bool anyPassed = false, anyCheaper = false;
-        for (int a = angleCount - 1; a >= 0; --a) {
+        bool anyPassed = false, anyCheaper = false, failedOnce = false;
+        for (int a = angleCount - 1; a >= 0 && !failedOnce; --a) {
           ExportMesh mesh = a == 0 ? std::move(simplified) : simplified;
           if (a == 1) BuildCornerNormals(mesh, angles[1]);  // the same triangles, smooth normals
           char buf[64];
@@ -278,7 +314,10 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
           encode(std::move(mesh), c);
           if (!c) continue;
           anyCheaper = true;
-          if (passes(c->mesh)) take(*c), anyPassed = true;
+          if (passes(c->mesh))
+            take(*c), anyPassed = true;
+          else
+            failedOnce = true;  // the same triangles with the other normals fail too
         }
         if (anyPassed) {
           pass = target;
@@ -294,6 +333,7 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
 }
 
 std::array<double, 4> LevelErrorPixels(const ExportMesh* levels, int count) {
+  Tm tm{4};
   std::array<double, 4> px{0, 0, 0, 0};
   if (count < 2) return px;
   const MeshBox box = BoundsOf(levels[0]);

@@ -8,6 +8,10 @@
 namespace tornex {
 namespace {
 
+std::vector<double> One(double threshold) {
+  return {threshold};
+}
+
 // A roof over x = 0 .. 8 peaking at column 5, 4 rows along y; columnX moves
 // the points along x without changing the shape.
 LodGrid Roof(double (*columnX)(int)) {
@@ -24,7 +28,7 @@ LodGrid Roof(double (*columnX)(int)) {
 TEST(GridThinningTest, KeepsTheLinesThatCarryTheShapeAndTheTexture) {
   // Evenly spaced: only the ends, the ridge and nothing along y stay.
   const LodGrid even = Roof([](int x) { return double(x); });
-  GridPick pick = ThinGrid(even, 0.01, 0.01, 1e-6);
+  GridPick pick = ThinGrid(even, 0.01, 0.01, One(1e-6))[0];
   EXPECT_EQ(pick.cols, (std::vector<int>{0, 5, 8}));
   EXPECT_EQ(pick.rows, (std::vector<int>{0, 3}));
   LodGrid out;
@@ -39,8 +43,8 @@ TEST(GridThinningTest, KeepsTheLinesThatCarryTheShapeAndTheTexture) {
   // Same shape, points bunched toward the start: dropping them would slide
   // the texture along the flat roof, so they stay unless the slide is allowed.
   const LodGrid bunched = Roof([](int x) { return x <= 5 ? 5.0 * (x / 5.0) * (x / 5.0) : double(x); });
-  EXPECT_GT(ThinGrid(bunched, 0.01, 0.01, 1e-6).cols.size(), 3u);
-  EXPECT_EQ(ThinGrid(bunched, 0.01, 1e9, 1e-6).cols, (std::vector<int>{0, 5, 8}));
+  EXPECT_GT(ThinGrid(bunched, 0.01, 0.01, One(1e-6))[0].cols.size(), 3u);
+  EXPECT_EQ(ThinGrid(bunched, 0.01, 1e9, One(1e-6))[0].cols, (std::vector<int>{0, 5, 8}));
 }
 
 TEST(GridThinningTest, CurvesKeepMoreLinesForASmallerLimitAndTheBoxStays) {
@@ -53,8 +57,13 @@ TEST(GridThinningTest, CurvesKeepMoreLinesForASmallerLimitAndTheBoxStays) {
       arc.p(x, y) = {std::cos(a), double(y), std::sin(a)};
     }
   size_t last = 34;
-  for (const double limit : {0.001, 0.01, 0.05, 0.35}) {
-    const GridPick pick = ThinGrid(arc, limit, 100.0, 1.0);
+  const double limits[] = {0.001, 0.01, 0.05, 0.35};
+  for (const double limit : limits) {
+    const GridPick pick = ThinGrid(arc, limit, 100.0, One(1.0))[0];
+    // One run with the limit as thresholds of the smallest gives the same lines.
+    const std::vector<GridPick> picks =
+        ThinGrid(arc, limits[0], 100.0, {limits[0] / limits[0], limit / limits[0]});
+    EXPECT_EQ(picks.back().cols, pick.cols) << limit;
     EXPECT_LT(pick.cols.size(), last) << limit;
     last = pick.cols.size();
     // The top of the arc (column 16) holds the box's largest z.
