@@ -158,6 +158,7 @@ std::vector<SurfacePoint> SampleSurface(const ExportMesh& mesh, double spacing) 
 SurfaceLocator::SurfaceLocator(const ExportMesh& mesh) {
   const std::vector<char> pole = TexturePoles(mesh);
   double area = 0, uvArea = 0;
+  std::vector<Tri> tris;
   for (const MeshTriangle& f : mesh.F) {
     if (!f.used) continue;
     Tri t;
@@ -178,104 +179,115 @@ SurfaceLocator::SurfaceLocator(const ExportMesh& mesh) {
     }
     area += 0.5 * Length(Cross(e1, e2));
     uvArea += 0.5 * std::fabs(det);
-    tris_.push_back(t);
+    t.index = int(tris.size());
+    tris.push_back(t);
   }
   textureScale_ = uvArea > 0 ? std::sqrt(area / uvArea) : 0;
-  if (tris_.empty()) return;
-  TDbl3D lo = tris_[0].a, hi = lo;
-  for (const Tri& t : tris_) {
-    for (const TDbl3D* v : {&t.a, &t.b, &t.c}) {
-      lo = {std::min(lo.x, v->x), std::min(lo.y, v->y), std::min(lo.z, v->z)};
-      hi = {std::max(hi.x, v->x), std::max(hi.y, v->y), std::max(hi.z, v->z)};
-    }
+  if (tris.empty()) return;
+  std::vector<Box> box(tris.size());
+  std::vector<TDbl3D> centre(tris.size());
+  for (size_t i = 0; i < tris.size(); ++i) {
+    const Tri& t = tris[i];
+    box[i] = {
+        {std::min({t.a.x, t.b.x, t.c.x}), std::min({t.a.y, t.b.y, t.c.y}), std::min({t.a.z, t.b.z, t.c.z})},
+        {std::max({t.a.x, t.b.x, t.c.x}), std::max({t.a.y, t.b.y, t.c.y}), std::max({t.a.z, t.b.z, t.c.z})}};
+    centre[i] = Scale(Add(box[i].lo, box[i].hi), 0.5);
   }
-  // About one triangle per cell over the box's surface.
-  const TDbl3D size = Sub(hi, lo);
-  const double extent = std::max({size.x, size.y, size.z, 1e-9});
-  cell_ = std::max(extent / 64, std::sqrt(2 * (size.x * size.y + size.y * size.z + size.z * size.x) /
-                                          double(tris_.size())));
-  if (!(cell_ > 0)) cell_ = extent;
-  origin_ = lo;
-  const double ext[3] = {size.x, size.y, size.z};
-  for (int a = 0; a < 3; ++a) dim_[a] = std::clamp(int(ext[a] / cell_) + 1, 1, 128);
-  const size_t cells = size_t(dim_[0]) * size_t(dim_[1]) * size_t(dim_[2]);
-  auto range = [&](const Tri& t, int a, int& c0, int& c1) {
-    const double o[3] = {origin_.x, origin_.y, origin_.z};
-    const double v[3][3] = {{t.a.x, t.a.y, t.a.z}, {t.b.x, t.b.y, t.b.z}, {t.c.x, t.c.y, t.c.z}};
-    const double mn = std::min({v[0][a], v[1][a], v[2][a]}), mx = std::max({v[0][a], v[1][a], v[2][a]});
-    c0 = std::clamp(int((mn - o[a]) / cell_), 0, dim_[a] - 1);
-    c1 = std::clamp(int((mx - o[a]) / cell_), 0, dim_[a] - 1);
+  std::vector<int> order(tris.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+  nodes_.reserve(2 * tris.size() / kLeafSize + 1);
+  // Top down: each node's triangles split at the median centre along the
+  // longest side of their centres' box, so the depth is log2(n / kLeafSize).
+  auto build = [&](auto& self, int first, int count) -> void {
+    const size_t at = nodes_.size();
+    nodes_.push_back({});
+    Box b = box[size_t(order[size_t(first)])];
+    TDbl3D clo = centre[size_t(order[size_t(first)])], chi = clo;
+    for (int k = first; k < first + count; ++k) {
+      const size_t i = size_t(order[size_t(k)]);
+      b.lo = {std::min(b.lo.x, box[i].lo.x), std::min(b.lo.y, box[i].lo.y), std::min(b.lo.z, box[i].lo.z)};
+      b.hi = {std::max(b.hi.x, box[i].hi.x), std::max(b.hi.y, box[i].hi.y), std::max(b.hi.z, box[i].hi.z)};
+      clo = {std::min(clo.x, centre[i].x), std::min(clo.y, centre[i].y), std::min(clo.z, centre[i].z)};
+      chi = {std::max(chi.x, centre[i].x), std::max(chi.y, centre[i].y), std::max(chi.z, centre[i].z)};
+    }
+    nodes_[at].box = b;
+    if (count <= kLeafSize) {
+      nodes_[at].first = first;
+      nodes_[at].count = count;
+      return;
+    }
+    const TDbl3D ext = Sub(chi, clo);
+    const int axis = ext.x >= ext.y && ext.x >= ext.z ? 0 : ext.y >= ext.z ? 1 : 2;
+    auto key = [&](int i) {
+      const TDbl3D& c = centre[size_t(i)];
+      return axis == 0 ? c.x : axis == 1 ? c.y : c.z;
+    };
+    const int half = count / 2;
+    std::nth_element(order.begin() + first, order.begin() + first + half, order.begin() + first + count,
+                     [&](int i, int j) { return key(i) < key(j) || (key(i) == key(j) && i < j); });
+    self(self, first, half);
+    nodes_[at].second = int(nodes_.size());
+    self(self, first + half, count - half);
   };
-  std::vector<int> count(cells + 1, 0);
-  for (int pass = 0; pass < 2; ++pass) {
-    for (size_t i = 0; i < tris_.size(); ++i) {
-      int r[3][2];
-      for (int a = 0; a < 3; ++a) range(tris_[i], a, r[a][0], r[a][1]);
-      for (int z = r[2][0]; z <= r[2][1]; ++z)
-        for (int y = r[1][0]; y <= r[1][1]; ++y)
-          for (int x = r[0][0]; x <= r[0][1]; ++x) {
-            const size_t c = (size_t(z) * size_t(dim_[1]) + size_t(y)) * size_t(dim_[0]) + size_t(x);
-            if (pass == 0)
-              ++count[c + 1];
-            else
-              list_[size_t(start_[c] + count[c]++)] = int(i);
-          }
-    }
-    if (pass == 0) {
-      for (size_t c = 0; c < cells; ++c) count[c + 1] += count[c];
-      start_ = count;
-      list_.assign(size_t(start_[cells]), 0);
-      std::fill(count.begin(), count.end(), 0);
-    }
-  }
+  build(build, 0, int(tris.size()));
+  tris_.reserve(tris.size());
+  for (const int i : order) tris_.push_back(tris[size_t(i)]);
+  const TDbl3D size = Sub(nodes_[0].box.hi, nodes_[0].box.lo);
+  slack_ = 1e-9 * std::max({size.x, size.y, size.z, 1e-9});
 }
 
 bool SurfaceLocator::Nearest(const TDbl3D& p, double maxDist, Hit& hit) const {
   if (tris_.empty()) return false;
-  const double rel[3] = {(p.x - origin_.x) / cell_, (p.y - origin_.y) / cell_, (p.z - origin_.z) / cell_};
-  int c[3];
-  for (int a = 0; a < 3; ++a) c[a] = std::clamp(int(std::floor(rel[a])), 0, dim_[a] - 1);
+  auto boxDist2 = [&](const Box& b) {
+    const double dx = std::max({b.lo.x - p.x, 0.0, p.x - b.hi.x});
+    const double dy = std::max({b.lo.y - p.y, 0.0, p.y - b.hi.y});
+    const double dz = std::max({b.lo.z - p.z, 0.0, p.z - b.hi.z});
+    return dx * dx + dy * dy + dz * dz;
+  };
   double best = maxDist;
-  int bestTri = -1;
+  // A box is passed over only when it lies clearly beyond the best distance:
+  // the slack covers the rounding of the nearest point computed on a triangle.
+  double reach2 = std::isinf(best) ? best : (best + slack_) * (best + slack_);
+  const Tri* bestTri = nullptr;
   double bestW[3] = {0, 0, 0};
-  const int maxRing = std::max({dim_[0], dim_[1], dim_[2]});
-  for (int r = 0; r <= maxRing; ++r) {
-    for (int z = c[2] - r; z <= c[2] + r; ++z) {
-      if (z < 0 || z >= dim_[2]) continue;
-      for (int y = c[1] - r; y <= c[1] + r; ++y) {
-        if (y < 0 || y >= dim_[1]) continue;
-        const bool inner = std::abs(z - c[2]) < r && std::abs(y - c[1]) < r;
-        for (int x = c[0] - r; x <= c[0] + r; x += (inner ? 2 * r : 1)) {
-          if (x >= 0 && x < dim_[0]) {
-            const size_t cell = (size_t(z) * size_t(dim_[1]) + size_t(y)) * size_t(dim_[0]) + size_t(x);
-            for (int k = start_[cell]; k < start_[cell + 1]; ++k) {
-              const Tri& tri = tris_[size_t(list_[size_t(k)])];
-              double w[3];
-              ClosestOnTriangle(p, tri.a, tri.b, tri.c, w);
-              const TDbl3D q = Add(Add(Scale(tri.a, w[0]), Scale(tri.b, w[1])), Scale(tri.c, w[2]));
-              const double d = Length(Sub(p, q));
-              if (d < best || (bestTri < 0 && d <= best)) {
-                best = d;
-                bestTri = list_[size_t(k)];
-                std::copy(w, w + 3, bestW);
-              }
-            }
-          }
-          if (r == 0) break;
+  struct Pending {
+    int node;
+    double dist2;
+  };
+  Pending stack[kMaxDepth];
+  int top = 0;
+  stack[top++] = {0, boxDist2(nodes_[0].box)};
+  while (top > 0) {
+    const Pending at = stack[--top];
+    if (at.dist2 > reach2) continue;
+    const Node& n = nodes_[size_t(at.node)];
+    if (n.count > 0) {
+      for (int k = n.first; k < n.first + n.count; ++k) {
+        const Tri& tri = tris_[size_t(k)];
+        double w[3];
+        ClosestOnTriangle(p, tri.a, tri.b, tri.c, w);
+        const TDbl3D q = Add(Add(Scale(tri.a, w[0]), Scale(tri.b, w[1])), Scale(tri.c, w[2]));
+        const double d = Length(Sub(p, q));
+        // Equal distances (a corner shared by several triangles) go to the
+        // lowest triangle number, whatever the order of the visit.
+        if (d < best || (d == best && (!bestTri || tri.index < bestTri->index))) {
+          best = d;
+          reach2 = (best + slack_) * (best + slack_);
+          bestTri = &tri;
+          std::copy(w, w + 3, bestW);
         }
       }
+      continue;
     }
-    // Every cell not yet visited lies beyond a face of the block of rings
-    // 0 .. r that the grid continues past.
-    double reach = std::numeric_limits<double>::infinity();
-    for (int a = 0; a < 3; ++a) {
-      if (c[a] - r > 0) reach = std::min(reach, (rel[a] - double(c[a] - r)) * cell_);
-      if (c[a] + r < dim_[a] - 1) reach = std::min(reach, (double(c[a] + r + 1) - rel[a]) * cell_);
-    }
-    if (best <= reach || reach == std::numeric_limits<double>::infinity()) break;
+    // The nearer child is searched first, so the farther one is often passed over.
+    Pending near{at.node + 1, boxDist2(nodes_[size_t(at.node + 1)].box)};
+    Pending far{n.second, boxDist2(nodes_[size_t(n.second)].box)};
+    if (far.dist2 < near.dist2) std::swap(near, far);
+    if (far.dist2 <= reach2) stack[top++] = far;
+    if (near.dist2 <= reach2) stack[top++] = near;
   }
-  if (bestTri < 0) return false;
-  const Tri& tri = tris_[size_t(bestTri)];
+  if (!bestTri) return false;
+  const Tri& tri = *bestTri;
   hit.dist = best;
   hit.t = {tri.ta.x * bestW[0] + tri.tb.x * bestW[1] + tri.tc.x * bestW[2],
            tri.ta.y * bestW[0] + tri.tb.y * bestW[1] + tri.tc.y * bestW[2]};

@@ -53,14 +53,23 @@ class SurfaceLocator {
     TDbl2D ta, tb, tc;
     TDbl3D dPdu, dPdv;
     bool atPole = false;
+    int index = 0;  // the triangle's number among the used ones: ties go to the lowest
   };
+  struct Box {
+    TDbl3D lo, hi;
+  };
+  // A node of the tree of boxes: a leaf holds count triangles of tris_ from
+  // first; an inner node's children are the next node and node second.
+  struct Node {
+    Box box;
+    int first = 0, count = 0, second = 0;
+  };
+  static constexpr int kLeafSize = 4;
+  static constexpr int kMaxDepth = 64;  // median splits: log2(n / kLeafSize) + 1 levels
   double textureScale_ = 0;
-  std::vector<Tri> tris_;
-  TDbl3D origin_;
-  double cell_ = 1;
-  int dim_[3] = {1, 1, 1};
-  std::vector<int> start_;  // per cell: first entry in list_ (cells + 1 entries)
-  std::vector<int> list_;   // triangle numbers, cell by cell
+  double slack_ = 0;
+  std::vector<Tri> tris_;    // leaf by leaf
+  std::vector<Node> nodes_;  // depth first, the root first
 };
 
 // The deviation of a level from the high level, both ways.
