@@ -158,11 +158,13 @@ std::vector<SurfacePoint> SampleSurface(const ExportMesh& mesh, double spacing) 
 SurfaceLocator::SurfaceLocator(const ExportMesh& mesh) {
   const std::vector<char> pole = TexturePoles(mesh);
   double area = 0, uvArea = 0;
-  std::vector<Tri> tris;
+  std::vector<Corners> corners;
+  std::vector<Shade> shade;
   for (const MeshTriangle& f : mesh.F) {
     if (!f.used) continue;
-    Tri t;
-    TDbl3D* p[3] = {&t.a, &t.b, &t.c};
+    Corners g;
+    Shade t;
+    TDbl3D* p[3] = {&g.a, &g.b, &g.c};
     TDbl2D* uv[3] = {&t.ta, &t.tb, &t.tc};
     for (int k = 0; k < 3; ++k) {
       *p[k] = mesh.V[size_t(f.vertex[k])].v;
@@ -172,36 +174,38 @@ SurfaceLocator::SurfaceLocator(const ExportMesh& mesh) {
     // [b - a, c - a] = [dPdu, dPdv] [tb - ta, tc - ta]
     const double u1 = t.tb.x - t.ta.x, v1 = t.tb.y - t.ta.y, u2 = t.tc.x - t.ta.x, v2 = t.tc.y - t.ta.y;
     const double det = u1 * v2 - u2 * v1;
-    const TDbl3D e1 = Sub(t.b, t.a), e2 = Sub(t.c, t.a);
+    const TDbl3D e1 = Sub(g.b, g.a), e2 = Sub(g.c, g.a);
     if (std::fabs(det) > 1e-12) {
       t.dPdu = Scale(Sub(Scale(e1, v2), Scale(e2, v1)), 1 / det);
       t.dPdv = Scale(Sub(Scale(e2, u1), Scale(e1, u2)), 1 / det);
     }
+    g.n = Normalise(Cross(e1, e2));
     area += 0.5 * Length(Cross(e1, e2));
     uvArea += 0.5 * std::fabs(det);
-    t.index = int(tris.size());
-    tris.push_back(t);
+    t.index = int(shade.size());
+    corners.push_back(g);
+    shade.push_back(t);
   }
   textureScale_ = uvArea > 0 ? std::sqrt(area / uvArea) : 0;
-  if (tris.empty()) return;
-  std::vector<Box> box(tris.size());
-  std::vector<TDbl3D> centre(tris.size());
-  for (size_t i = 0; i < tris.size(); ++i) {
-    const Tri& t = tris[i];
+  if (corners.empty()) return;
+  const size_t n = corners.size();
+  std::vector<Box> box(n);
+  std::vector<TDbl3D> centre(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Corners& t = corners[i];
     box[i] = {
         {std::min({t.a.x, t.b.x, t.c.x}), std::min({t.a.y, t.b.y, t.c.y}), std::min({t.a.z, t.b.z, t.c.z})},
         {std::max({t.a.x, t.b.x, t.c.x}), std::max({t.a.y, t.b.y, t.c.y}), std::max({t.a.z, t.b.z, t.c.z})}};
     centre[i] = Scale(Add(box[i].lo, box[i].hi), 0.5);
   }
-  std::vector<int> order(tris.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-  nodes_.reserve(2 * tris.size() / kLeafSize + 1);
-  // Top down: each node's triangles split at the median centre along the
-  // longest side of their centres' box, so the depth is log2(n / kLeafSize).
-  auto build = [&](auto& self, int first, int count) -> void {
-    const size_t at = nodes_.size();
-    nodes_.push_back({});
-    Box b = box[size_t(order[size_t(first)])];
+  std::vector<int> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = int(i);
+  nodes_.reserve(n / kLeafSize + 1);
+  // Top down, each node's triangles split where the two boxes' surface areas
+  // times their triangles sum to the least. Gives the child's code (a node
+  // number, or a leaf's range of triangles) and its box.
+  auto build = [&](auto& self, int first, int count, Box& b) -> int {
+    b = box[size_t(order[size_t(first)])];
     TDbl3D clo = centre[size_t(order[size_t(first)])], chi = clo;
     for (int k = first; k < first + count; ++k) {
       const size_t i = size_t(order[size_t(k)]);
@@ -210,34 +214,92 @@ SurfaceLocator::SurfaceLocator(const ExportMesh& mesh) {
       clo = {std::min(clo.x, centre[i].x), std::min(clo.y, centre[i].y), std::min(clo.z, centre[i].z)};
       chi = {std::max(chi.x, centre[i].x), std::max(chi.y, centre[i].y), std::max(chi.z, centre[i].z)};
     }
-    nodes_[at].box = b;
-    if (count <= kLeafSize) {
-      nodes_[at].first = first;
-      nodes_[at].count = count;
-      return;
-    }
-    const TDbl3D ext = Sub(chi, clo);
-    const int axis = ext.x >= ext.y && ext.x >= ext.z ? 0 : ext.y >= ext.z ? 1 : 2;
-    auto key = [&](int i) {
-      const TDbl3D& c = centre[size_t(i)];
-      return axis == 0 ? c.x : axis == 1 ? c.y : c.z;
+    if (count <= kLeafSize) return ~(first * (kLeafSize + 1) + count);
+    // The split of least surface area times triangles over a few bins of the
+    // centres along each axis; the median of the longest axis when every
+    // centre falls in one bin.
+    constexpr int kBins = 12;
+    const double clo3[3] = {clo.x, clo.y, clo.z}, chi3[3] = {chi.x, chi.y, chi.z};
+    auto coord = [](const TDbl3D& v, int a) { return a == 0 ? v.x : a == 1 ? v.y : v.z; };
+    auto binOf = [&](size_t i, int a) {
+      const double w = chi3[a] - clo3[a];
+      return std::min(kBins - 1, int(kBins * (coord(centre[i], a) - clo3[a]) / w));
     };
-    const int half = count / 2;
-    std::nth_element(order.begin() + first, order.begin() + first + half, order.begin() + first + count,
-                     [&](int i, int j) { return key(i) < key(j) || (key(i) == key(j) && i < j); });
-    self(self, first, half);
-    nodes_[at].second = int(nodes_.size());
-    self(self, first + half, count - half);
+    auto areaOf = [](const Box& q) {
+      const TDbl3D e = Sub(q.hi, q.lo);
+      return e.x * e.y + e.y * e.z + e.z * e.x;
+    };
+    auto merge = [](Box& q, const Box& r) {
+      q.lo = {std::min(q.lo.x, r.lo.x), std::min(q.lo.y, r.lo.y), std::min(q.lo.z, r.lo.z)};
+      q.hi = {std::max(q.hi.x, r.hi.x), std::max(q.hi.y, r.hi.y), std::max(q.hi.z, r.hi.z)};
+    };
+    int bestAxis = -1, bestBin = 0;
+    double bestCost = std::numeric_limits<double>::infinity();
+    for (int a = 0; a < 3; ++a) {
+      if (!(chi3[a] > clo3[a])) continue;
+      Box bins[kBins];
+      int counts[kBins] = {};
+      for (int k = first; k < first + count; ++k) {
+        const size_t i = size_t(order[size_t(k)]);
+        const int bin = binOf(i, a);
+        if (counts[bin]++ == 0)
+          bins[bin] = box[i];
+        else
+          merge(bins[bin], box[i]);
+      }
+      double rightArea[kBins];
+      int rightCount[kBins];
+      Box acc;
+      int n = 0;
+      for (int bin = kBins - 1; bin > 0; --bin) {
+        if (counts[bin]) n == 0 ? void(acc = bins[bin]) : merge(acc, bins[bin]);
+        n += counts[bin];
+        rightArea[bin] = n ? areaOf(acc) : 0;
+        rightCount[bin] = n;
+      }
+      n = 0;
+      for (int bin = 0; bin + 1 < kBins; ++bin) {
+        if (counts[bin]) n == 0 ? void(acc = bins[bin]) : merge(acc, bins[bin]);
+        n += counts[bin];
+        if (n == 0 || rightCount[bin + 1] == 0) continue;
+        const double cost = areaOf(acc) * n + rightArea[bin + 1] * rightCount[bin + 1];
+        if (cost < bestCost) bestCost = cost, bestAxis = a, bestBin = bin;
+      }
+    }
+    int half = count / 2;
+    if (bestAxis >= 0) {
+      half = int(std::partition(order.begin() + first, order.begin() + first + count,
+                                [&](int i) { return binOf(size_t(i), bestAxis) <= bestBin; }) -
+                 (order.begin() + first));
+    } else {
+      const TDbl3D ext = Sub(chi, clo);
+      const int axis = ext.x >= ext.y && ext.x >= ext.z ? 0 : ext.y >= ext.z ? 1 : 2;
+      std::nth_element(order.begin() + first, order.begin() + first + half, order.begin() + first + count,
+                       [&](int i, int j) { return coord(centre[size_t(i)], axis) < coord(centre[size_t(j)], axis); });
+    }
+    const int at = int(nodes_.size());
+    nodes_.push_back({});
+    Node node;
+    node.child[0] = self(self, first, half, node.box[0]);
+    node.child[1] = self(self, first + half, count - half, node.box[1]);
+    nodes_[size_t(at)] = node;
+    return at;
   };
-  build(build, 0, int(tris.size()));
-  tris_.reserve(tris.size());
-  for (const int i : order) tris_.push_back(tris[size_t(i)]);
-  const TDbl3D size = Sub(nodes_[0].box.hi, nodes_[0].box.lo);
+  root_ = build(build, 0, int(n), rootBox_);
+  corners_.reserve(n);
+  shade_.reserve(n);
+  place_.resize(n);
+  for (size_t k = 0; k < n; ++k) {
+    place_[size_t(order[k])] = int(k);
+    corners_.push_back(corners[size_t(order[k])]);
+    shade_.push_back(shade[size_t(order[k])]);
+  }
+  const TDbl3D size = Sub(rootBox_.hi, rootBox_.lo);
   slack_ = 1e-9 * std::max({size.x, size.y, size.z, 1e-9});
 }
 
-bool SurfaceLocator::Nearest(const TDbl3D& p, double maxDist, Hit& hit) const {
-  if (tris_.empty()) return false;
+bool SurfaceLocator::Nearest(const TDbl3D& p, double maxDist, Hit& hit, int hint) const {
+  if (corners_.empty()) return false;
   auto boxDist2 = [&](const Box& b) {
     const double dx = std::max({b.lo.x - p.x, 0.0, p.x - b.hi.x});
     const double dy = std::max({b.lo.y - p.y, 0.0, p.y - b.hi.y});
@@ -245,55 +307,70 @@ bool SurfaceLocator::Nearest(const TDbl3D& p, double maxDist, Hit& hit) const {
     return dx * dx + dy * dy + dz * dz;
   };
   double best = maxDist;
-  // A box is passed over only when it lies clearly beyond the best distance:
-  // the slack covers the rounding of the nearest point computed on a triangle.
-  double reach2 = std::isinf(best) ? best : (best + slack_) * (best + slack_);
-  const Tri* bestTri = nullptr;
+  // A box or a triangle's plane is passed over only when it lies clearly
+  // beyond the best distance: the slack covers the rounding of the nearest
+  // point computed on a triangle, so the answer is that of trying every one.
+  double reach = best + slack_, reach2 = reach * reach;
+  int bestAt = -1;
   double bestW[3] = {0, 0, 0};
+  auto tryTriangle = [&](int k) {
+    const Corners& tri = corners_[size_t(k)];
+    if (std::fabs(Dot(tri.n, Sub(p, tri.a))) > reach) return;
+    double w[3];
+    ClosestOnTriangle(p, tri.a, tri.b, tri.c, w);
+    const TDbl3D q = Add(Add(Scale(tri.a, w[0]), Scale(tri.b, w[1])), Scale(tri.c, w[2]));
+    const double d = Length(Sub(p, q));
+    // Equal distances (a corner shared by several triangles) go to the
+    // lowest triangle number, whatever the order of the visit.
+    if (d < best || (d == best && (bestAt < 0 || shade_[size_t(k)].index < shade_[size_t(bestAt)].index))) {
+      best = d;
+      reach = best + slack_;
+      reach2 = reach * reach;
+      bestAt = k;
+      std::copy(w, w + 3, bestW);
+    }
+  };
+  if (hint >= 0 && size_t(hint) < place_.size()) tryTriangle(place_[size_t(hint)]);
   struct Pending {
     int node;
     double dist2;
   };
   Pending stack[kMaxDepth];
   int top = 0;
-  stack[top++] = {0, boxDist2(nodes_[0].box)};
-  while (top > 0) {
-    const Pending at = stack[--top];
-    if (at.dist2 > reach2) continue;
-    const Node& n = nodes_[size_t(at.node)];
-    if (n.count > 0) {
-      for (int k = n.first; k < n.first + n.count; ++k) {
-        const Tri& tri = tris_[size_t(k)];
-        double w[3];
-        ClosestOnTriangle(p, tri.a, tri.b, tri.c, w);
-        const TDbl3D q = Add(Add(Scale(tri.a, w[0]), Scale(tri.b, w[1])), Scale(tri.c, w[2]));
-        const double d = Length(Sub(p, q));
-        // Equal distances (a corner shared by several triangles) go to the
-        // lowest triangle number, whatever the order of the visit.
-        if (d < best || (d == best && (!bestTri || tri.index < bestTri->index))) {
-          best = d;
-          reach2 = (best + slack_) * (best + slack_);
-          bestTri = &tri;
-          std::copy(w, w + 3, bestW);
-        }
+  // Down the nearer child, the farther one kept for later; a kept child is
+  // passed over when the best has come nearer than its box meanwhile.
+  int next = root_;
+  bool more = boxDist2(rootBox_) <= reach2;
+  while (more) {
+    if (next < 0) {
+      const int first = ~next / (kLeafSize + 1), count = ~next % (kLeafSize + 1);
+      for (int k = first; k < first + count; ++k) tryTriangle(k);
+    } else {
+      const Node& n = nodes_[size_t(next)];
+      Pending near{n.child[0], boxDist2(n.box[0])}, far{n.child[1], boxDist2(n.box[1])};
+      if (far.dist2 < near.dist2) std::swap(near, far);
+      if (near.dist2 <= reach2) {
+        if (far.dist2 <= reach2) stack[top++] = far;
+        next = near.node;
+        continue;
       }
-      continue;
     }
-    // The nearer child is searched first, so the farther one is often passed over.
-    Pending near{at.node + 1, boxDist2(nodes_[size_t(at.node + 1)].box)};
-    Pending far{n.second, boxDist2(nodes_[size_t(n.second)].box)};
-    if (far.dist2 < near.dist2) std::swap(near, far);
-    if (far.dist2 <= reach2) stack[top++] = far;
-    if (near.dist2 <= reach2) stack[top++] = near;
+    more = false;
+    while (top > 0 && !more) {
+      const Pending& q = stack[--top];
+      more = q.dist2 <= reach2;
+      next = q.node;
+    }
   }
-  if (!bestTri) return false;
-  const Tri& tri = *bestTri;
+  if (bestAt < 0) return false;
+  const Shade& tri = shade_[size_t(bestAt)];
   hit.dist = best;
   hit.t = {tri.ta.x * bestW[0] + tri.tb.x * bestW[1] + tri.tc.x * bestW[2],
            tri.ta.y * bestW[0] + tri.tb.y * bestW[1] + tri.tc.y * bestW[2]};
   hit.dPdu = tri.dPdu;
   hit.dPdv = tri.dPdv;
   hit.atPole = tri.atPole;
+  hit.triangle = tri.index;
   return true;
 }
 
@@ -316,15 +393,21 @@ Deviation MeasureDeviation(const SurfaceLocator& high, const std::vector<Surface
   const double scale = high.TextureScale();
   // The high level's points first: they are fewer, and where a coarse level
   // cuts a corner off they fail first.
+  // Points come surface by surface, each near the one before: the last
+  // answer is tried first.
+  int hint = -1;
   for (const SurfacePoint& s : highPoints) {
     SurfaceLocator::Hit h;
-    const bool found = levelSurface.Nearest(s.p, distLimit, h);
+    const bool found = levelSurface.Nearest(s.p, distLimit, h, hint);
     if (!note(found, h.dist)) return dev;
+    hint = h.triangle;
   }
+  hint = -1;
   const bool visited = ForEachSurfacePoint(level, spacing, [&](const SurfacePoint& s) {
     SurfaceLocator::Hit h;
-    const bool found = high.Nearest(s.p, distLimit, h);
+    const bool found = high.Nearest(s.p, distLimit, h, hint);
     if (!note(found, h.dist)) return false;
+    hint = h.triangle;
     if (h.atPole || !(scale > 0)) return true;
     const TDbl3D moved =
         Add(Scale(h.dPdu, SignedWrappedShift(s.t.x, h.t.x)), Scale(h.dPdv, SignedWrappedShift(s.t.y, h.t.y)));

@@ -39,17 +39,25 @@ class SurfaceLocator {
     // On a triangle at a texture pole: a vertex whose triangles give it
     // different texture coordinates (other than 0 against 1 across a seam).
     bool atPole = false;
+    int triangle = -1;  // the triangle's number among the used ones
   };
   // The point of the surface nearest to p, when one lies within maxDist.
-  bool Nearest(const TDbl3D& p, double maxDist, Hit& hit) const;
-  bool empty() const { return tris_.empty(); }
+  // Among triangles at the same distance the lowest number wins. hint, a
+  // triangle number (a nearby query's answer), is tried first: the answer is
+  // the same, it is only found sooner.
+  bool Nearest(const TDbl3D& p, double maxDist, Hit& hit, int hint = -1) const;
+  bool empty() const { return corners_.empty(); }
   // Surface length per unit of texture coordinate over the whole surface:
   // the square root of its area over the area it covers in the texture.
   double TextureScale() const { return textureScale_; }
 
  private:
-  struct Tri {
-    TDbl3D a, b, c;
+  // A triangle's corners and unit normal, what every visit reads.
+  struct Corners {
+    TDbl3D a, b, c, n;
+  };
+  // What only the answer reads.
+  struct Shade {
     TDbl2D ta, tb, tc;
     TDbl3D dPdu, dPdv;
     bool atPole = false;
@@ -58,18 +66,23 @@ class SurfaceLocator {
   struct Box {
     TDbl3D lo, hi;
   };
-  // A node of the tree of boxes: a leaf holds count triangles of tris_ from
-  // first; an inner node's children are the next node and node second.
+  // A node of the tree of boxes: its two children's boxes and codes. A code
+  // of 0 or more is a node's number; ~(first * (kLeafSize + 1) + count) is a
+  // leaf of count triangles from first in corners_ and shade_.
   struct Node {
-    Box box;
-    int first = 0, count = 0, second = 0;
+    Box box[2];
+    int child[2] = {0, 0};
   };
   static constexpr int kLeafSize = 4;
   static constexpr int kMaxDepth = 64;  // median splits: log2(n / kLeafSize) + 1 levels
   double textureScale_ = 0;
   double slack_ = 0;
-  std::vector<Tri> tris_;    // leaf by leaf
-  std::vector<Node> nodes_;  // depth first, the root first
+  std::vector<Corners> corners_;  // leaf by leaf
+  std::vector<Shade> shade_;
+  std::vector<int> place_;   // per triangle number: its place in corners_
+  std::vector<Node> nodes_;
+  int root_ = 0;  // the code of the whole tree
+  Box rootBox_;
 };
 
 // The deviation of a level from the high level, both ways.
