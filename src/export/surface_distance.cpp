@@ -274,8 +274,9 @@ SurfaceLocator::SurfaceLocator(const ExportMesh& mesh) {
     } else {
       const TDbl3D ext = Sub(chi, clo);
       const int axis = ext.x >= ext.y && ext.x >= ext.z ? 0 : ext.y >= ext.z ? 1 : 2;
-      std::nth_element(order.begin() + first, order.begin() + first + half, order.begin() + first + count,
-                       [&](int i, int j) { return coord(centre[size_t(i)], axis) < coord(centre[size_t(j)], axis); });
+      std::nth_element(
+          order.begin() + first, order.begin() + first + half, order.begin() + first + count,
+          [&](int i, int j) { return coord(centre[size_t(i)], axis) < coord(centre[size_t(j)], axis); });
     }
     const int at = int(nodes_.size());
     nodes_.push_back({});
@@ -301,9 +302,9 @@ SurfaceLocator::SurfaceLocator(const ExportMesh& mesh) {
 bool SurfaceLocator::Nearest(const TDbl3D& p, double maxDist, Hit& hit, int hint) const {
   if (corners_.empty()) return false;
   auto boxDist2 = [&](const Box& b) {
-    const double dx = std::max({b.lo.x - p.x, 0.0, p.x - b.hi.x});
-    const double dy = std::max({b.lo.y - p.y, 0.0, p.y - b.hi.y});
-    const double dz = std::max({b.lo.z - p.z, 0.0, p.z - b.hi.z});
+    const double dx = std::max(std::max(b.lo.x - p.x, p.x - b.hi.x), 0.0);
+    const double dy = std::max(std::max(b.lo.y - p.y, p.y - b.hi.y), 0.0);
+    const double dz = std::max(std::max(b.lo.z - p.z, p.z - b.hi.z), 0.0);
     return dx * dx + dy * dy + dz * dz;
   };
   double best = maxDist;
@@ -319,7 +320,10 @@ bool SurfaceLocator::Nearest(const TDbl3D& p, double maxDist, Hit& hit, int hint
     double w[3];
     ClosestOnTriangle(p, tri.a, tri.b, tri.c, w);
     const TDbl3D q = Add(Add(Scale(tri.a, w[0]), Scale(tri.b, w[1])), Scale(tri.c, w[2]));
-    const double d = Length(Sub(p, q));
+    const TDbl3D pq = Sub(p, q);
+    const double d2 = pq.x * pq.x + pq.y * pq.y + pq.z * pq.z;
+    if (d2 > reach2) return;
+    const double d = std::sqrt(d2);  // Length(pq)
     // Equal distances (a corner shared by several triangles) go to the
     // lowest triangle number, whatever the order of the visit.
     if (d < best || (d == best && (bestAt < 0 || shade_[size_t(k)].index < shade_[size_t(bestAt)].index))) {

@@ -79,7 +79,7 @@ class SurfaceLocator {
   double slack_ = 0;
   std::vector<Corners> corners_;  // leaf by leaf
   std::vector<Shade> shade_;
-  std::vector<int> place_;   // per triangle number: its place in corners_
+  std::vector<int> place_;  // per triangle number: its place in corners_
   std::vector<Node> nodes_;
   int root_ = 0;  // the code of the whole tree
   Box rootBox_;
