@@ -179,7 +179,6 @@ SurfaceLocator::SurfaceLocator(const ExportMesh& mesh) {
       t.dPdu = Scale(Sub(Scale(e1, v2), Scale(e2, v1)), 1 / det);
       t.dPdv = Scale(Sub(Scale(e2, u1), Scale(e1, u2)), 1 / det);
     }
-    g.n = Normalise(Cross(e1, e2));
     area += 0.5 * Length(Cross(e1, e2));
     uvArea += 0.5 * std::fabs(det);
     t.index = int(shade.size());
@@ -295,8 +294,12 @@ SurfaceLocator::SurfaceLocator(const ExportMesh& mesh) {
     corners_.push_back(corners[size_t(order[k])]);
     shade_.push_back(shade[size_t(order[k])]);
   }
-  const TDbl3D size = Sub(rootBox_.hi, rootBox_.lo);
-  slack_ = 1e-9 * std::max({size.x, size.y, size.z, 1e-9});
+  // The rounding of a nearest point computed on a triangle: a few units in
+  // the last place of the coordinates.
+  const Box& b = rootBox_;
+  slack_ = 1e-9 *
+           std::max({b.hi.x - b.lo.x, b.hi.y - b.lo.y, b.hi.z - b.lo.z, std::fabs(b.lo.x), std::fabs(b.lo.y),
+                     std::fabs(b.lo.z), std::fabs(b.hi.x), std::fabs(b.hi.y), std::fabs(b.hi.z), 1e-9});
 }
 
 bool SurfaceLocator::Nearest(const TDbl3D& p, double maxDist, Hit& hit, int hint) const {
@@ -308,15 +311,15 @@ bool SurfaceLocator::Nearest(const TDbl3D& p, double maxDist, Hit& hit, int hint
     return dx * dx + dy * dy + dz * dz;
   };
   double best = maxDist;
-  // A box or a triangle's plane is passed over only when it lies clearly
-  // beyond the best distance: the slack covers the rounding of the nearest
-  // point computed on a triangle, so the answer is that of trying every one.
-  double reach = best + slack_, reach2 = reach * reach;
+  // A box is passed over only when it lies clearly beyond the best distance
+  // (past the rounding of the distances computed on its triangles), so the
+  // answer is that of trying every triangle.
+  auto reachOf = [&](double d) { return d + d * 1e-12 + slack_; };
+  double reach = reachOf(best), reach2 = reach * reach;
   int bestAt = -1;
   double bestW[3] = {0, 0, 0};
   auto tryTriangle = [&](int k) {
     const Corners& tri = corners_[size_t(k)];
-    if (std::fabs(Dot(tri.n, Sub(p, tri.a))) > reach) return;
     double w[3];
     ClosestOnTriangle(p, tri.a, tri.b, tri.c, w);
     const TDbl3D q = Add(Add(Scale(tri.a, w[0]), Scale(tri.b, w[1])), Scale(tri.c, w[2]));
@@ -328,7 +331,7 @@ bool SurfaceLocator::Nearest(const TDbl3D& p, double maxDist, Hit& hit, int hint
     // lowest triangle number, whatever the order of the visit.
     if (d < best || (d == best && (bestAt < 0 || shade_[size_t(k)].index < shade_[size_t(bestAt)].index))) {
       best = d;
-      reach = best + slack_;
+      reach = reachOf(best);
       reach2 = reach * reach;
       bestAt = k;
       std::copy(w, w + 3, bestW);

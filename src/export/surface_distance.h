@@ -52,9 +52,9 @@ class SurfaceLocator {
   double TextureScale() const { return textureScale_; }
 
  private:
-  // A triangle's corners and unit normal, what every visit reads.
+  // A triangle's corners, what every visit reads.
   struct Corners {
-    TDbl3D a, b, c, n;
+    TDbl3D a, b, c;
   };
   // What only the answer reads.
   struct Shade {
