@@ -58,6 +58,10 @@ void ClosestOnTriangle(const TDbl3D& p, const TDbl3D& a, const TDbl3D& b, const 
   w[1] = vb / sum, w[2] = vc / sum, w[0] = 1 - w[1] - w[2];
 }
 
+double Coord(const TDbl3D& v, int axis) {
+  return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
 // Texture shift along one direction, across the seam where 0 meets 1.
 double WrappedShift(double a, double b) {
   const double d = std::fabs(a - b);
@@ -200,82 +204,70 @@ SurfaceLocator::SurfaceLocator(const ExportMesh& mesh) {
   std::vector<int> order(n);
   for (size_t i = 0; i < n; ++i) order[i] = int(i);
   nodes_.reserve(n / kLeafSize + 1);
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const Box kEmpty{{kInf, kInf, kInf}, {-kInf, -kInf, -kInf}};
+  auto merge = [](Box& q, const Box& r) {
+    q.lo = {std::min(q.lo.x, r.lo.x), std::min(q.lo.y, r.lo.y), std::min(q.lo.z, r.lo.z)};
+    q.hi = {std::max(q.hi.x, r.hi.x), std::max(q.hi.y, r.hi.y), std::max(q.hi.z, r.hi.z)};
+  };
+  auto surface = [](const Box& q) {
+    const TDbl3D e = Sub(q.hi, q.lo);
+    return e.x * e.y + e.y * e.z + e.z * e.x;
+  };
   // Top down, each node's triangles split where the two boxes' surface areas
   // times their triangles sum to the least. Gives the child's code (a node
   // number, or a leaf's range of triangles) and its box.
   auto build = [&](auto& self, int first, int count, Box& b) -> int {
-    b = box[size_t(order[size_t(first)])];
-    TDbl3D clo = centre[size_t(order[size_t(first)])], chi = clo;
+    b = kEmpty;
+    Box centres = kEmpty;
     for (int k = first; k < first + count; ++k) {
       const size_t i = size_t(order[size_t(k)]);
-      b.lo = {std::min(b.lo.x, box[i].lo.x), std::min(b.lo.y, box[i].lo.y), std::min(b.lo.z, box[i].lo.z)};
-      b.hi = {std::max(b.hi.x, box[i].hi.x), std::max(b.hi.y, box[i].hi.y), std::max(b.hi.z, box[i].hi.z)};
-      clo = {std::min(clo.x, centre[i].x), std::min(clo.y, centre[i].y), std::min(clo.z, centre[i].z)};
-      chi = {std::max(chi.x, centre[i].x), std::max(chi.y, centre[i].y), std::max(chi.z, centre[i].z)};
+      merge(b, box[i]);
+      merge(centres, {centre[i], centre[i]});
     }
     if (count <= kLeafSize) return ~(first * (kLeafSize + 1) + count);
-    // The split of least surface area times triangles over a few bins of the
-    // centres along each axis; the median of the longest axis when every
-    // centre falls in one bin.
+    // Split along the longest side of the centres' box, at the boundary
+    // between bins of centres where the two boxes' surface areas times their
+    // triangles sum to the least (when all centres coincide, in the middle).
     constexpr int kBins = 12;
-    const double clo3[3] = {clo.x, clo.y, clo.z}, chi3[3] = {chi.x, chi.y, chi.z};
-    auto coord = [](const TDbl3D& v, int a) { return a == 0 ? v.x : a == 1 ? v.y : v.z; };
-    auto binOf = [&](size_t i, int a) {
-      const double w = chi3[a] - clo3[a];
-      return std::min(kBins - 1, int(kBins * (coord(centre[i], a) - clo3[a]) / w));
+    const TDbl3D ext = Sub(centres.hi, centres.lo);
+    const int axis = ext.x >= ext.y && ext.x >= ext.z ? 0 : ext.y >= ext.z ? 1 : 2;
+    const double start = Coord(centres.lo, axis), width = Coord(ext, axis);
+    auto binOf = [&](int i) {
+      return std::min(kBins - 1, int(kBins * (Coord(centre[size_t(i)], axis) - start) / width));
     };
-    auto areaOf = [](const Box& q) {
-      const TDbl3D e = Sub(q.hi, q.lo);
-      return e.x * e.y + e.y * e.z + e.z * e.x;
-    };
-    auto merge = [](Box& q, const Box& r) {
-      q.lo = {std::min(q.lo.x, r.lo.x), std::min(q.lo.y, r.lo.y), std::min(q.lo.z, r.lo.z)};
-      q.hi = {std::max(q.hi.x, r.hi.x), std::max(q.hi.y, r.hi.y), std::max(q.hi.z, r.hi.z)};
-    };
-    int bestAxis = -1, bestBin = 0;
-    double bestCost = std::numeric_limits<double>::infinity();
-    for (int a = 0; a < 3; ++a) {
-      if (!(chi3[a] > clo3[a])) continue;
+    int half = count / 2;
+    if (width > 0) {
       Box bins[kBins];
       int counts[kBins] = {};
+      std::fill(bins, bins + kBins, kEmpty);
       for (int k = first; k < first + count; ++k) {
-        const size_t i = size_t(order[size_t(k)]);
-        const int bin = binOf(i, a);
-        if (counts[bin]++ == 0)
-          bins[bin] = box[i];
-        else
-          merge(bins[bin], box[i]);
+        const int i = order[size_t(k)], bin = binOf(i);
+        merge(bins[bin], box[size_t(i)]);
+        ++counts[bin];
       }
       double rightArea[kBins];
       int rightCount[kBins];
-      Box acc;
-      int n = 0;
-      for (int bin = kBins - 1; bin > 0; --bin) {
-        if (counts[bin]) n == 0 ? void(acc = bins[bin]) : merge(acc, bins[bin]);
-        n += counts[bin];
-        rightArea[bin] = n ? areaOf(acc) : 0;
-        rightCount[bin] = n;
+      Box acc = kEmpty;
+      for (int bin = kBins - 1, n = 0; bin > 0; --bin) {
+        merge(acc, bins[bin]);
+        rightArea[bin] = surface(acc);
+        rightCount[bin] = n += counts[bin];
       }
-      n = 0;
-      for (int bin = 0; bin + 1 < kBins; ++bin) {
-        if (counts[bin]) n == 0 ? void(acc = bins[bin]) : merge(acc, bins[bin]);
+      acc = kEmpty;
+      int cut = -1;
+      double least = std::numeric_limits<double>::infinity();
+      for (int bin = 0, n = 0; bin + 1 < kBins; ++bin) {
+        merge(acc, bins[bin]);
         n += counts[bin];
         if (n == 0 || rightCount[bin + 1] == 0) continue;
-        const double cost = areaOf(acc) * n + rightArea[bin + 1] * rightCount[bin + 1];
-        if (cost < bestCost) bestCost = cost, bestAxis = a, bestBin = bin;
+        const double cost = surface(acc) * n + rightArea[bin + 1] * rightCount[bin + 1];
+        if (cost < least) least = cost, cut = bin;
       }
-    }
-    int half = count / 2;
-    if (bestAxis >= 0) {
       half = int(std::partition(order.begin() + first, order.begin() + first + count,
-                                [&](int i) { return binOf(size_t(i), bestAxis) <= bestBin; }) -
+                                [&](int i) { return binOf(i) <= cut; }) -
                  (order.begin() + first));
-    } else {
-      const TDbl3D ext = Sub(chi, clo);
-      const int axis = ext.x >= ext.y && ext.x >= ext.z ? 0 : ext.y >= ext.z ? 1 : 2;
-      std::nth_element(
-          order.begin() + first, order.begin() + first + half, order.begin() + first + count,
-          [&](int i, int j) { return coord(centre[size_t(i)], axis) < coord(centre[size_t(j)], axis); });
+      if (half == 0 || half == count) half = count / 2;  // not met: the end bins hold a centre each
     }
     const int at = int(nodes_.size());
     nodes_.push_back({});
