@@ -217,7 +217,7 @@ SurfaceLocator::SurfaceLocator(const ExportMesh& mesh) {
   // Top down, each node's triangles split where the two boxes' surface areas
   // times their triangles sum to the least. Gives the child's code (a node
   // number, or a leaf's range of triangles) and its box.
-  auto build = [&](auto& self, int first, int count, Box& b) -> int {
+  auto build = [&](auto& self, int first, int count, int depth, Box& b) -> int {
     b = kEmpty;
     Box centres = kEmpty;
     for (int k = first; k < first + count; ++k) {
@@ -237,7 +237,13 @@ SurfaceLocator::SurfaceLocator(const ExportMesh& mesh) {
       return std::min(kBins - 1, int(kBins * (Coord(centre[size_t(i)], axis) - start) / width));
     };
     int half = count / 2;
-    if (width > 0) {
+    if (depth >= kMaxDepth / 2) {
+      // Deep down (uneven splits of oddly spread triangles), at the median:
+      // the depth stays below kMaxDepth.
+      std::nth_element(
+          order.begin() + first, order.begin() + first + half, order.begin() + first + count,
+          [&](int i, int j) { return Coord(centre[size_t(i)], axis) < Coord(centre[size_t(j)], axis); });
+    } else if (width > 0) {
       Box bins[kBins];
       int counts[kBins] = {};
       std::fill(bins, bins + kBins, kEmpty);
@@ -272,12 +278,12 @@ SurfaceLocator::SurfaceLocator(const ExportMesh& mesh) {
     const int at = int(nodes_.size());
     nodes_.push_back({});
     Node node;
-    node.child[0] = self(self, first, half, node.box[0]);
-    node.child[1] = self(self, first + half, count - half, node.box[1]);
+    node.child[0] = self(self, first, half, depth + 1, node.box[0]);
+    node.child[1] = self(self, first + half, count - half, depth + 1, node.box[1]);
     nodes_[size_t(at)] = node;
     return at;
   };
-  root_ = build(build, 0, int(n), rootBox_);
+  root_ = build(build, 0, int(n), 0, rootBox_);
   corners_.reserve(n);
   shade_.reserve(n);
   place_.resize(n);

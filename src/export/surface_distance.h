@@ -74,7 +74,9 @@ class SurfaceLocator {
     int child[2] = {0, 0};
   };
   static constexpr int kLeafSize = 4;
-  static constexpr int kMaxDepth = 64;  // median splits: log2(n / kLeafSize) + 1 levels
+  // Levels of the tree: below kMaxDepth / 2 the splits go at the median, so
+  // up to 2^31 triangles fit.
+  static constexpr int kMaxDepth = 64;
   double textureScale_ = 0;
   double slack_ = 0;
   std::vector<Corners> corners_;  // leaf by leaf

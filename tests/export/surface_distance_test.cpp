@@ -73,6 +73,24 @@ ExportMesh FlatTwice(int n) {
   return m;
 }
 
+// Triangles along a line, each half the size and distance from the origin
+// of the one before: splits by surface area peel off a few at a time, so
+// the tree grows deep.
+ExportMesh Shrinking(int n) {
+  ExportMesh m;
+  m.T.push_back({true, {0.5, 0.5}, 0});
+  for (int k = 0; k < n; ++k) {
+    const double x = std::ldexp(4.0, -k);
+    for (const TDbl3D& v : {TDbl3D{x, 0, 0}, TDbl3D{x * 1.5, x, 0}, TDbl3D{x, 0, x}})
+      m.V.push_back({true, v, 0});
+    MeshTriangle f;
+    f.used = true;
+    for (int c = 0; c < 3; ++c) f.vertex[c] = 3 * k + c;
+    m.F.push_back(f);
+  }
+  return m;
+}
+
 // What trying every triangle in turn gives: each on its own (a locator over
 // that one triangle computes the same distance and texture values), the
 // nearest within maxDist, ties to the lowest number.
@@ -100,11 +118,12 @@ struct BruteForce {
 // Points off and on each surface, searched against the other: the locator's
 // answer is the brute force's, bit for bit, at every limit, ties included.
 TEST(SurfaceDistanceTest, NearestIsTheBestOfEveryTriangleTriedInTurn) {
-  const ExportMesh dense = LumpyBall(16, 24, 0.15, 1), coarse = LumpyBall(3, 5, 0.3, 2), flat = FlatTwice(6);
+  const ExportMesh dense = LumpyBall(16, 24, 0.15, 1), coarse = LumpyBall(3, 5, 0.3, 2), flat = FlatTwice(6),
+                   deep = Shrinking(300);
   const struct {
     const ExportMesh& target;
     const ExportMesh& from;
-  } pairs[] = {{dense, coarse}, {coarse, dense}, {flat, flat}, {dense, dense}};
+  } pairs[] = {{dense, coarse}, {coarse, dense}, {flat, flat}, {dense, dense}, {deep, coarse}};
   std::mt19937 rng(7);
   int ties = 0, limited = 0;
   for (const auto& pair : pairs) {
