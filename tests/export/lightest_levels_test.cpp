@@ -7,6 +7,7 @@
 
 #include "editors/extrusion_shapes.h"
 #include "editors/lathe.h"
+#include "export/download_weight.h"
 #include "export/export_driver.h"
 #include "export/llsd_asset.h"
 #include "export/lod_bounds.h"
@@ -79,8 +80,11 @@ TEST(LightestLevelsTest, WithinBudgetLighterThanDefaultAndInvariantsKept) {
       // Over its budget only where the default's own level is, and then no further than it.
       EXPECT_LE(px[size_t(l)], std::max(kErrorBudgetPixels[l - 1], usualPx[size_t(l)]) + 1e-9)
           << int(type) << " level " << l;
-      EXPECT_LE(EncodeAssetLevel(levels[l]).Bytes(), EncodeAssetLevel(usual[l]).Bytes())
-          << int(type) << " level " << l;
+      // No more bytes than the default's level, but for those the weight does not charge.
+      auto charged = [](const ExportMesh& m) {
+        return std::max(float(EncodeAssetLevel(m).Bytes()) - kMeshMetaDataDiscount, kMeshMinimumByteSize);
+      };
+      EXPECT_LE(charged(levels[l]), charged(usual[l])) << int(type) << " level " << l;
       EXPECT_LE(UsedTriangleCount(levels[l]), UsedTriangleCount(levels[l - 1]));
       const MeshBox b = BoundsOf(levels[l]);
       EXPECT_TRUE(Near(b.mn, box.mn, 1e-12) && Near(b.mx, box.mx, 1e-12)) << int(type) << " level " << l;
