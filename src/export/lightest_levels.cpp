@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 
 #include "export/download_weight.h"
 #include "export/export_driver.h"
@@ -64,6 +67,24 @@ std::vector<LodSize> ThinnedSizes(int level, int GridW, int GridH) {
     if (!(s == own)) out.push_back(s);
   }
   return out;
+}
+
+// The same key for meshes with the same triangles (positions and texture
+// coordinates, in any order): candidates that differ in their normals alone
+// are measured once.
+uint64_t SurfaceKey(const ExportMesh& mesh) {
+  uint64_t key = 0;
+  for (const MeshTriangle& f : mesh.F) {
+    if (!f.used) continue;
+    uint64_t h = 1469598103934665603ull;
+    for (int k = 0; k < 3; ++k) {
+      const TDbl3D& p = mesh.V[size_t(f.vertex[k])].v;
+      const TDbl2D& t = mesh.T[size_t(f.texCoord[k])].t;
+      for (const double v : {p.x, p.y, p.z, t.x, t.y}) h = (h ^ std::hash<double>{}(v)) * 1099511628211ull;
+    }
+    key += h * 0x9E3779B97F4A7C15ull + (h >> 29);
+  }
+  return key;
 }
 
 // The bytes the download weight charges a level: the first
@@ -181,11 +202,25 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     // the limits and byteCeiling, else the lightest.
     auto choose = [&](double distLimit, double textureLimit, int byteCeiling,
                       bool nearest) -> std::optional<Candidate> {
-      auto passes = [&](const ExportMesh& mesh) {
+      // The largest distance to the high level, when within the limits (which
+      // only shrink during a choice, so a surface that failed fails again).
+      std::unordered_map<uint64_t, std::optional<double>> measured;
+      auto passes = [&](const ExportMesh& mesh) -> std::optional<double> {
+        const uint64_t key = SurfaceKey(mesh);
+        if (const auto it = measured.find(key); it != measured.end()) {
+          if (it->second && *it->second <= distLimit) return it->second;
+          return std::nullopt;
+        }
         // A coarse look first (the high level's vertices, the level's corners)
         // rejects most failing candidates for a fraction of the full check.
-        return MeasureDeviation(highSurface, highCorners, mesh, 2 * radius, distLimit, textureLimit).within &&
-               MeasureDeviation(highSurface, highPoints, mesh, spacing, distLimit, textureLimit).within;
+        std::optional<double> result;
+        if (MeasureDeviation(highSurface, highCorners, mesh, 2 * radius, distLimit, textureLimit).within) {
+          const Deviation d =
+              MeasureDeviation(highSurface, highPoints, mesh, spacing, distLimit, textureLimit);
+          if (d.within) result = d.hausdorff;
+        }
+        measured[key] = result;
+        return result;
       };
       std::vector<Candidate> thinned;
       GridPick last;
@@ -212,18 +247,25 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
       std::optional<Candidate> best;
       double bestDistance = 0;
       const double limit = distLimit;
+      if (nearest) {
+        // Heaviest first: it is likely the nearest, and the lighter ones then
+        // stop measuring as soon as they are further.
+        std::erase_if(order, [&](const Candidate* c) { return c->bytes > byteCeiling; });
+        std::reverse(order.begin(), order.end());
+      }
       for (Candidate* c : order) {
         if (c->bytes > byteCeiling) break;
         // Bytes the weight does not charge are free: among candidates charged
         // alike, the one nearest the high level.
         if (!nearest && best && ChargedBytes(c->bytes) > ChargedBytes(best->bytes)) break;
         if (best) distLimit = bestDistance;  // only a nearer one can replace it
-        const bool ok = passes(c->mesh);
+        const std::optional<double> within = passes(c->mesh);
         distLimit = limit;
-        if (!ok) continue;
-        const double d = MeasureDeviation(highSurface, highPoints, c->mesh, spacing).hausdorff;
-        if (!best || d < bestDistance) best = *c, bestDistance = d;
-        if (d == 0) break;
+        if (!within) continue;
+        const double d = *within;
+        // Of two alike, the one with fewer bytes (met later when heaviest come first).
+        if (!best || d < bestDistance || (nearest && d == bestDistance)) best = *c, bestDistance = d;
+        if (d == 0 && !nearest) break;
       }
       if (nearest) return best;
       // meshoptimizer's simplification, its target error bisected against the
