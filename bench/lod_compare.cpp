@@ -7,7 +7,8 @@
 // the download weight at the exported size and at 8 times it, and per level
 // the triangles, bytes, Hausdorff and RMS distance to the set's own high
 // level as a share of its box diagonal (points a 200th of the diagonal apart
-// on both surfaces, both ways).
+// on both surfaces, both ways) and the largest texture shift on the level's
+// surface as a share of the texture.
 //
 //   lod_compare MAP...        one line per set and export
 #include <meshoptimizer.h>
@@ -133,7 +134,7 @@ void GeneratedLevel(const Buffer& b, const std::vector<unsigned>& idx, ExportMes
 }
 
 struct Dist {
-  double h = 0, rms = 0;
+  double h = 0, rms = 0, texture = 0;
 };
 
 Dist Distance(const ExportMesh& high, const ExportMesh& level) {
@@ -142,7 +143,7 @@ Dist Distance(const ExportMesh& high, const ExportMesh& level) {
   const double spacing = diag / 200;
   const SurfaceLocator hs(high);
   const Deviation d = MeasureDeviation(hs, SampleSurface(high, spacing), level, spacing);
-  return {d.hausdorff / diag, d.rms / diag};
+  return {d.hausdorff / diag, d.rms / diag, d.texture};
 }
 
 float Weight(const Set& s, double scale) {
@@ -154,15 +155,15 @@ void Report(const char* name, const char* what, const Set& s) {
   std::printf("%-22s %-9s %7.3f %7.3f", name, what, Weight(s, 1), Weight(s, 8));
   for (int l = 1; l < 4; ++l) {
     const Dist d = Distance(s.levels[0], s.levels[l]);
-    std::printf(" | %4d %5d %6.2f%% %6.2f%%", UsedTriangleCount(s.levels[l]), s.bytes[l], 100 * d.h,
-                100 * d.rms);
+    std::printf(" | %4d %5d %6.2f%% %6.2f%% %5.1f%%", UsedTriangleCount(s.levels[l]), s.bytes[l], 100 * d.h,
+                100 * d.rms, 100 * d.texture);
   }
   std::printf("\n");
 }
 
 int Run(int argc, char** argv) {
   std::printf("%-22s %-9s %7s %7s | %s\n", "set", "export", "w@1x", "w@8x",
-              "medium: tris bytes hausdorff rms | low ... | lowest ...");
+              "medium: tris bytes hausdorff rms texture | low ... | lowest ...");
   for (int i = 1; i < argc; ++i) {
     auto state = NewSculptState();
     const SculptLoadResult r = LoadSculptFile(*state, argv[i]);

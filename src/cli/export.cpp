@@ -316,7 +316,9 @@ int RunExport(const Args& args, std::ostream& out, std::ostream& err) {
         for (const std::string& written : r.written) out << written << "\n";
         if (call.weigh) {
           out << UploadCostLine(name, r.cost);
-          if (r.optimize >= 0) out << " [optimize " << r.optimize << "]";
+          if (r.optimize >= 0)
+            out << " [optimize "
+                << (r.optimize == kOptimizeLightest ? "lightest" : std::to_string(r.optimize)) << "]";
           out << "\n";
         }
       }

@@ -1,18 +1,14 @@
 #include "export/lightest_levels.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-static double gT[8];
-struct Tm {
-  int k;
-  std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
-  ~Tm() { gT[k] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(); }
-};
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <optional>
+#include <unordered_map>
 
+#include "export/download_weight.h"
 #include "export/export_driver.h"
 #include "export/export_mesh.h"
 #include "export/grid_thinning.h"
@@ -73,6 +69,30 @@ std::vector<LodSize> ThinnedSizes(int level, int GridW, int GridH) {
   return out;
 }
 
+// The same key for meshes with the same triangles (positions and texture
+// coordinates, in any order): candidates that differ in their normals alone
+// are measured once.
+uint64_t SurfaceKey(const ExportMesh& mesh) {
+  uint64_t key = 0;
+  for (const MeshTriangle& f : mesh.F) {
+    if (!f.used) continue;
+    uint64_t h = 1469598103934665603ull;
+    for (int k = 0; k < 3; ++k) {
+      const TDbl3D& p = mesh.V[size_t(f.vertex[k])].v;
+      const TDbl2D& t = mesh.T[size_t(f.texCoord[k])].t;
+      for (const double v : {p.x, p.y, p.z, t.x, t.y}) h = (h ^ std::hash<double>{}(v)) * 1099511628211ull;
+    }
+    key += h * 0x9E3779B97F4A7C15ull + (h >> 29);
+  }
+  return key;
+}
+
+// The bytes the download weight charges a level: the first
+// kMeshMetaDataDiscount + kMeshMinimumByteSize bytes cost the same.
+int ChargedBytes(int bytes) {
+  return std::max(bytes - int(kMeshMetaDataDiscount), int(kMeshMinimumByteSize));
+}
+
 struct Candidate {
   ExportMesh mesh;
   int bytes = 0;
@@ -98,23 +118,6 @@ double ErrorPixels(double distance, double radius, int level) {
 
 void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings,
                          ExportMesh (&levels)[4]) {
-  std::fill(gT, gT + 8, 0.0);
-  struct P {
-    ~P() {
-      if (std::getenv("TIMES"))
-        fprintf(stderr, "thin %.1f levelpts %.1f full %.1f limit %.1f  L1 %.1f L2 %.1f L3 %.1f\n", gT[4],
-                gT[7], gT[6], gT[0], gT[1], gT[2], gT[3]);
-    }
-  } printer;
-  auto t00 = std::chrono::steady_clock::now();
-  struct Q {
-    std::chrono::steady_clock::time_point t;
-    ~Q() {
-      if (std::getenv("TIMES"))
-        fprintf(stderr, "total %.1f\n",
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
-    }
-  } q{t00};
   const ExportMesh& high = levels[0];
   const MeshBox box = BoundsOf(high);
   const double radius = HalfDiagonal(box);
@@ -132,9 +135,12 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
   SampleLodGrid(cs, stitch, highGrid, 0);
   const MeshSimplifier simplifiers[3] = {MeshSimplifier(high, false), MeshSimplifier(high, true),
                                          MeshSimplifier(high, false, true)};
+  const double angles[2] = {settings.HardAngle, 180.0};
+  const int angleCount = settings.HardAngle < 180.0 ? 2 : 1;
 
-  // The default export's levels are the floor: a level is replaced only by a
-  // candidate with fewer bytes, so the mode never weighs more than the default.
+  // The default export's levels: where one is over its budget and nothing
+  // else meets it, the level need only be no further than that one (the
+  // builder gets it from the default export anyway).
   ExportMesh usual[4];
   Settings usualSettings = settings;
   usualSettings.OptimizeMesh = 0;
@@ -144,103 +150,38 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
   } catch (const NothingToExport&) {
     haveUsual = false;
   }
-  int aboveBytes = -1;  // the high level's, encoded only when needed
 
   for (int level = 1; level < 4; ++level) {
     const double budget = kErrorBudgetPixels[level - 1] * radius / (kFocalPixels * SwitchFactor(level));
+    const double textureBudget = TextureBudget(level);
     const ExportMesh& above = levels[level - 1];
     const int aboveTriangles = UsedTriangleCount(above);
     const int aboveVertices = UploaderVertexCount(above);
     auto fits = [&](int triangles, int vertices) {
       return triangles > 0 && triangles <= aboveTriangles && vertices <= aboveVertices;
     };
-    const double textureBudget = TextureBudget(level);
-    // Where the default's own level is over the budget, a candidate need only be
-    // no further than it: the builder gets that level from the default export.
-    double distLimit = budget, textureLimit = textureBudget;
-    if (haveUsual) {
-      ReachBox(usual[level], high, box);
-      Tm tm{0};
-      if (!MeasureDeviation(highSurface, highPoints, usual[level], spacing, budget, textureBudget).within) {
-        {
-          Tm t7{7};
-          MeasureDeviation(highSurface, {}, usual[level], spacing);
-        }
-        Tm tm6{6};
-        const Deviation d = MeasureDeviation(highSurface, highPoints, usual[level], spacing);
-        if (std::getenv("TIMES"))
-          fprintf(stderr, "L%d full: %zu high points, usual %d tris\n", level, highPoints.size(),
-                  UsedTriangleCount(usual[level]));
-        distLimit = std::max(budget, d.hausdorff);
-        textureLimit = std::max(textureBudget, d.texture);
-      }
-    }
-    // The floor: the default's level, with its normals smoothed when that packs
-    // into fewer bytes (the same surface; corners merge into fewer vertices),
-    // when it fits under the level above, else the level above (as the default
-    // repeats its own level above when one grows).
-    ExportMesh floor;
-    int floorBytes = -1;
-    if (haveUsual) {
-      ExportMesh smooth;
-      if (settings.HardAngle < 180.0) {
-        smooth = usual[level];
-        BuildCornerNormals(smooth, 180.0);
-      }
-      for (ExportMesh* m : {&usual[level], &smooth}) {
-        if (m->F.empty() || !fits(UsedTriangleCount(*m), UploaderVertexCount(*m))) continue;
-        const int bytes = EncodeAssetLevel(*m).Bytes();
-        if (floorBytes < 0 || bytes < floorBytes) floor = std::move(*m), floorBytes = bytes;
-      }
-    }
-    if (floorBytes < 0) {
-      if (aboveBytes < 0) aboveBytes = EncodeAssetLevel(above).Bytes();
-      floor = above, floorBytes = aboveBytes;
-    }
-    const int floorTriangles = UsedTriangleCount(floor);
-    const int floorVertices = UploaderVertexCount(floor);
-
-    // The best so far: the floor, until a candidate with fewer bytes passes.
-    levels[level] = std::move(floor);
-    int bestBytes = floorBytes, bestTriangles = floorTriangles, bestVertices = floorVertices;
-    auto passes = [&](const ExportMesh& mesh) {
-      Tm tm{level};
-      // A coarse look first (the high level's vertices, the level's corners)
-      // rejects most failing candidates for a fraction of the full check.
-      return MeasureDeviation(highSurface, highCorners, mesh, 2 * radius, distLimit, textureLimit).within &&
-             MeasureDeviation(highSurface, highPoints, mesh, spacing, distLimit, textureLimit).within;
-    };
-    auto take = [&](Candidate& c) {
-      bestBytes = c.bytes, bestTriangles = c.triangles, bestVertices = c.vertices;
-      levels[level] = std::move(c.mesh);
-    };
-    // A candidate worth measuring: it fits under the level above and packs into
-    // fewer bytes than the best. Screened before encoding: no fewer triangles
-    // nor vertices than the best never packs into fewer bytes.
-    static const bool trace = std::getenv("TORNEX_LIGHTEST_TRACE") != nullptr;
-    const char* label = "";
-    auto encode = [&](ExportMesh&& mesh, std::optional<Candidate>& out) {
+    // A candidate that fits under the level above, with its encoded size.
+    auto make = [&](ExportMesh&& mesh, std::vector<Candidate>& out) {
       ReachBox(mesh, high, box);
       const int triangles = UsedTriangleCount(mesh);
       const int vertices = UploaderVertexCount(mesh);
-      if (trace) {
-        const Deviation d = MeasureDeviation(highSurface, highPoints, mesh, spacing);
-        std::fprintf(stderr,
-                     "L%d %-14s tris %4d verts %4d bytes %5d  px %7.2f (budget %.1f) tex %.3f (%.3f)%s\n",
-                     level, label, triangles, vertices, EncodeAssetLevel(mesh).Bytes(),
-                     ErrorPixels(d.hausdorff, radius, level), kErrorBudgetPixels[level - 1], d.texture,
-                     textureBudget, fits(triangles, vertices) ? "" : " TOO BIG");
-      }
       if (!fits(triangles, vertices)) return;
-      if (triangles >= bestTriangles && vertices >= bestVertices) return;
       const int bytes = EncodeAssetLevel(mesh).Bytes();
-      if (bytes < bestBytes) out = Candidate{std::move(mesh), bytes, triangles, vertices};
+      out.push_back(Candidate{std::move(mesh), bytes, triangles, vertices});
     };
-    const double angles[2] = {settings.HardAngle, 180.0};
-    const int angleCount = settings.HardAngle < 180.0 ? 2 : 1;
-
-    // Grid candidates, measured cheapest first until one passes.
-    std::vector<Candidate> candidates;
+    // Candidates that do not depend on the limits: the default's level (also
+    // with smooth normals: the same surface, corners merge into fewer
+    // vertices), the grid sampled as the other modes sample it and thinned by
+    // its own step in each direction, each at both angles.
+    std::vector<Candidate> fixed;
+    if (haveUsual) {
+      ReachBox(usual[level], high, box);
+      for (int a = 0; a < angleCount; ++a) {
+        ExportMesh mesh = usual[level];
+        if (a == 1) BuildCornerNormals(mesh, angles[1]);
+        make(std::move(mesh), fixed);
+      }
+    }
     std::vector<LodSize> sizes{LodGridSize(level, g.GridW, g.GridH)};
     for (const LodSize& s : ThinnedSizes(level, g.GridW, g.GridH)) sizes.push_back(s);
     for (const LodSize& s : sizes) {
@@ -249,91 +190,151 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
         at.HardAngle = angles[a];
         ExportMesh mesh;
         BuildGridMesh(cs, stitch, at, grid, s, mesh);
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "grid%dx%d@%d", s.nx, s.ny, int(at.HardAngle));
-        label = buf;
-        std::optional<Candidate> c;
-        encode(std::move(mesh), c);
-        if (c) candidates.push_back(std::move(*c));
-      }
-    }
-    // The high level's grid keeping only the columns and rows that carry its
-    // shape, at a few shares of the budget (the columns' and rows' errors add up
-    // where both were removed).
-    GridPick last;
-    static constexpr double kShares[] = {1e-6, 0.3, 0.6, 1.0, 1.6, 2.5};
-    for (const GridPick& pick :
-         ThinGrid(highGrid, distLimit, textureLimit * highSurface.TextureScale(), kShares)) {
-      if (pick.cols == last.cols && pick.rows == last.rows) continue;
-      last = pick;
-      PickGrid(highGrid, pick, grid);
-      for (int a = 0; a < angleCount; ++a) {
-        Settings at = settings;
-        at.HardAngle = angles[a];
-        ExportMesh mesh;
-        BuildMeshOnGrid(grid, stitch, at, mesh);
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "thin%dx%d@%d", grid.nx, grid.ny, int(at.HardAngle));
-        label = buf;
-        std::optional<Candidate> c;
-        encode(std::move(mesh), c);
-        if (c) candidates.push_back(std::move(*c));
-      }
-    }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-      return a.bytes != b.bytes ? a.bytes < b.bytes : a.triangles < b.triangles;
-    });
-    for (Candidate& c : candidates) {
-      if (c.bytes < bestBytes && passes(c.mesh)) {
-        take(c);
-        break;
+        make(std::move(mesh), fixed);
       }
     }
 
-    // meshoptimizer's simplification, its target error bisected against the
-    // measured distance: its own estimate runs below it on curved surfaces. A
-    // smaller target only adds triangles, so the search stops once a failing
-    // result no longer packs into fewer bytes than the best.
-    for (const int kind : {0, 1, 2}) {
-      if (std::getenv("NOMO")) break;
-      // Without hard edges (or poles) on the high level the simplifiers see the same vertices.
-      if (kind > 0 && simplifiers[kind].VertexCount() == simplifiers[0].VertexCount()) continue;
-      double pass = 0, fail = 2 * distLimit;
-      double target = distLimit;
-      for (int step = 0; step < kBisectSteps; ++step) {
-        ExportMesh simplified;
-        simplifiers[kind].Simplify(target, 1, angles[0], simplified);
-        bool anyPassed = false, anyCheaper = false, failedOnce = false;
-        for (int a = angleCount - 1; a >= 0 && !failedOnce; --a) {
-          ExportMesh mesh = a == 0 ? std::move(simplified) : simplified;
-          if (a == 1) BuildCornerNormals(mesh, angles[1]);  // the same triangles, smooth normals
-          char buf[64];
-          std::snprintf(buf, sizeof buf, "mo%c%.4f@%d", "nCP"[kind], target, a);
-          label = buf;
-          std::optional<Candidate> c;
-          encode(std::move(mesh), c);
-          if (!c) continue;
-          anyCheaper = true;
-          if (passes(c->mesh))
-            take(*c), anyPassed = true;
-          else
-            failedOnce = true;  // the same triangles with the other normals fail too
+    // The lightest candidate within the limits: the fixed ones, the high
+    // level's grid thinned to the columns and rows that carry its shape (at a
+    // few shares of the limits: the columns' and rows' errors add up where
+    // both were removed) and meshoptimizer's simplification.
+    // With nearest, the candidate nearest the high level among those within
+    // the limits and byteCeiling, else the lightest.
+    auto choose = [&](double distLimit, double textureLimit, int byteCeiling,
+                      bool nearest) -> std::optional<Candidate> {
+      // The largest distance to the high level, when within the limits (which
+      // only shrink during a choice, so a surface that failed fails again).
+      std::unordered_map<uint64_t, std::optional<double>> measured;
+      auto passes = [&](const ExportMesh& mesh) -> std::optional<double> {
+        const uint64_t key = SurfaceKey(mesh);
+        if (const auto it = measured.find(key); it != measured.end()) {
+          if (it->second && *it->second <= distLimit) return it->second;
+          return std::nullopt;
         }
-        if (anyPassed) {
-          pass = target;
-        } else {
-          if (!anyCheaper) break;
-          fail = target;
+        // A coarse look first (the high level's vertices, the level's corners)
+        // rejects most failing candidates for a fraction of the full check.
+        std::optional<double> result;
+        if (MeasureDeviation(highSurface, highCorners, mesh, 2 * radius, distLimit, textureLimit).within) {
+          const Deviation d =
+              MeasureDeviation(highSurface, highPoints, mesh, spacing, distLimit, textureLimit);
+          if (d.within) result = d.hausdorff;
         }
-        target = (pass + fail) / 2;
+        measured[key] = result;
+        return result;
+      };
+      std::vector<Candidate> thinned;
+      GridPick last;
+      static constexpr double kShares[] = {1e-6, 0.3, 0.6, 1.0, 1.6, 2.5};
+      for (const GridPick& pick :
+           ThinGrid(highGrid, distLimit, textureLimit * highSurface.TextureScale(), kShares)) {
+        if (pick.cols == last.cols && pick.rows == last.rows) continue;
+        last = pick;
+        PickGrid(highGrid, pick, grid);
+        for (int a = 0; a < angleCount; ++a) {
+          Settings at = settings;
+          at.HardAngle = angles[a];
+          ExportMesh mesh;
+          BuildMeshOnGrid(grid, stitch, at, mesh);
+          make(std::move(mesh), thinned);
+        }
       }
+      std::vector<Candidate*> order;
+      for (std::vector<Candidate>* list : {&fixed, &thinned})
+        for (Candidate& c : *list) order.push_back(&c);
+      std::stable_sort(order.begin(), order.end(), [](const Candidate* a, const Candidate* b) {
+        return a->bytes != b->bytes ? a->bytes < b->bytes : a->triangles < b->triangles;
+      });
+      std::optional<Candidate> best;
+      double bestDistance = 0;
+      const double limit = distLimit;
+      if (nearest) {
+        // Heaviest first: it is likely the nearest, and the lighter ones then
+        // stop measuring as soon as they are further.
+        std::erase_if(order, [&](const Candidate* c) { return c->bytes > byteCeiling; });
+        std::reverse(order.begin(), order.end());
+      }
+      for (Candidate* c : order) {
+        if (c->bytes > byteCeiling) break;
+        // Bytes the weight does not charge are free: among candidates charged
+        // alike, the one nearest the high level.
+        if (!nearest && best && ChargedBytes(c->bytes) > ChargedBytes(best->bytes)) break;
+        if (best) distLimit = bestDistance;  // only a nearer one can replace it
+        const std::optional<double> within = passes(c->mesh);
+        distLimit = limit;
+        if (!within) continue;
+        const double d = *within;
+        // Of two alike, the one with fewer bytes (met later when heaviest come first).
+        if (!best || d < bestDistance || (nearest && d == bestDistance)) best = *c, bestDistance = d;
+        if (d == 0 && !nearest) break;
+      }
+      if (nearest) return best;
+      // meshoptimizer's simplification, its target error bisected against the
+      // measured distance: its own estimate runs below it on curved surfaces.
+      // A smaller target only adds triangles, so the search stops once a
+      // failing result no longer packs into fewer bytes than the best.
+      for (int kind = 0; kind < 3; ++kind) {
+        // Without hard edges (or poles) on the high level the simplifiers see the same vertices.
+        if (kind > 0 && simplifiers[kind].VertexCount() == simplifiers[0].VertexCount()) continue;
+        double pass = 0, fail = 2 * distLimit;
+        double target = distLimit;
+        for (int step = 0; step < kBisectSteps; ++step) {
+          ExportMesh simplified;
+          simplifiers[kind].Simplify(target, 1, angles[0], simplified);
+          std::vector<Candidate> made;
+          for (int a = angleCount - 1; a >= 0; --a) {
+            ExportMesh mesh = a == 0 ? std::move(simplified) : simplified;
+            if (a == 1) BuildCornerNormals(mesh, angles[1]);  // the same triangles, smooth normals
+            make(std::move(mesh), made);
+          }
+          std::erase_if(made, [&](const Candidate& c) {
+            return c.bytes > byteCeiling || (best && c.bytes >= best->bytes);
+          });
+          std::sort(made.begin(), made.end(),
+                    [](const Candidate& a, const Candidate& b) { return a.bytes < b.bytes; });
+          // Both variants have one surface: one check decides for both.
+          if (made.empty()) break;
+          if (passes(made.front().mesh)) {
+            best = std::move(made.front());
+            pass = target;
+          } else {
+            fail = target;
+          }
+          target = (pass + fail) / 2;
+        }
+      }
+      return best;
+    };
+
+    // Where the default's level is over the budget, the limits are its own
+    // deviation: it is a candidate, so the level never weighs more than it.
+    double distLimit = budget, textureLimit = textureBudget;
+    if (haveUsual &&
+        !MeasureDeviation(highSurface, highPoints, usual[level], spacing, budget, textureBudget).within) {
+      const Deviation d = MeasureDeviation(highSurface, highPoints, usual[level], spacing);
+      distLimit = std::max(budget, d.hausdorff);
+      textureLimit = std::max(textureBudget, d.texture);
     }
-    aboveBytes = bestBytes;
+    std::optional<Candidate> chosen;
+    if (distLimit == budget && textureLimit == textureBudget) {
+      chosen = choose(budget, textureBudget, std::numeric_limits<int>::max(), false);
+    } else {
+      // Over its budget the default's level is the ceiling: a lighter level
+      // within the budget, else (on the medium and low levels, whose bytes
+      // weigh little) the nearest the default's bytes buy, else (the lowest,
+      // most of a small object's weight) the lightest no further than it.
+      const int ceiling = EncodeAssetLevel(usual[level]).Bytes();
+      if (level < 3) chosen = choose(budget, textureBudget, ceiling, false);
+      if (!chosen)
+        chosen =
+            choose(distLimit, textureLimit, level < 3 ? ceiling : std::numeric_limits<int>::max(), level < 3);
+    }
+    // Nothing fits under the level above within the limits: the level above
+    // again (as the default repeats its own level above when one grows).
+    levels[level] = chosen ? std::move(chosen->mesh) : ExportMesh(above);
   }
 }
 
 std::array<double, 4> LevelErrorPixels(const ExportMesh* levels, int count) {
-  Tm tm{4};
   std::array<double, 4> px{0, 0, 0, 0};
   if (count < 2) return px;
   const MeshBox box = BoundsOf(levels[0]);

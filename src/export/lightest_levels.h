@@ -15,18 +15,26 @@
 // high level shows it. Both measures scale with the object, so the levels do
 // not depend on the export scale.
 //
-// Candidates per level: the grid sampled as the other modes sample it; the
-// grid thinned by a different step in each direction, to the same number of
-// quads (a 64 x 16 grid keeps its short side); meshoptimizer's simplification
-// of the high level within the budget, with texture seams kept and with or
-// without hard edges kept; each with normals at the "Hard Angle" and smoothed
-// (180 degrees: shading detail is invisible at the distance a level is
-// shown, and smooth corners merge into fewer vertices). The default export's
-// own level is the floor: a candidate replaces it only with fewer bytes, so
-// the mode never weighs more than the default export (the level above stands
-// in only where the default's level would be larger than it). No level gets
-// more triangles or vertices than the one above, and every level gets the
-// high level's box (ReachBox).
+// Candidates per level: the default export's own level; the grid sampled as
+// the other modes sample it; the grid thinned by a different step in each
+// direction, to the same number of quads (a 64 x 16 grid keeps its short
+// side); the high level's grid keeping only the columns and rows that carry
+// its shape (grid_thinning.h); meshoptimizer's simplification of the high
+// level within the limit, with texture seams kept, with or without hard
+// edges kept, or with sculpt poles free to move; each with normals at the
+// "Hard Angle" and smoothed (180 degrees: shading detail is invisible at the
+// distance a level is shown, and smooth corners merge into fewer vertices).
+// Every candidate gets the high level's box (ReachBox) and none has more
+// triangles or vertices than the level above.
+//
+// The choice: the fewest uploaded bytes within the budget, except that bytes
+// the weight does not charge (kMeshMetaDataDiscount + kMeshMinimumByteSize)
+// are free, so among candidates charged alike the nearest wins. Where the
+// default's own level is over the budget, its bytes are a ceiling and its
+// deviation the limit: the medium and low levels take the lightest candidate
+// within the budget under that ceiling, else the nearest under it; the lowest
+// level, most of a small object's weight, takes the lightest no further off
+// than the default's. So the mode never weighs more than the default export.
 
 #include <array>
 

@@ -8,15 +8,13 @@
 namespace tornex {
 namespace {
 
-// Modes 0 to 2, each exported in memory; the lightest the uploader accepts
-// wins. Lightest is not among them: its search takes some 20 to 40 ms a
-// sculpt (bench_lightest) against under 1 ms for the others, too slow to try
-// for every sculpt of a batch.
+// Modes 0 to 2 and Lightest, each exported in memory; the lightest the
+// uploader accepts wins (the first on a tie).
 std::vector<ExportedFile> LightestMode(const TSPCtrlState& s, const std::string& fileName,
                                        const SculptExportOptions& o, const ExportTexture& texture,
                                        SculptExportResult& r) {
   std::vector<ExportedFile> best;
-  for (int mode = 0; mode <= 2; ++mode) {
+  for (const int mode : {0, 1, 2, kOptimizeLightest}) {
     Settings settings = o.settings;
     settings.OptimizeMesh = mode;
     std::future<UploadCost> weighing;

@@ -34,9 +34,10 @@ struct SculptExportOptions {
   // error in pixels as well.
   bool Weigh = false;
   bool MeasureErrors = false;
-  // Instead of the settings' "Optimize Mesh": each of the modes 0 to 2 is
-  // exported in memory and the one with the lowest download weight that the
-  // uploader accepts is written (the lowest mode on a tie). Implies weighing.
+  // Instead of the settings' "Optimize Mesh": each of the modes 0 to 2 and
+  // Lightest is exported in memory and the one with the lowest download
+  // weight that the uploader accepts is written (the first on a tie). Implies
+  // weighing.
   bool ChooseOptimize = false;
   // Asked with the names once the files are made, before any is written;
   // false writes nothing.

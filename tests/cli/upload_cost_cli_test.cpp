@@ -271,8 +271,7 @@ TEST_F(CliCostTest, OptimizeAutoWritesTheLightestModeTheUploaderAccepts) {
     const TSPCtrlState& s = std::string(input) == "vase.tga" ? *vase_ : *cone_;
     double lightest = 1e9;
     int best = -1;
-    // Lightest is left to be asked for by name (it is too slow for every sculpt of a batch).
-    for (int mode = 0; mode <= 2; ++mode) {
+    for (const int mode : {0, 1, 2, kOptimizeLightest}) {
       Settings st;
       st.OptimizeMesh = mode;
       const UploadCost c = EstimateUploadCost(s, Stitching{}, st);
@@ -297,8 +296,8 @@ TEST_F(CliCostTest, OptimizeAutoWritesTheLightestModeTheUploaderAccepts) {
       EXPECT_EQ(testing::WithoutDates(got), testing::WithoutDates(f.bytes)) << f.name;
     }
     const testing::CliRun textRun = Run({"export", "--optimize", "auto", Path(input), "--no-sync"});
-    EXPECT_NE(textRun.out.find("[optimize " + std::to_string(best) + "]\n"), std::string::npos)
-        << textRun.out;
+    const std::string named = best == kOptimizeLightest ? "lightest" : std::to_string(best);
+    EXPECT_NE(textRun.out.find("[optimize " + named + "]\n"), std::string::npos) << textRun.out;
   }
   const testing::CliRun bad = Run({"export", "--optimize", "best", Path("vase.tga")});
   EXPECT_EQ(bad.status, 2);

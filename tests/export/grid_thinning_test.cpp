@@ -62,7 +62,7 @@ TEST(GridThinningTest, CurvesKeepMoreLinesForASmallerLimitAndTheBoxStays) {
     const GridPick pick = ThinGrid(arc, limit, 100.0, One(1.0))[0];
     // One run with the limit as thresholds of the smallest gives the same lines.
     const std::vector<GridPick> picks =
-        ThinGrid(arc, limits[0], 100.0, {limits[0] / limits[0], limit / limits[0]});
+        ThinGrid(arc, limits[0], 100.0, std::vector<double>{1.0, limit / limits[0]});
     EXPECT_EQ(picks.back().cols, pick.cols) << limit;
     EXPECT_LT(pick.cols.size(), last) << limit;
     last = pick.cols.size();

@@ -7,6 +7,7 @@
 
 #include "editors/extrusion_shapes.h"
 #include "editors/lathe.h"
+#include "export/download_weight.h"
 #include "export/export_driver.h"
 #include "export/llsd_asset.h"
 #include "export/lod_bounds.h"
@@ -79,8 +80,11 @@ TEST(LightestLevelsTest, WithinBudgetLighterThanDefaultAndInvariantsKept) {
       // Over its budget only where the default's own level is, and then no further than it.
       EXPECT_LE(px[size_t(l)], std::max(kErrorBudgetPixels[l - 1], usualPx[size_t(l)]) + 1e-9)
           << int(type) << " level " << l;
-      EXPECT_LE(EncodeAssetLevel(levels[l]).Bytes(), EncodeAssetLevel(usual[l]).Bytes())
-          << int(type) << " level " << l;
+      // No more bytes than the default's level, but for those the weight does not charge.
+      auto charged = [](const ExportMesh& m) {
+        return std::max(float(EncodeAssetLevel(m).Bytes()) - kMeshMetaDataDiscount, kMeshMinimumByteSize);
+      };
+      EXPECT_LE(charged(levels[l]), charged(usual[l])) << int(type) << " level " << l;
       EXPECT_LE(UsedTriangleCount(levels[l]), UsedTriangleCount(levels[l - 1]));
       const MeshBox b = BoundsOf(levels[l]);
       EXPECT_TRUE(Near(b.mn, box.mn, 1e-12) && Near(b.mx, box.mx, 1e-12)) << int(type) << " level " << l;
@@ -93,44 +97,50 @@ TEST(LightestLevelsTest, WithinBudgetLighterThanDefaultAndInvariantsKept) {
   }
 }
 
+enum class Shape { Cylinder, Ball, Cone, Prism, Bevel, Cushion };
+
+// A shape of the comparison in bench/ on the grid of aspect ratio ar (0 32x32, 1 64x16, 4 16x64).
+std::unique_ptr<TSPCtrlState> ShapeSet(Shape shape, int ar) {
+  auto s = NewSculptState();
+  InitSculpt(*s, ar);
+  CopyCPToDP(*s);
+  switch (shape) {
+    case Shape::Cylinder:
+      break;
+    case Shape::Ball:
+      LatheBallShape(*s, 0, StitchType::Sphere);
+      break;
+    case Shape::Cone:
+      LatheBallShape(*s, 2, StitchType::Sphere);
+      break;
+    case Shape::Prism:
+      ExtrusionPolygon(*s, 3, true, StitchType::Sphere);
+      break;
+    case Shape::Bevel:
+      LatheBevel(*s, StitchType::Sphere);
+      break;
+    case Shape::Cushion:
+      ExtrusionCushion(*s, StitchType::Sphere);
+      break;
+  }
+  CopyCPToDP(*s);
+  return s;
+}
+
 // The shapes the comparison in bench/ runs (ball, cone, cylinder, prism and
-// bevel on the 32x32, 64x16 and 16x64 grids; the cushion on 32x32): the
-// default export's levels are the floor, so at the exported size and at 8
-// times it the mode never weighs more than the default.
+// bevel on the 32x32, 64x16 and 16x64 grids; the cushion on 32x32): at the
+// exported size and at 8 times it the mode never weighs more than the default.
 TEST(LightestLevelsTest, NeverHeavierThanTheDefaultOnTheShapeSets) {
-  enum class Shape { Cylinder, Ball, Cone, Prism, Bevel, Cushion };
   struct Set {
     Shape shape;
-    int ar;  // 0 32x32, 1 64x16, 4 16x64
+    int ar;
   };
   std::vector<Set> sets;
   for (Shape shape : {Shape::Cylinder, Shape::Ball, Shape::Cone, Shape::Prism, Shape::Bevel})
     for (int ar : {0, 1, 4}) sets.push_back({shape, ar});
   sets.push_back({Shape::Cushion, 0});
   for (const Set& set : sets) {
-    auto s = NewSculptState();
-    InitSculpt(*s, set.ar);
-    CopyCPToDP(*s);
-    switch (set.shape) {
-      case Shape::Cylinder:
-        break;
-      case Shape::Ball:
-        LatheBallShape(*s, 0, StitchType::Sphere);
-        break;
-      case Shape::Cone:
-        LatheBallShape(*s, 2, StitchType::Sphere);
-        break;
-      case Shape::Prism:
-        ExtrusionPolygon(*s, 3, true, StitchType::Sphere);
-        break;
-      case Shape::Bevel:
-        LatheBevel(*s, StitchType::Sphere);
-        break;
-      case Shape::Cushion:
-        ExtrusionCushion(*s, StitchType::Sphere);
-        break;
-    }
-    CopyCPToDP(*s);
+    auto s = ShapeSet(set.shape, set.ar);
     for (const double scale : {1.0, 8.0}) {
       Settings def;
       def.ExportScale = scale;
@@ -141,6 +151,29 @@ TEST(LightestLevelsTest, NeverHeavierThanTheDefaultOnTheShapeSets) {
       EXPECT_LE(lc.weight.download, dc.weight.download)
           << "shape " << int(set.shape) << " grid " << set.ar << " at " << scale << "x";
       EXPECT_TRUE(PassesUploaderChecks(lc)) << "shape " << int(set.shape) << " grid " << set.ar;
+    }
+  }
+}
+
+// Shapes with flat sides or straight lines keep only the grid lines at their
+// corners: the lowest level fits in the bytes the weight does not charge and
+// is no further from the high level than the default's (which the sampled
+// grid misses the corners of).
+TEST(LightestLevelsTest, CornersKeptInALowestLevelTheWeightDoesNotCharge) {
+  for (const Shape shape : {Shape::Prism, Shape::Cone, Shape::Cylinder}) {
+    for (const int ar : {0, 1, 4}) {
+      auto s = ShapeSet(shape, ar);
+      Settings def;
+      Settings light;
+      light.OptimizeMesh = kOptimizeLightest;
+      ExportMesh levels[4], usual[4];
+      ASSERT_EQ(BuildExportLevels(*s, Stitching{}, light, "x", levels), 4);
+      BuildExportLevels(*s, Stitching{}, def, "x", usual);
+      usual[0] = levels[0];
+      const std::array<double, 4> px = LevelErrorPixels(levels, 4), usualPx = LevelErrorPixels(usual, 4);
+      EXPECT_LE(EncodeAssetLevel(levels[3]).Bytes(), int(kMeshMetaDataDiscount + kMeshMinimumByteSize))
+          << "shape " << int(shape) << " grid " << ar;
+      EXPECT_LE(px[3], usualPx[3] + 1e-9) << "shape " << int(shape) << " grid " << ar;
     }
   }
 }

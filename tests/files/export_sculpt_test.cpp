@@ -190,8 +190,8 @@ TEST(ExportSculptTest, NamesAndWeightWithoutWriting) {
   for (size_t k = 0; k < cost.levels.size(); ++k) EXPECT_EQ(r.Cost->levels[k].bytes, cost.levels[k].bytes);
 }
 
-// ChooseOptimize writes the set of the mode with the lowest download weight,
-// whatever mode the settings hold.
+// ChooseOptimize writes the set of the mode with the lowest download weight
+// (Lightest among them), whatever mode the settings hold.
 TEST(ExportSculptTest, ChooseOptimizeWritesTheLightestMode) {
   auto prism = Cylinder();
   CopyCPToDP(*prism);
@@ -201,7 +201,7 @@ TEST(ExportSculptTest, ChooseOptimizeWritesTheLightestMode) {
     int best = -1;
     double lowest = 0;
     std::vector<ExportedFile> bestFiles;
-    for (int mode = 0; mode <= 2; ++mode) {
+    for (const int mode : {0, 1, 2, kOptimizeLightest}) {
       Settings st;
       st.OptimizeMesh = mode;
       std::future<UploadCost> weighing;
