@@ -107,7 +107,8 @@ std::vector<char> TexturePoles(const ExportMesh& mesh) {
   return pole;
 }
 
-// Calls fn on the points SampleSurface gives, until it returns false; returns
+// Calls fn on the points SampleSurface gives, with the vertex's number for
+// a triangle's corners (-1 for the rest), until it returns false; returns
 // whether every point was visited.
 template <class Fn>
 bool ForEachSurfacePoint(const ExportMesh& mesh, double spacing, Fn fn) {
@@ -118,11 +119,12 @@ bool ForEachSurfacePoint(const ExportMesh& mesh, double spacing, Fn fn) {
     const double edge =
         std::max({Length(Sub(q[1].p, q[0].p)), Length(Sub(q[2].p, q[1].p)), Length(Sub(q[0].p, q[2].p))});
     const int n = std::clamp(int(std::ceil(edge / spacing)), 1, 256);
-    auto at = [&](double b, double c) {
+    auto at = [&](double b, double c, int vertex = -1) {
       const double a = 1 - b - c;
-      return fn(SurfacePoint{
-          Add(Add(Scale(q[0].p, a), Scale(q[1].p, b)), Scale(q[2].p, c)),
-          {q[0].t.x * a + q[1].t.x * b + q[2].t.x * c, q[0].t.y * a + q[1].t.y * b + q[2].t.y * c}});
+      return fn(SurfacePoint{Add(Add(Scale(q[0].p, a), Scale(q[1].p, b)), Scale(q[2].p, c)),
+                             {q[0].t.x * a + q[1].t.x * b + q[2].t.x * c,
+                              q[0].t.y * a + q[1].t.y * b + q[2].t.y * c}},
+                vertex);
     };
     // A sliver's inside lies within its small height of its edges: the edges
     // at full density, the inside on a lattice as fine as its area needs.
@@ -130,7 +132,12 @@ bool ForEachSurfacePoint(const ExportMesh& mesh, double spacing, Fn fn) {
     const int m = std::clamp(int(std::ceil(2 * std::sqrt(area) / spacing)), 1, n);
     for (int i = 0; i <= m; ++i)
       for (int j = 0; i + j <= m; ++j)
-        if (!at(double(i) / m, double(j) / m)) return false;
+        if (!at(double(i) / m, double(j) / m,
+                i == m       ? f.vertex[1]
+                : j == m     ? f.vertex[2]
+                : i + j == 0 ? f.vertex[0]
+                             : -1))
+          return false;
     if (m < n)
       for (int i = 1; i < n; ++i) {
         const double u = double(i) / n;
@@ -152,7 +159,7 @@ double SurfaceArea(const ExportMesh& mesh) {
 
 std::vector<SurfacePoint> SampleSurface(const ExportMesh& mesh, double spacing) {
   std::vector<SurfacePoint> out;
-  ForEachSurfacePoint(mesh, spacing, [&](const SurfacePoint& p) {
+  ForEachSurfacePoint(mesh, spacing, [&](const SurfacePoint& p, int) {
     out.push_back(p);
     return true;
   });
@@ -408,10 +415,21 @@ Deviation MeasureDeviation(const SurfaceLocator& high, const std::vector<Surface
     hint = h.triangle;
   }
   hint = -1;
-  const bool visited = ForEachSurfacePoint(level, spacing, [&](const SurfacePoint& s) {
-    SurfaceLocator::Hit h;
-    const bool found = high.Nearest(s.p, distLimit, h, hint);
-    if (!note(found, h.dist)) return false;
+  // A corner is shared by several of the level's triangles: searched once.
+  struct Answer {
+    bool known = false, found = false;
+    SurfaceLocator::Hit hit;
+  };
+  std::vector<Answer> corner(level.V.size());
+  const bool visited = ForEachSurfacePoint(level, spacing, [&](const SurfacePoint& s, int vertex) {
+    Answer fresh;
+    Answer& a = vertex >= 0 ? corner[size_t(vertex)] : fresh;
+    if (!a.known) {
+      a.found = high.Nearest(s.p, distLimit, a.hit, hint);
+      a.known = true;
+    }
+    const SurfaceLocator::Hit& h = a.hit;
+    if (!note(a.found, h.dist)) return false;
     hint = h.triangle;
     if (h.atPole || !(scale > 0)) return true;
     const TDbl3D moved =

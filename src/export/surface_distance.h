@@ -10,7 +10,7 @@
 // and keeps the farther for later, passing over every box that lies beyond
 // the best distance found so far, so each triangle is tried at most once and
 // empty space costs nothing. On the shape sets a query visits 7 to 17 nodes
-// and tries 5 to 11 triangles, on the surface or a tenth of the diagonal off
+// and tries 6 to 12 triangles, on the surface or a tenth of the diagonal off
 // it (a uniform grid tried 16 to 116, a triangle once for every cell it
 // overlaps). The answer does not depend on the order of the visit: the
 // nearest triangle, the lowest number among equals.
