@@ -131,13 +131,16 @@ bool ForEachSurfacePoint(const ExportMesh& mesh, double spacing, Fn fn) {
     const double area = Length(Cross(Sub(q[1].p, q[0].p), Sub(q[2].p, q[0].p))) / 2;
     const int m = std::clamp(int(std::ceil(2 * std::sqrt(area) / spacing)), 1, n);
     for (int i = 0; i <= m; ++i)
-      for (int j = 0; i + j <= m; ++j)
-        if (!at(double(i) / m, double(j) / m,
-                i == m       ? f.vertex[1]
-                : j == m     ? f.vertex[2]
-                : i + j == 0 ? f.vertex[0]
-                             : -1))
-          return false;
+      for (int j = 0; i + j <= m; ++j) {
+        int vertex = -1;  // lattice points (0, 0), (m, 0) and (0, m) are the corners
+        if (i + j == 0)
+          vertex = f.vertex[0];
+        else if (i == m)
+          vertex = f.vertex[1];
+        else if (j == m)
+          vertex = f.vertex[2];
+        if (!at(double(i) / m, double(j) / m, vertex)) return false;
+      }
     if (m < n)
       for (int i = 1; i < n; ++i) {
         const double u = double(i) / n;

@@ -169,5 +169,28 @@ TEST(SurfaceDistanceTest, NearestIsTheBestOfEveryTriangleTriedInTurn) {
   EXPECT_GT(limited, 100);
 }
 
+// MeasureDeviation searches a corner shared by several triangles once: its
+// figures are those of searching every point SampleSurface gives.
+TEST(SurfaceDistanceTest, DeviationIsThatOfEveryPointSearched) {
+  const ExportMesh high = LumpyBall(16, 24, 0.15, 3), level = LumpyBall(4, 6, 0.3, 4);
+  const SurfaceLocator highSurface(high), levelSurface(level);
+  const std::vector<SurfacePoint> highPoints = SampleSurface(high, 0.2);
+  const double spacing = 0.3;
+  double largest = 0, sum = 0;
+  size_t n = 0;
+  auto add = [&](const SurfaceLocator& to, const SurfacePoint& s) {
+    SurfaceLocator::Hit h;
+    ASSERT_TRUE(to.Nearest(s.p, std::numeric_limits<double>::infinity(), h));
+    largest = std::max(largest, h.dist), sum += h.dist * h.dist, ++n;
+  };
+  for (const SurfacePoint& s : highPoints) add(levelSurface, s);
+  const std::vector<SurfacePoint> levelPoints = SampleSurface(level, spacing);
+  for (const SurfacePoint& s : levelPoints) add(highSurface, s);
+  ASSERT_GT(levelPoints.size(), 3 * level.F.size());  // corners come again and again
+  const Deviation d = MeasureDeviation(highSurface, highPoints, level, spacing);
+  EXPECT_EQ(d.hausdorff, largest);
+  EXPECT_EQ(d.rms, std::sqrt(sum / double(n)));
+}
+
 }  // namespace
 }  // namespace tornex
