@@ -133,8 +133,9 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
   const GridSize g = GridOf(cs);
   LodGrid grid, highGrid;
   SampleLodGrid(cs, stitch, highGrid, 0);
-  const MeshSimplifier simplifiers[3] = {MeshSimplifier(high, false), MeshSimplifier(high, true),
-                                         MeshSimplifier(high, false, true)};
+  // Keeping hard edges as well never gave a lighter level on the shape sets
+  // nor the public maps; poles free to move did.
+  const MeshSimplifier simplifiers[2] = {MeshSimplifier(high, false), MeshSimplifier(high, true)};
   const double angles[2] = {settings.HardAngle, 180.0};
   const int angleCount = settings.HardAngle < 180.0 ? 2 : 1;
 
@@ -272,8 +273,8 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
       // measured distance: its own estimate runs below it on curved surfaces.
       // A smaller target only adds triangles, so the search stops once a
       // failing result no longer packs into fewer bytes than the best.
-      for (int kind = 0; kind < 3; ++kind) {
-        // Without hard edges (or poles) on the high level the simplifiers see the same vertices.
+      for (const int kind : {0, 1}) {
+        // Without poles on the high level both simplifiers see the same vertices.
         if (kind > 0 && simplifiers[kind].VertexCount() == simplifiers[0].VertexCount()) continue;
         double pass = 0, fail = 2 * distLimit;
         double target = distLimit;

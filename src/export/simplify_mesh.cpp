@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <tuple>
 
 #include "export/export_mesh.h"
 
 namespace tornex {
 
-MeshSimplifier::MeshSimplifier(const ExportMesh& high, bool keepCreases, bool weldPoles) : high_(high) {
+MeshSimplifier::MeshSimplifier(const ExportMesh& high, bool weldPoles) : high_(high) {
   poleCoords_.resize(high.V.size());
   if (weldPoles) {
     for (const MeshTriangle& f : high.F)
@@ -24,12 +23,12 @@ MeshSimplifier::MeshSimplifier(const ExportMesh& high, bool keepCreases, bool we
       if (coords.size() <= 2) coords.clear();
   }
   // One simplifier vertex per distinct corner; positions stay shared through the vertex indices.
-  std::map<std::tuple<int, int, int>, unsigned> vertexOf;
+  std::map<std::pair<int, int>, unsigned> vertexOf;
   for (const MeshTriangle& f : high.F) {
     if (!f.used) continue;
     for (int k = 0; k < 3; ++k) {
       const bool pole = !poleCoords_[size_t(f.vertex[k])].empty();
-      const auto key = std::make_tuple(f.vertex[k], pole ? -1 : f.texCoord[k], keepCreases ? f.normal[k] : 0);
+      const auto key = std::make_pair(f.vertex[k], pole ? -1 : f.texCoord[k]);
       auto [it, added] = vertexOf.try_emplace(key, unsigned(vpOf_.size()));
       if (added) {
         vpOf_.push_back(f.vertex[k]);

@@ -1,10 +1,9 @@
 #pragma once
 // A coarser level made by meshoptimizer's edge-collapse simplification of the
 // high level. Its vertices are the distinct (position, texture coordinate)
-// corners of the high level, and with keepCreases also the distinct normals:
-// vertices that share a position but not those values form a seam, which
-// meshoptimizer collapses only along itself, so texture seams (and hard
-// edges) stay where they are. Normals are then rebuilt at hardAngle.
+// corners of the high level: vertices that share a position but not a
+// texture coordinate form a seam, which meshoptimizer collapses only along
+// itself, so texture seams stay where they are. Normals are then rebuilt at hardAngle.
 // With weldPoles, a position that carries more than two texture coordinates
 // (a sculpt's pole, where a whole row of the map meets) is one vertex to the
 // simplifier, so the pole may move like any other; each triangle at it then
@@ -21,7 +20,7 @@ namespace tornex {
 class MeshSimplifier {
  public:
   // high must outlive the simplifier.
-  MeshSimplifier(const ExportMesh& high, bool keepCreases, bool weldPoles = false);
+  MeshSimplifier(const ExportMesh& high, bool weldPoles);
   // Simplifies until the next collapse would move the surface by more than
   // maxError (control-point units) or targetTriangles is reached. Returns
   // meshoptimizer's own estimate of the error, in the same units.
