@@ -224,12 +224,21 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
         return result;
       };
       std::vector<Candidate> thinned;
-      GridPick last;
       static constexpr double kShares[] = {1e-6, 0.3, 0.6, 1.0, 1.6, 2.5};
-      for (const GridPick& pick :
-           ThinGrid(highGrid, distLimit, textureLimit * highSurface.TextureScale(), kShares)) {
-        if (pick.cols == last.cols && pick.rows == last.rows) continue;
-        last = pick;
+      std::vector<GridPick> picks =
+          ThinGrid(highGrid, distLimit, textureLimit * highSurface.TextureScale(), kShares);
+      if (nearest) {
+        // The nearest search also takes the grids thinned to the budget.
+        std::vector<GridPick> fine =
+            ThinGrid(highGrid, budget, textureBudget * highSurface.TextureScale(), kShares);
+        picks.insert(picks.end(), fine.begin(), fine.end());
+      }
+      std::vector<GridPick> seen;
+      for (const GridPick& pick : picks) {
+        if (std::any_of(seen.begin(), seen.end(),
+                        [&](const GridPick& p) { return p.cols == pick.cols && p.rows == pick.rows; }))
+          continue;
+        seen.push_back(pick);
         PickGrid(highGrid, pick, grid);
         for (int a = 0; a < angleCount; ++a) {
           Settings at = settings;

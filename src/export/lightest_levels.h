@@ -10,7 +10,7 @@
 // vertical field of view of 60 degrees (DEFAULT_FIELD_OF_VIEW, the
 // "CameraAngle" setting of 1.047197551 rad), no point of the level's surface
 // is further from the high level's, nor any point of the high level's from
-// the level's, than kErrorBudgetPixels (1, 2.5 and 4.5 pixels). On the level's surface the
+// the level's, than kErrorBudgetPixels (0.5, 1.25 and 4.5 pixels). On the level's surface the
 // texture shows no further than kTextureBudget of the texture from where the
 // high level shows it. Both measures scale with the object, so the levels do
 // not depend on the export scale.
@@ -50,14 +50,15 @@ namespace tornex {
 inline constexpr double kFocalPixels = 935.3074360871938;
 // The largest distance between a level's surface and the high level's, in
 // pixels of that view, from where the level starts to be shown: medium,
-// low, lowest. Each is at about the smallest such distance of the levels
-// the viewer's uploader generates itself at our triangle counts on curved
-// shapes (ball, cone, bevel, cylinder, cushion: medium 0.9, low 2.6, lowest
-// 4.7 pixels; bench/lod_compare.sh), so a level is never coarser than what
-// the builder would get from the uploader. (On flat-sided shapes it is often
-// exact, which no budget can follow.) The whole object spans some 56 pixels
-// where the lowest level starts.
-inline constexpr double kErrorBudgetPixels[3] = {1.0, 2.5, 4.5};
+// low, lowest. Half a pixel where the medium level takes over from the high
+// one, where the object spans some 450 pixels: the switch moves no edge by a
+// pixel. The low level, where the object spans some 110 pixels, and the
+// lowest, some 56 pixels, may show more: the levels the viewer's uploader
+// generates itself at our triangle counts are 0.9 to 2.6 pixels off on the
+// low level and 4.7 or more on the lowest (bench/lod_compare.sh), and the
+// lowest level is most of a small object's weight. A level whose default is
+// further off is held to that default instead (see above).
+inline constexpr double kErrorBudgetPixels[3] = {0.5, 1.25, 4.5};
 // The largest texture shift on the medium level's surface, as a share of the
 // texture; lower levels may shift it in proportion to their switch distance,
 // so the shift stays the same on the screen (low 8 %, lowest 16 %).
