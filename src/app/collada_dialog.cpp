@@ -10,6 +10,7 @@
 
 #include "app/spin_edit.h"
 #include "export/export_driver.h"
+#include "export/lightest_levels.h"
 #include "export/upload_cost.h"
 
 namespace tornex {
@@ -62,10 +63,14 @@ TColladaDlg::TColladaDlg(QWidget* parent) : QDialog(parent) {
   optimize_->setObjectName("ComboBox1");
   optimize_->addItems(
       {"Not optimize vertices", "Optimize vertices - Keep UVMap", "Optimize vertices", "Lightest"});
-  optimize_->setItemData(kOptimizeLightest,
-                         "Lower levels with the fewest bytes whose shape stays within 1, 2.5 and 4.5 pixels\n"
-                         "of the high level where the viewer starts to show them",
-                         Qt::ToolTipRole);
+  optimize_->setItemData(
+      kOptimizeLightest,
+      QString("Lower levels with the fewest bytes whose shape stays within %1, %2 and %3 pixels\n"
+              "of the high level where the viewer starts to show them")
+          .arg(kErrorBudgetPixels[0])
+          .arg(kErrorBudgetPixels[1])
+          .arg(kErrorBudgetPixels[2]),
+      Qt::ToolTipRole);
   optimize_->setMinimumWidth(187);
   format_ = new QComboBox(this);
   format_->setObjectName("ComboBox2");
