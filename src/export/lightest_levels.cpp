@@ -97,7 +97,6 @@ struct Candidate {
   ExportMesh mesh;
   int bytes = 0;
   int triangles = 0;
-  int vertices = 0;
 };
 
 }  // namespace
@@ -139,9 +138,9 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
   const double angles[2] = {settings.HardAngle, 180.0};
   const int angleCount = settings.HardAngle < 180.0 ? 2 : 1;
 
-  // The default export's levels: where one is over its budget and nothing
-  // else meets it, the level need only be no further than that one (the
-  // builder gets it from the default export anyway).
+  // The default export's levels: candidates, and where one is over its
+  // budget, the yardstick of its level (the builder gets it from the default
+  // export anyway).
   ExportMesh usual[4];
   Settings usualSettings = settings;
   usualSettings.OptimizeMesh = 0;
@@ -168,7 +167,18 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
       const int vertices = UploaderVertexCount(mesh);
       if (!fits(triangles, vertices)) return;
       const int bytes = EncodeAssetLevel(mesh).Bytes();
-      out.push_back(Candidate{std::move(mesh), bytes, triangles, vertices});
+      out.push_back(Candidate{std::move(mesh), bytes, triangles});
+    };
+    // A mesh built at the "Hard Angle" and with smooth normals (build fills
+    // it with the given settings), both made candidates.
+    auto makeAtBothAngles = [&](std::vector<Candidate>& out, auto build) {
+      for (int a = 0; a < angleCount; ++a) {
+        Settings at = settings;
+        at.HardAngle = angles[a];
+        ExportMesh mesh;
+        build(at, mesh);
+        make(std::move(mesh), out);
+      }
     };
     // Candidates that do not depend on the limits: the default's level (also
     // with smooth normals: the same surface, corners merge into fewer
@@ -185,15 +195,9 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     }
     std::vector<LodSize> sizes{LodGridSize(level, g.GridW, g.GridH)};
     for (const LodSize& s : ThinnedSizes(level, g.GridW, g.GridH)) sizes.push_back(s);
-    for (const LodSize& s : sizes) {
-      for (int a = 0; a < angleCount; ++a) {
-        Settings at = settings;
-        at.HardAngle = angles[a];
-        ExportMesh mesh;
-        BuildGridMesh(cs, stitch, at, grid, s, mesh);
-        make(std::move(mesh), fixed);
-      }
-    }
+    for (const LodSize& s : sizes)
+      makeAtBothAngles(
+          fixed, [&](const Settings& at, ExportMesh& mesh) { BuildGridMesh(cs, stitch, at, grid, s, mesh); });
 
     // The lightest candidate within the limits: the fixed ones, the high
     // level's grid thinned to the columns and rows that carry its shape (at a
@@ -233,20 +237,15 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
             ThinGrid(highGrid, budget, textureBudget * highSurface.TextureScale(), kShares);
         picks.insert(picks.end(), fine.begin(), fine.end());
       }
-      std::vector<GridPick> seen;
+      std::vector<GridPick> tried;
       for (const GridPick& pick : picks) {
-        if (std::any_of(seen.begin(), seen.end(),
+        if (std::any_of(tried.begin(), tried.end(),
                         [&](const GridPick& p) { return p.cols == pick.cols && p.rows == pick.rows; }))
           continue;
-        seen.push_back(pick);
+        tried.push_back(pick);
         PickGrid(highGrid, pick, grid);
-        for (int a = 0; a < angleCount; ++a) {
-          Settings at = settings;
-          at.HardAngle = angles[a];
-          ExportMesh mesh;
-          BuildMeshOnGrid(grid, stitch, at, mesh);
-          make(std::move(mesh), thinned);
-        }
+        makeAtBothAngles(
+            thinned, [&](const Settings& at, ExportMesh& mesh) { BuildMeshOnGrid(grid, stitch, at, mesh); });
       }
       std::vector<Candidate*> order;
       for (std::vector<Candidate>* list : {&fixed, &thinned})
