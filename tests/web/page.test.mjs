@@ -199,17 +199,18 @@ describe("the browser page", { skip }, () => {
   test("a saved map opens again at the size it was saved at", async () => {
     const { page, close } = await openPage(browser, pagePath);
     const cdp = await page.createCDPSession();
-    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    const saved = mkdtempSync(join(downloads, "maps-"));
+    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: saved });
     await upload(page, "#open-files", "tall.tga");
     await listed(page, 1);
     for (const [format, size] of [["png", "128"], ["tga", "64"]]) {
       await page.select("#map-format", format);
       await page.select("#map-size", size);
-      const before = new Set(readdirSync(downloads));
-      await page.click("#save-map");
-      const name = await newDownload(downloads, before);
+      const before = new Set(readdirSync(saved));
+      await press(page, "#save-map");
+      const name = await newDownload(saved, before);
       assert.ok(name.endsWith(`.${format}`), `${name} is not a .${format}`);
-      const bytes = [...(await downloaded(join(downloads, name)))];
+      const bytes = [...(await downloaded(join(saved, name)))];
       await page.evaluate((n, b) => window.tornex.open(n, b), name, bytes);
       const reopened = (await page.evaluate(() => window.tornex.list())).at(-1);
       assert.deepEqual([reopened.name, reopened.width, reopened.height], [name, Number(size), Number(size)]);
@@ -226,7 +227,7 @@ describe("the browser page", { skip }, () => {
     await page.select("#opt-format", "gltf");
     await page.click("#opt-sl-names");
 
-    await page.click("#download-all");
+    await press(page, "#download-all");
     const zip = unzipSync(await downloaded(join(downloads, "tornex-sculpts.zip")));
     const options = { format: "gltf", slNames: true };
     const expected = {};
@@ -287,7 +288,7 @@ describe("the browser page", { skip }, () => {
     // The set's documents name the texture, and the zip carries it beside them.
     const cdp = await page.createCDPSession();
     await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
-    await page.click("#download-set");
+    await press(page, "#download-set");
     const set = unzipSync(await downloaded(join(downloads, "ball.zip")));
     assert.deepEqual([...set["quarters.bmp"]], [...readFileSync(join(files, "quarters.bmp"))]);
     const documents = Object.keys(set).filter((name) => name.endsWith(".dae"));
@@ -310,6 +311,13 @@ describe("the browser page", { skip }, () => {
 });
 
 // The name of the file that appears in the folder beside those it held before.
+// Clicks a button through the page itself: the live figures above the export
+// buttons change height as options change, so a click at a computed point may
+// land on the button next to it.
+async function press(page, selector) {
+  await page.$eval(selector, (button) => button.click());
+}
+
 async function newDownload(folder, before) {
   for (let waited = 0; waited < 20_000; waited += 100) {
     const name = readdirSync(folder).find((n) => !before.has(n) && !n.endsWith(".crdownload"));
