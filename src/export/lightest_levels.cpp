@@ -1,10 +1,14 @@
 #include "export/lightest_levels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -27,28 +31,34 @@ namespace {
 // finds where they sag from the high surface (a finer one only costs time).
 constexpr double kCheckSpacing = 1.0 / 12;
 // Steps of the search for meshoptimizer's target error, per level and variant.
-constexpr int kBisectSteps = 3;
+constexpr int kBisectSteps = 1;
 
 double HalfDiagonal(const MeshBox& box) {
   return Length(Sub(box.mx, box.mn)) / 2;
 }
 
-// The high level's vertices and triangle centres: where its detail is.
-std::vector<SurfacePoint> HighPoints(const ExportMesh& high) {
-  std::vector<SurfacePoint> out;
+// The high level's vertices, then its triangle centres: where its detail is.
+struct HighSamples {
+  std::vector<SurfacePoint> points;
+  size_t corners = 0;  // the vertices lead
+};
+HighSamples HighPoints(const ExportMesh& high) {
+  HighSamples out;
+  std::vector<SurfacePoint> centres;
   std::vector<char> seen(high.V.size(), 0);
   for (const MeshTriangle& f : high.F) {
     if (!f.used) continue;
     SurfacePoint centre{};
     for (int k = 0; k < 3; ++k) {
       const SurfacePoint c{high.V[size_t(f.vertex[k])].v, high.T[size_t(f.texCoord[k])].t};
-      if (!seen[size_t(f.vertex[k])]) out.push_back(c);
-      seen[size_t(f.vertex[k])] = 1;
+      if (!seen[size_t(f.vertex[k])]++) out.points.push_back(c);
       centre.p = Add(centre.p, {c.p.x / 3, c.p.y / 3, c.p.z / 3});
       centre.t = {centre.t.x + c.t.x / 3, centre.t.y + c.t.y / 3};
     }
-    out.push_back(centre);
+    centres.push_back(centre);
   }
+  out.corners = out.points.size();
+  out.points.insert(out.points.end(), centres.begin(), centres.end());
   return out;
 }
 
@@ -87,6 +97,15 @@ uint64_t SurfaceKey(const ExportMesh& mesh) {
   return key;
 }
 
+// The same key for the same corners, in the same order (FNV-1a over their bits).
+uint64_t CornersKey(const std::vector<AssetCorner>& corners) {
+  uint64_t h = 1469598103934665603ull;
+  for (const AssetCorner& c : corners)
+    for (const float v : {c.p[0], c.p[1], c.p[2], c.n[0], c.n[1], c.n[2], c.t[0], c.t[1]})
+      h = (h ^ std::bit_cast<uint32_t>(v)) * 1099511628211ull;
+  return h;
+}
+
 // The bytes the download weight charges a level: the first
 // kMeshMetaDataDiscount + kMeshMinimumByteSize bytes cost the same.
 int ChargedBytes(int bytes) {
@@ -122,13 +141,13 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
   const double radius = HalfDiagonal(box);
   const double spacing = 2 * radius * kCheckSpacing;
   const SurfaceLocator highSurface(high);
-  const std::vector<SurfacePoint> highPoints = HighPoints(high);
-  std::vector<SurfacePoint> highCorners;  // its vertices alone
-  std::vector<char> seen(high.V.size(), 0);
-  for (const MeshTriangle& f : high.F)
-    for (int k = 0; k < 3 && f.used; ++k)
-      if (!seen[size_t(f.vertex[k])]++)
-        highCorners.push_back({high.V[size_t(f.vertex[k])].v, high.T[size_t(f.texCoord[k])].t});
+  const HighSamples highPoints = HighPoints(high);
+  // Where a level fails, mostly at the high level's vertices or its own
+  // corners: those are tried first.
+  auto measure = [&](const ExportMesh& mesh, double distLimit, double textureLimit) {
+    return MeasureDeviation(highSurface, highPoints.points, mesh, spacing, distLimit, textureLimit,
+                            highPoints.corners);
+  };
   const GridSize g = GridOf(cs);
   LodGrid grid, highGrid;
   SampleLodGrid(cs, stitch, highGrid, 0);
@@ -157,40 +176,50 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     const ExportMesh& above = levels[level - 1];
     const int aboveTriangles = UsedTriangleCount(above);
     const int aboveVertices = UploaderVertexCount(above);
-    auto fits = [&](int triangles, int vertices) {
-      return triangles > 0 && triangles <= aboveTriangles && vertices <= aboveVertices;
-    };
+    // Every candidate made for this level: both passes below share them.
+    std::deque<Candidate> pool;
+    // Uploaded bytes by the hash of what the uploader reads: different
+    // builds often give the same mesh, packed once.
+    std::unordered_map<uint64_t, std::pair<std::vector<AssetCorner>, int>> packed;
     // A candidate that fits under the level above, with its encoded size.
-    auto make = [&](ExportMesh&& mesh, std::vector<Candidate>& out) {
+    auto make = [&](ExportMesh&& mesh) -> Candidate* {
       ReachBox(mesh, high, box);
       const int triangles = UsedTriangleCount(mesh);
       const int vertices = UploaderVertexCount(mesh);
-      if (!fits(triangles, vertices)) return;
-      const int bytes = EncodeAssetLevel(mesh).Bytes();
-      out.push_back(Candidate{std::move(mesh), bytes, triangles});
+      if (triangles <= 0 || triangles > aboveTriangles || vertices > aboveVertices) return nullptr;
+      std::vector<AssetCorner> corners = DocumentCorners(mesh);
+      const auto [it, fresh] = packed.try_emplace(CornersKey(corners));
+      auto& [seen, known] = it->second;
+      int bytes = known;
+      if (fresh || seen.size() != corners.size() ||
+          std::memcmp(seen.data(), corners.data(), corners.size() * sizeof(AssetCorner)) != 0) {
+        bytes = EncodeAssetLevel(corners).Bytes();
+        if (fresh) seen = std::move(corners), known = bytes;
+      }
+      return &pool.emplace_back(Candidate{std::move(mesh), bytes, triangles});
     };
     // A mesh built at the "Hard Angle" and with smooth normals (build fills
     // it with the given settings), both made candidates.
-    auto makeAtBothAngles = [&](std::vector<Candidate>& out, auto build) {
+    auto makeAtBothAngles = [&](std::vector<Candidate*>& out, auto build) {
       for (int a = 0; a < angleCount; ++a) {
         Settings at = settings;
         at.HardAngle = angles[a];
         ExportMesh mesh;
         build(at, mesh);
-        make(std::move(mesh), out);
+        if (Candidate* c = make(std::move(mesh))) out.push_back(c);
       }
     };
     // Candidates that do not depend on the limits: the default's level (also
     // with smooth normals: the same surface, corners merge into fewer
     // vertices), the grid sampled as the other modes sample it and thinned by
     // its own step in each direction, each at both angles.
-    std::vector<Candidate> fixed;
+    std::vector<Candidate*> fixed;
     if (haveUsual) {
       ReachBox(usual[level], high, box);
       for (int a = 0; a < angleCount; ++a) {
         ExportMesh mesh = usual[level];
         if (a == 1) BuildCornerNormals(mesh, angles[1]);
-        make(std::move(mesh), fixed);
+        if (Candidate* c = make(std::move(mesh))) fixed.push_back(c);
       }
     }
     std::vector<LodSize> sizes{LodGridSize(level, g.GridW, g.GridH)};
@@ -198,6 +227,41 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     for (const LodSize& s : sizes)
       makeAtBothAngles(
           fixed, [&](const Settings& at, ExportMesh& mesh) { BuildGridMesh(cs, stitch, at, grid, s, mesh); });
+    // The high level's grid thinned to a set of columns and rows, once per set.
+    std::map<std::pair<std::vector<int>, std::vector<int>>, std::vector<Candidate*>> onPick;
+    auto pickCandidates = [&](const GridPick& pick) -> const std::vector<Candidate*>& {
+      auto [it, fresh] = onPick.try_emplace({pick.cols, pick.rows});
+      if (fresh) {
+        PickGrid(highGrid, pick, grid);
+        makeAtBothAngles(it->second,
+                         [&](const Settings& at, ExportMesh& mesh) { BuildMeshOnGrid(grid, stitch, at, mesh); });
+      }
+      return it->second;
+    };
+    // Per surface (candidates that differ in their normals alone share one):
+    // its exact figures once it passed, else the limits it failed.
+    struct Measured {
+      bool passed = false;
+      double dist = 0, texture = 0;
+    };
+    std::unordered_map<uint64_t, Measured> measured;
+    // The largest distance to the high level, when within the limits.
+    auto passes = [&](const ExportMesh& mesh, double distLimit, double textureLimit) -> std::optional<double> {
+      const uint64_t key = SurfaceKey(mesh);
+      if (const auto it = measured.find(key); it != measured.end()) {
+        const Measured& m = it->second;
+        if (m.passed) {
+          if (m.dist <= distLimit && m.texture <= textureLimit) return m.dist;
+          return std::nullopt;
+        }
+        if (distLimit <= m.dist && textureLimit <= m.texture) return std::nullopt;
+      }
+      Measured m{false, distLimit, textureLimit};
+      if (const Deviation d = measure(mesh, distLimit, textureLimit); d.within)
+        m = Measured{true, d.hausdorff, d.texture};
+      measured[key] = m;
+      return m.passed ? std::optional<double>(m.dist) : std::nullopt;
+    };
 
     // The lightest candidate within the limits: the fixed ones, the high
     // level's grid thinned to the columns and rows that carry its shape (at a
@@ -205,30 +269,8 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     // both were removed) and meshoptimizer's simplification.
     // With nearest, the candidate nearest the high level among those within
     // the limits and byteCeiling, else the lightest.
-    auto choose = [&](double distLimit, double textureLimit, int byteCeiling,
-                      bool nearest) -> std::optional<Candidate> {
-      // The largest distance to the high level, when within the limits (which
-      // only shrink during a choice, so a surface that failed fails again).
-      std::unordered_map<uint64_t, std::optional<double>> measured;
-      auto passes = [&](const ExportMesh& mesh) -> std::optional<double> {
-        const uint64_t key = SurfaceKey(mesh);
-        if (const auto it = measured.find(key); it != measured.end()) {
-          if (it->second && *it->second <= distLimit) return it->second;
-          return std::nullopt;
-        }
-        // A coarse look first (the high level's vertices, the level's corners)
-        // rejects most failing candidates for a fraction of the full check.
-        std::optional<double> result;
-        if (MeasureDeviation(highSurface, highCorners, mesh, 2 * radius, distLimit, textureLimit).within) {
-          const Deviation d =
-              MeasureDeviation(highSurface, highPoints, mesh, spacing, distLimit, textureLimit);
-          if (d.within) result = d.hausdorff;
-        }
-        measured[key] = result;
-        return result;
-      };
-      std::vector<Candidate> thinned;
-      static constexpr double kShares[] = {1e-6, 0.3, 0.6, 1.0, 1.6, 2.5};
+    auto choose = [&](double distLimit, double textureLimit, int byteCeiling, bool nearest) -> Candidate* {
+      static constexpr double kShares[] = {0.3, 0.6, 1.0, 1.6};
       std::vector<GridPick> picks =
           ThinGrid(highGrid, distLimit, textureLimit * highSurface.TextureScale(), kShares);
       if (nearest) {
@@ -237,25 +279,15 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
             ThinGrid(highGrid, budget, textureBudget * highSurface.TextureScale(), kShares);
         picks.insert(picks.end(), fine.begin(), fine.end());
       }
-      std::vector<GridPick> tried;
-      for (const GridPick& pick : picks) {
-        if (std::any_of(tried.begin(), tried.end(),
-                        [&](const GridPick& p) { return p.cols == pick.cols && p.rows == pick.rows; }))
-          continue;
-        tried.push_back(pick);
-        PickGrid(highGrid, pick, grid);
-        makeAtBothAngles(
-            thinned, [&](const Settings& at, ExportMesh& mesh) { BuildMeshOnGrid(grid, stitch, at, mesh); });
-      }
-      std::vector<Candidate*> order;
-      for (std::vector<Candidate>* list : {&fixed, &thinned})
-        for (Candidate& c : *list) order.push_back(&c);
+      std::vector<Candidate*> order = fixed;
+      for (const GridPick& pick : picks)
+        for (Candidate* c : pickCandidates(pick))
+          if (std::find(order.begin(), order.end(), c) == order.end()) order.push_back(c);
       std::stable_sort(order.begin(), order.end(), [](const Candidate* a, const Candidate* b) {
         return a->bytes != b->bytes ? a->bytes < b->bytes : a->triangles < b->triangles;
       });
-      std::optional<Candidate> best;
+      Candidate* best = nullptr;
       double bestDistance = 0;
-      const double limit = distLimit;
       if (nearest) {
         // Heaviest first: it is likely the nearest, and the lighter ones then
         // stop measuring as soon as they are further.
@@ -267,13 +299,12 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
         // Bytes the weight does not charge are free: among candidates charged
         // alike, the one nearest the high level.
         if (!nearest && best && ChargedBytes(c->bytes) > ChargedBytes(best->bytes)) break;
-        if (best) distLimit = bestDistance;  // only a nearer one can replace it
-        const std::optional<double> within = passes(c->mesh);
-        distLimit = limit;
+        // Once one is found, only a nearer one can replace it.
+        const std::optional<double> within = passes(c->mesh, best ? bestDistance : distLimit, textureLimit);
         if (!within) continue;
         const double d = *within;
         // Of two alike, the one with fewer bytes (met later when heaviest come first).
-        if (!best || d < bestDistance || (nearest && d == bestDistance)) best = *c, bestDistance = d;
+        if (!best || d < bestDistance || (nearest && d == bestDistance)) best = c, bestDistance = d;
         if (d == 0 && !nearest) break;
       }
       if (nearest) return best;
@@ -289,21 +320,21 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
         for (int step = 0; step < kBisectSteps; ++step) {
           ExportMesh simplified;
           simplifiers[kind].Simplify(target, 1, angles[0], simplified);
-          std::vector<Candidate> made;
+          std::vector<Candidate*> made;
           for (int a = angleCount - 1; a >= 0; --a) {
             ExportMesh mesh = a == 0 ? std::move(simplified) : simplified;
             if (a == 1) BuildCornerNormals(mesh, angles[1]);  // the same triangles, smooth normals
-            make(std::move(mesh), made);
+            if (Candidate* c = make(std::move(mesh))) made.push_back(c);
           }
-          std::erase_if(made, [&](const Candidate& c) {
-            return c.bytes > byteCeiling || (best && c.bytes >= best->bytes);
+          std::erase_if(made, [&](const Candidate* c) {
+            return c->bytes > byteCeiling || (best && c->bytes >= best->bytes);
           });
           std::sort(made.begin(), made.end(),
-                    [](const Candidate& a, const Candidate& b) { return a.bytes < b.bytes; });
+                    [](const Candidate* a, const Candidate* b) { return a->bytes < b->bytes; });
           // Both variants have one surface: one check decides for both.
           if (made.empty()) break;
-          if (passes(made.front().mesh)) {
-            best = std::move(made.front());
+          if (passes(made.front()->mesh, distLimit, textureLimit)) {
+            best = made.front();
             pass = target;
           } else {
             fail = target;
@@ -318,12 +349,13 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     // deviation: it is a candidate, so the level never weighs more than it.
     double distLimit = budget, textureLimit = textureBudget;
     if (haveUsual &&
-        !MeasureDeviation(highSurface, highPoints, usual[level], spacing, budget, textureBudget).within) {
-      const Deviation d = MeasureDeviation(highSurface, highPoints, usual[level], spacing);
+        !measure(usual[level], budget, textureBudget).within) {
+      const Deviation d = measure(usual[level], std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::infinity());
       distLimit = std::max(budget, d.hausdorff);
       textureLimit = std::max(textureBudget, d.texture);
     }
-    std::optional<Candidate> chosen;
+    Candidate* chosen = nullptr;
     if (distLimit == budget && textureLimit == textureBudget) {
       chosen = choose(budget, textureBudget, std::numeric_limits<int>::max(), false);
     } else {
@@ -334,8 +366,7 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
       const int ceiling = EncodeAssetLevel(usual[level]).Bytes();
       if (level < 3) chosen = choose(budget, textureBudget, ceiling, false);
       if (!chosen)
-        chosen =
-            choose(distLimit, textureLimit, level < 3 ? ceiling : std::numeric_limits<int>::max(), level < 3);
+        chosen = choose(distLimit, textureLimit, level < 3 ? ceiling : std::numeric_limits<int>::max(), level < 3);
     }
     // Nothing fits under the level above within the limits: the level above
     // again (as the default repeats its own level above when one grows).
@@ -349,7 +380,7 @@ std::array<double, 4> LevelErrorPixels(const ExportMesh* levels, int count) {
   const MeshBox box = BoundsOf(levels[0]);
   const double radius = HalfDiagonal(box);
   const SurfaceLocator highSurface(levels[0]);
-  const std::vector<SurfacePoint> highPoints = HighPoints(levels[0]);
+  const std::vector<SurfacePoint> highPoints = HighPoints(levels[0]).points;
   for (int level = 1; level < count; ++level) {
     const Deviation d = MeasureDeviation(highSurface, highPoints, levels[level], 2 * radius * kCheckSpacing);
     px[size_t(level)] = ErrorPixels(d.hausdorff, radius, level);

@@ -390,7 +390,8 @@ bool SurfaceLocator::Nearest(const TDbl3D& p, double maxDist, Hit& hit, int hint
 }
 
 Deviation MeasureDeviation(const SurfaceLocator& high, const std::vector<SurfacePoint>& highPoints,
-                           const ExportMesh& level, double spacing, double distLimit, double textureLimit) {
+                           const ExportMesh& level, double spacing, double distLimit, double textureLimit,
+                           size_t leadPoints) {
   Deviation dev;
   double sum = 0;
   size_t n = 0;
@@ -406,45 +407,58 @@ Deviation MeasureDeviation(const SurfaceLocator& high, const std::vector<Surface
   };
   const SurfaceLocator levelSurface(level);
   const double scale = high.TextureScale();
-  // The high level's points first: they are fewer, and where a coarse level
-  // cuts a corner off they fail first.
   // Points come surface by surface, each near the one before: the last
   // answer is tried first.
   int hint = -1;
-  for (const SurfacePoint& s : highPoints) {
-    SurfaceLocator::Hit h;
-    const bool found = levelSurface.Nearest(s.p, distLimit, h, hint);
-    if (!note(found, h.dist)) return dev;
-    hint = h.triangle;
-  }
-  hint = -1;
+  auto fromHigh = [&](size_t first, size_t last) {
+    for (size_t i = first; i < last; ++i) {
+      SurfaceLocator::Hit h;
+      const bool found = levelSurface.Nearest(highPoints[i].p, distLimit, h, hint);
+      if (!note(found, h.dist)) return false;
+      hint = h.triangle;
+    }
+    return true;
+  };
   // A corner is shared by several of the level's triangles: searched once.
   struct Answer {
     bool known = false, found = false;
     SurfaceLocator::Hit hit;
   };
   std::vector<Answer> corner(level.V.size());
-  const bool visited = ForEachSurfacePoint(level, spacing, [&](const SurfacePoint& s, int vertex) {
-    Answer fresh;
-    Answer& a = vertex >= 0 ? corner[size_t(vertex)] : fresh;
-    if (!a.known) {
-      a.found = high.Nearest(s.p, distLimit, a.hit, hint);
-      a.known = true;
-    }
-    const SurfaceLocator::Hit& h = a.hit;
-    if (!note(a.found, h.dist)) return false;
-    hint = h.triangle;
-    if (h.atPole || !(scale > 0)) return true;
-    const TDbl3D moved =
-        Add(Scale(h.dPdu, SignedWrappedShift(s.t.x, h.t.x)), Scale(h.dPdv, SignedWrappedShift(s.t.y, h.t.y)));
-    dev.texture = std::max(dev.texture, Length(moved) / scale);
-    if (dev.texture > textureLimit) {
-      dev.within = false;
-      return false;
-    }
-    return true;
-  });
-  if (!visited) return dev;
+  // The level's points at the given spacing; recorded in the figures, or
+  // only held to the limits.
+  auto fromLevel = [&](double at, bool record) {
+    hint = -1;
+    return ForEachSurfacePoint(level, at, [&](const SurfacePoint& s, int vertex) {
+      Answer fresh;
+      Answer& a = vertex >= 0 ? corner[size_t(vertex)] : fresh;
+      if (!a.known) {
+        a.found = high.Nearest(s.p, distLimit, a.hit, hint);
+        a.known = true;
+      }
+      const SurfaceLocator::Hit& h = a.hit;
+      if (!a.found) dev.within = false;
+      if (!(record ? note(a.found, h.dist) : a.found)) return false;
+      hint = h.triangle;
+      if (h.atPole || !(scale > 0)) return true;
+      const TDbl3D moved = Add(Scale(h.dPdu, SignedWrappedShift(s.t.x, h.t.x)),
+                               Scale(h.dPdv, SignedWrappedShift(s.t.y, h.t.y)));
+      const double shift = Length(moved) / scale;
+      if (record) dev.texture = std::max(dev.texture, shift);
+      if (shift > textureLimit) {
+        dev.within = false;
+        return false;
+      }
+      return true;
+    });
+  };
+  // The high level's lead points and the level's corners first: where a
+  // coarse level cuts a corner off, they fail first, for a fraction of the
+  // whole check.
+  const size_t lead = std::min(leadPoints, highPoints.size());
+  if (!fromHigh(0, lead)) return dev;
+  if (lead > 0 && !fromLevel(std::numeric_limits<double>::infinity(), false)) return dev;
+  if (!fromHigh(lead, highPoints.size()) || !fromLevel(spacing, true)) return dev;
   dev.rms = n ? std::sqrt(sum / double(n)) : 0;
   return dev;
 }

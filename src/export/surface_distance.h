@@ -110,10 +110,13 @@ struct Deviation {
 // 0.98 is one of 0.02), taken onto the surface there (so a shift where the
 // texture is squeezed counts for little) and back to texture units at the
 // mean scale; the triangles at texture poles are left out. Stops at the first point beyond a limit (within is
-// then false and the figures are partial).
+// then false and the figures are partial). The first leadPoints of
+// highPoints (say the high level's vertices) are tried first, then the
+// level's corners, then the rest: a level that fails at all mostly fails
+// there.
 Deviation MeasureDeviation(const SurfaceLocator& high, const std::vector<SurfacePoint>& highPoints,
                            const ExportMesh& level, double spacing,
                            double distLimit = std::numeric_limits<double>::infinity(),
-                           double textureLimit = std::numeric_limits<double>::infinity());
+                           double textureLimit = std::numeric_limits<double>::infinity(), size_t leadPoints = 0);
 
 }  // namespace tornex
