@@ -233,8 +233,9 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
       auto [it, fresh] = onPick.try_emplace({pick.cols, pick.rows});
       if (fresh) {
         PickGrid(highGrid, pick, grid);
-        makeAtBothAngles(it->second,
-                         [&](const Settings& at, ExportMesh& mesh) { BuildMeshOnGrid(grid, stitch, at, mesh); });
+        makeAtBothAngles(it->second, [&](const Settings& at, ExportMesh& mesh) {
+          BuildMeshOnGrid(grid, stitch, at, mesh);
+        });
       }
       return it->second;
     };
@@ -246,7 +247,8 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     };
     std::unordered_map<uint64_t, Measured> measured;
     // The largest distance to the high level, when within the limits.
-    auto passes = [&](const ExportMesh& mesh, double distLimit, double textureLimit) -> std::optional<double> {
+    auto passes = [&](const ExportMesh& mesh, double distLimit,
+                      double textureLimit) -> std::optional<double> {
       const uint64_t key = SurfaceKey(mesh);
       if (const auto it = measured.find(key); it != measured.end()) {
         const Measured& m = it->second;
@@ -348,8 +350,7 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     // Where the default's level is over the budget, the limits are its own
     // deviation: it is a candidate, so the level never weighs more than it.
     double distLimit = budget, textureLimit = textureBudget;
-    if (haveUsual &&
-        !measure(usual[level], budget, textureBudget).within) {
+    if (haveUsual && !measure(usual[level], budget, textureBudget).within) {
       const Deviation d = measure(usual[level], std::numeric_limits<double>::infinity(),
                                   std::numeric_limits<double>::infinity());
       distLimit = std::max(budget, d.hausdorff);
@@ -366,7 +367,8 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
       const int ceiling = EncodeAssetLevel(usual[level]).Bytes();
       if (level < 3) chosen = choose(budget, textureBudget, ceiling, false);
       if (!chosen)
-        chosen = choose(distLimit, textureLimit, level < 3 ? ceiling : std::numeric_limits<int>::max(), level < 3);
+        chosen =
+            choose(distLimit, textureLimit, level < 3 ? ceiling : std::numeric_limits<int>::max(), level < 3);
     }
     // Nothing fits under the level above within the limits: the level above
     // again (as the default repeats its own level above when one grows).
