@@ -146,7 +146,7 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
   // corners: those are tried first.
   auto measure = [&](const ExportMesh& mesh, double distLimit, double textureLimit) {
     return MeasureDeviation(highSurface, highPoints.points, mesh, spacing, distLimit, textureLimit,
-                            highPoints.corners);
+                            highPoints.corners, false);
   };
   const GridSize g = GridOf(cs);
   LodGrid grid, highGrid;

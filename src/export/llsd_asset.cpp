@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -240,17 +241,36 @@ float DocumentFloat(double v) {
 }
 
 std::vector<AssetCorner> DocumentCorners(const ExportMesh& mesh) {
+  // Each vertex, normal and texture coordinate is shared by several corners:
+  // written once.
+  std::vector<std::array<float, 3>> p(mesh.V.size()), n(mesh.N.size());
+  std::vector<std::array<float, 2>> t(mesh.T.size());
+  std::vector<char> done(p.size() + n.size() + t.size(), 0);
+  char* const pDone = done.data();
+  char* const nDone = pDone + p.size();
+  char* const tDone = nDone + n.size();
   std::vector<AssetCorner> corners;
   corners.reserve(3 * mesh.F.size());
   for (const MeshTriangle& f : mesh.F) {
     if (!f.used) continue;
     for (int k = 0; k < 3; ++k) {
-      const TDbl3D& p = mesh.V[size_t(f.vertex[k])].v;
-      const TDbl3D& n = mesh.N[size_t(f.normal[k])].n;
-      const TDbl2D& t = mesh.T[size_t(f.texCoord[k])].t;
-      corners.push_back({{DocumentFloat(p.x), DocumentFloat(p.y), DocumentFloat(p.z)},
-                         {DocumentFloat(n.x), DocumentFloat(n.y), DocumentFloat(n.z)},
-                         {DocumentFloat(t.x), DocumentFloat(t.y)}});
+      const size_t iv = size_t(f.vertex[k]), in = size_t(f.normal[k]), it = size_t(f.texCoord[k]);
+      if (!pDone[iv]) {
+        const TDbl3D& v = mesh.V[iv].v;
+        p[iv] = {DocumentFloat(v.x), DocumentFloat(v.y), DocumentFloat(v.z)};
+        pDone[iv] = 1;
+      }
+      if (!nDone[in]) {
+        const TDbl3D& v = mesh.N[in].n;
+        n[in] = {DocumentFloat(v.x), DocumentFloat(v.y), DocumentFloat(v.z)};
+        nDone[in] = 1;
+      }
+      if (!tDone[it]) {
+        const TDbl2D& v = mesh.T[it].t;
+        t[it] = {DocumentFloat(v.x), DocumentFloat(v.y)};
+        tDone[it] = 1;
+      }
+      corners.push_back({{p[iv][0], p[iv][1], p[iv][2]}, {n[in][0], n[in][1], n[in][2]}, {t[it][0], t[it][1]}});
     }
   }
   return corners;
@@ -375,15 +395,38 @@ std::string AssetLevelLlsd(const AssetModel& model) {
   return out;
 }
 
+namespace {
+// One deflate stream per thread, reset between blocks: the same bytes as
+// compress2, without setting up (and touching) its window for every level.
+class BlockDeflater {
+ public:
+  BlockDeflater() {
+    if (deflateInit(&stream_, Z_BEST_COMPRESSION) != Z_OK) throw std::runtime_error("zlib could not start");
+  }
+  ~BlockDeflater() { deflateEnd(&stream_); }
+  BlockDeflater(const BlockDeflater&) = delete;
+  BlockDeflater& operator=(const BlockDeflater&) = delete;
+  std::string Deflate(const std::string& in) {
+    if (deflateReset(&stream_) != Z_OK) throw std::runtime_error("zlib could not compress a mesh level block");
+    std::string out(deflateBound(&stream_, uLong(in.size())), '\0');
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    stream_.avail_in = uInt(in.size());
+    stream_.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream_.avail_out = uInt(out.size());
+    if (deflate(&stream_, Z_FINISH) != Z_STREAM_END)
+      throw std::runtime_error("zlib could not compress a mesh level block");
+    out.resize(stream_.total_out);
+    return out;
+  }
+
+ private:
+  z_stream stream_{};
+};
+}  // namespace
+
 std::string DeflateAssetBlock(const std::string& llsd) {
-  uLongf size = compressBound(uLong(llsd.size()));
-  std::string out(size, '\0');
-  const int rc =
-      compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(llsd.data()),
-                uLong(llsd.size()), Z_BEST_COMPRESSION);
-  if (rc != Z_OK) throw std::runtime_error("zlib could not compress a mesh level block");
-  out.resize(size);
-  return out;
+  thread_local BlockDeflater deflater;
+  return deflater.Deflate(llsd);
 }
 
 AssetLevel EncodeAssetLevel(std::span<const AssetCorner> corners) {

@@ -389,9 +389,51 @@ bool SurfaceLocator::Nearest(const TDbl3D& p, double maxDist, Hit& hit, int hint
   return true;
 }
 
+bool SurfaceLocator::Within(const TDbl3D& p, double dist, int& hint) const {
+  if (corners_.empty()) return false;
+  auto near = [&](int k) {
+    const Corners& tri = corners_[size_t(k)];
+    double w[3];
+    ClosestOnTriangle(p, tri.a, tri.b, tri.c, w);
+    const TDbl3D pq = Sub(p, Add(Add(Scale(tri.a, w[0]), Scale(tri.b, w[1])), Scale(tri.c, w[2])));
+    // The distance as Nearest computes it, so the two agree at the limit.
+    if (std::sqrt(pq.x * pq.x + pq.y * pq.y + pq.z * pq.z) > dist) return false;
+    hint = shade_[size_t(k)].index;
+    return true;
+  };
+  if (hint >= 0 && size_t(hint) < place_.size() && near(place_[size_t(hint)])) return true;
+  auto boxDist2 = [&](const Box& b) {
+    const double dx = std::max(std::max(b.lo.x - p.x, p.x - b.hi.x), 0.0);
+    const double dy = std::max(std::max(b.lo.y - p.y, p.y - b.hi.y), 0.0);
+    const double dz = std::max(std::max(b.lo.z - p.z, p.z - b.hi.z), 0.0);
+    return dx * dx + dy * dy + dz * dz;
+  };
+  const double reach = dist + dist * 1e-12 + slack_, reach2 = reach * reach;
+  if (!(boxDist2(rootBox_) <= reach2)) return false;
+  int stack[kMaxDepth];
+  int top = 0;
+  stack[top++] = root_;
+  while (top > 0) {
+    const int code = stack[--top];
+    if (code < 0) {
+      const int first = ~code / (kLeafSize + 1), count = ~code % (kLeafSize + 1);
+      for (int k = first; k < first + count; ++k)
+        if (near(k)) return true;
+      continue;
+    }
+    const Node& n = nodes_[size_t(code)];
+    const double d0 = boxDist2(n.box[0]), d1 = boxDist2(n.box[1]);
+    // The nearer child on top, tried first.
+    const int nearer = d1 < d0 ? 1 : 0;
+    if ((nearer ? d0 : d1) <= reach2) stack[top++] = n.child[1 - nearer];
+    if ((nearer ? d1 : d0) <= reach2) stack[top++] = n.child[nearer];
+  }
+  return false;
+}
+
 Deviation MeasureDeviation(const SurfaceLocator& high, const std::vector<SurfacePoint>& highPoints,
                            const ExportMesh& level, double spacing, double distLimit, double textureLimit,
-                           size_t leadPoints) {
+                           size_t leadPoints, bool rms) {
   Deviation dev;
   double sum = 0;
   size_t n = 0;
@@ -412,6 +454,9 @@ Deviation MeasureDeviation(const SurfaceLocator& high, const std::vector<Surface
   int hint = -1;
   auto fromHigh = [&](size_t first, size_t last) {
     for (size_t i = first; i < last; ++i) {
+      // Without the mean, a point no further than the largest distance so
+      // far changes nothing: a triangle that near is enough.
+      if (!rms && levelSurface.Within(highPoints[i].p, dev.hausdorff, hint)) continue;
       SurfaceLocator::Hit h;
       const bool found = levelSurface.Nearest(highPoints[i].p, distLimit, h, hint);
       if (!note(found, h.dist)) return false;
@@ -459,7 +504,7 @@ Deviation MeasureDeviation(const SurfaceLocator& high, const std::vector<Surface
   if (!fromHigh(0, lead)) return dev;
   if (lead > 0 && !fromLevel(std::numeric_limits<double>::infinity(), false)) return dev;
   if (!fromHigh(lead, highPoints.size()) || !fromLevel(spacing, true)) return dev;
-  dev.rms = n ? std::sqrt(sum / double(n)) : 0;
+  dev.rms = rms && n ? std::sqrt(sum / double(n)) : 0;
   return dev;
 }
 

@@ -52,6 +52,9 @@ class SurfaceLocator {
   // triangle number (a nearby query's answer), is tried first: the answer is
   // the same, it is only found sooner.
   bool Nearest(const TDbl3D& p, double maxDist, Hit& hit, int hint = -1) const;
+  // Whether some point of the surface lies within dist of p (as Nearest
+  // measures it); hint as for Nearest, set to the triangle found.
+  bool Within(const TDbl3D& p, double dist, int& hint) const;
   bool empty() const { return corners_.empty(); }
   // Surface length per unit of texture coordinate over the whole surface:
   // the square root of its area over the area it covers in the texture.
@@ -113,11 +116,12 @@ struct Deviation {
 // then false and the figures are partial). The first leadPoints of
 // highPoints (say the high level's vertices) are tried first, then the
 // level's corners, then the rest: a level that fails at all mostly fails
-// there.
+// there. Without rms (left 0), highPoints no further from the level than
+// the largest distance found so far are not searched to their nearest point.
 Deviation MeasureDeviation(const SurfaceLocator& high, const std::vector<SurfacePoint>& highPoints,
                            const ExportMesh& level, double spacing,
                            double distLimit = std::numeric_limits<double>::infinity(),
-                           double textureLimit = std::numeric_limits<double>::infinity(),
-                           size_t leadPoints = 0);
+                           double textureLimit = std::numeric_limits<double>::infinity(), size_t leadPoints = 0,
+                           bool rms = true);
 
 }  // namespace tornex
