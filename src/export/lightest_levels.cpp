@@ -30,8 +30,6 @@ namespace {
 // triangle centres; a level's triangles are flat, so a lattice this coarse
 // finds where they sag from the high surface (a finer one only costs time).
 constexpr double kCheckSpacing = 1.0 / 12;
-// Steps of the search for meshoptimizer's target error, per level and variant.
-constexpr int kBisectSteps = 1;
 
 double HalfDiagonal(const MeshBox& box) {
   return Length(Sub(box.mx, box.mn)) / 2;
@@ -151,9 +149,10 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
   const GridSize g = GridOf(cs);
   LodGrid grid, highGrid;
   SampleLodGrid(cs, stitch, highGrid, 0);
-  // Keeping hard edges as well never gave a lighter level on the shape sets
-  // nor the public maps; poles free to move did.
-  const MeshSimplifier simplifiers[2] = {MeshSimplifier(high, false), MeshSimplifier(high, true)};
+  // Poles free to move (where there are none, the plain simplification):
+  // keeping them, or hard edges, never gave a lighter level on the shape sets
+  // nor the public maps.
+  const MeshSimplifier simplifier(high, true);
   const double angles[2] = {settings.HardAngle, 180.0};
   const int angleCount = settings.HardAngle < 180.0 ? 2 : 1;
 
@@ -310,40 +309,25 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
         if (d == 0 && !nearest) break;
       }
       if (nearest) return best;
-      // meshoptimizer's simplification, its target error bisected against the
-      // measured distance: its own estimate runs below it on curved surfaces.
-      // A smaller target only adds triangles, so the search stops once a
-      // failing result no longer packs into fewer bytes than the best.
-      for (const int kind : {0, 1}) {
-        // Without poles on the high level both simplifiers see the same vertices.
-        if (kind > 0 && simplifiers[kind].VertexCount() == simplifiers[0].VertexCount()) continue;
-        double pass = 0, fail = 2 * distLimit;
-        double target = distLimit;
-        for (int step = 0; step < kBisectSteps; ++step) {
-          ExportMesh simplified;
-          simplifiers[kind].Simplify(target, 1, angles[0], simplified);
-          std::vector<Candidate*> made;
-          for (int a = angleCount - 1; a >= 0; --a) {
-            ExportMesh mesh = a == 0 ? std::move(simplified) : simplified;
-            if (a == 1) BuildCornerNormals(mesh, angles[1]);  // the same triangles, smooth normals
-            if (Candidate* c = make(std::move(mesh))) made.push_back(c);
-          }
-          std::erase_if(made, [&](const Candidate* c) {
-            return c->bytes > byteCeiling || (best && c->bytes >= best->bytes);
-          });
-          std::sort(made.begin(), made.end(),
-                    [](const Candidate* a, const Candidate* b) { return a->bytes < b->bytes; });
-          // Both variants have one surface: one check decides for both.
-          if (made.empty()) break;
-          if (passes(made.front()->mesh, distLimit, textureLimit)) {
-            best = made.front();
-            pass = target;
-          } else {
-            fail = target;
-          }
-          target = (pass + fail) / 2;
-        }
+      // meshoptimizer's simplification within the limit, at both angles (one
+      // surface: one check decides for both). Its own estimate of the error
+      // runs below the measured one on curved surfaces; a smaller target
+      // searched for never gave a lighter level on the shape sets nor the
+      // public maps.
+      ExportMesh simplified;
+      simplifier.Simplify(distLimit, 1, angles[0], simplified);
+      std::vector<Candidate*> made;
+      for (int a = angleCount - 1; a >= 0; --a) {
+        ExportMesh mesh = a == 0 ? std::move(simplified) : simplified;
+        if (a == 1) BuildCornerNormals(mesh, angles[1]);  // the same triangles, smooth normals
+        if (Candidate* c = make(std::move(mesh))) made.push_back(c);
       }
+      std::erase_if(made, [&](const Candidate* c) {
+        return c->bytes > byteCeiling || (best && c->bytes >= best->bytes);
+      });
+      std::sort(made.begin(), made.end(),
+                [](const Candidate* a, const Candidate* b) { return a->bytes < b->bytes; });
+      if (!made.empty() && passes(made.front()->mesh, distLimit, textureLimit)) best = made.front();
       return best;
     };
 

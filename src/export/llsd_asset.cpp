@@ -270,7 +270,8 @@ std::vector<AssetCorner> DocumentCorners(const ExportMesh& mesh) {
         t[it] = {DocumentFloat(v.x), DocumentFloat(v.y)};
         tDone[it] = 1;
       }
-      corners.push_back({{p[iv][0], p[iv][1], p[iv][2]}, {n[in][0], n[in][1], n[in][2]}, {t[it][0], t[it][1]}});
+      corners.push_back(
+          {{p[iv][0], p[iv][1], p[iv][2]}, {n[in][0], n[in][1], n[in][2]}, {t[it][0], t[it][1]}});
     }
   }
   return corners;
@@ -407,7 +408,8 @@ class BlockDeflater {
   BlockDeflater(const BlockDeflater&) = delete;
   BlockDeflater& operator=(const BlockDeflater&) = delete;
   std::string Deflate(const std::string& in) {
-    if (deflateReset(&stream_) != Z_OK) throw std::runtime_error("zlib could not compress a mesh level block");
+    if (deflateReset(&stream_) != Z_OK)
+      throw std::runtime_error("zlib could not compress a mesh level block");
     std::string out(deflateBound(&stream_, uLong(in.size())), '\0');
     stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
     stream_.avail_in = uInt(in.size());

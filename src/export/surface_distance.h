@@ -121,7 +121,7 @@ struct Deviation {
 Deviation MeasureDeviation(const SurfaceLocator& high, const std::vector<SurfacePoint>& highPoints,
                            const ExportMesh& level, double spacing,
                            double distLimit = std::numeric_limits<double>::infinity(),
-                           double textureLimit = std::numeric_limits<double>::infinity(), size_t leadPoints = 0,
-                           bool rms = true);
+                           double textureLimit = std::numeric_limits<double>::infinity(),
+                           size_t leadPoints = 0, bool rms = true);
 
 }  // namespace tornex
