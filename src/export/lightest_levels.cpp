@@ -104,6 +104,10 @@ uint64_t CornersKey(const std::vector<AssetCorner>& corners) {
   return h;
 }
 
+// The fewest uploaded bytes per triangle a level packs into: on the shape
+// sets and the public maps no candidate packed into fewer than 6.3.
+constexpr long kLeastBytesPerTriangle = 3;
+
 // The bytes the download weight charges a level: the first
 // kMeshMetaDataDiscount + kMeshMinimumByteSize bytes cost the same.
 int ChargedBytes(int bytes) {
@@ -172,6 +176,21 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
   for (int level = 1; level < 4; ++level) {
     const double budget = kErrorBudgetPixels[level - 1] * radius / (kFocalPixels * SwitchFactor(level));
     const double textureBudget = TextureBudget(level);
+    // Where the default's level is over the budget, the limits are its own
+    // deviation: it is a candidate, so the level never weighs more than it.
+    // On the medium and low levels its bytes are then a ceiling as well.
+    if (haveUsual) ReachBox(usual[level], high, box);
+    double distLimit = budget, textureLimit = textureBudget;
+    if (haveUsual && !measure(usual[level], budget, textureBudget).within) {
+      const Deviation d = measure(usual[level], std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::infinity());
+      distLimit = std::max(budget, d.hausdorff);
+      textureLimit = std::max(textureBudget, d.texture);
+    }
+    const bool overBudget = distLimit != budget || textureLimit != textureBudget;
+    const int ceiling =
+        overBudget && level < 3 ? EncodeAssetLevel(usual[level]).Bytes() : std::numeric_limits<int>::max();
+
     const ExportMesh& above = levels[level - 1];
     const int aboveTriangles = UsedTriangleCount(above);
     const int aboveVertices = UploaderVertexCount(above);
@@ -186,6 +205,9 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
       const int triangles = UsedTriangleCount(mesh);
       const int vertices = UploaderVertexCount(mesh);
       if (triangles <= 0 || triangles > aboveTriangles || vertices > aboveVertices) return nullptr;
+      // Never fewer than kLeastBytesPerTriangle: one that many over the
+      // ceiling is not packed at all.
+      if (long(triangles) * kLeastBytesPerTriangle > long(ceiling)) return nullptr;
       std::vector<AssetCorner> corners = DocumentCorners(mesh);
       const auto [it, fresh] = packed.try_emplace(CornersKey(corners));
       auto& [seen, known] = it->second;
@@ -214,7 +236,6 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     // its own step in each direction, each at both angles.
     std::vector<Candidate*> fixed;
     if (haveUsual) {
-      ReachBox(usual[level], high, box);
       for (int a = 0; a < angleCount; ++a) {
         ExportMesh mesh = usual[level];
         if (a == 1) BuildCornerNormals(mesh, angles[1]);
@@ -331,28 +352,16 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
       return best;
     };
 
-    // Where the default's level is over the budget, the limits are its own
-    // deviation: it is a candidate, so the level never weighs more than it.
-    double distLimit = budget, textureLimit = textureBudget;
-    if (haveUsual && !measure(usual[level], budget, textureBudget).within) {
-      const Deviation d = measure(usual[level], std::numeric_limits<double>::infinity(),
-                                  std::numeric_limits<double>::infinity());
-      distLimit = std::max(budget, d.hausdorff);
-      textureLimit = std::max(textureBudget, d.texture);
-    }
     Candidate* chosen = nullptr;
-    if (distLimit == budget && textureLimit == textureBudget) {
-      chosen = choose(budget, textureBudget, std::numeric_limits<int>::max(), false);
+    if (!overBudget) {
+      chosen = choose(budget, textureBudget, ceiling, false);
     } else {
       // Over its budget the default's level is the ceiling: a lighter level
       // within the budget, else (on the medium and low levels, whose bytes
       // weigh little) the nearest the default's bytes buy, else (the lowest,
       // most of a small object's weight) the lightest no further than it.
-      const int ceiling = EncodeAssetLevel(usual[level]).Bytes();
       if (level < 3) chosen = choose(budget, textureBudget, ceiling, false);
-      if (!chosen)
-        chosen =
-            choose(distLimit, textureLimit, level < 3 ? ceiling : std::numeric_limits<int>::max(), level < 3);
+      if (!chosen) chosen = choose(distLimit, textureLimit, ceiling, level < 3);
     }
     // Nothing fits under the level above within the limits: the level above
     // again (as the default repeats its own level above when one grows).
