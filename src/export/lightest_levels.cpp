@@ -179,13 +179,24 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     // Where the default's level is over the budget, the limits are its own
     // deviation: it is a candidate, so the level never weighs more than it.
     // On the medium and low levels its bytes are then a ceiling as well.
-    if (haveUsual) ReachBox(usual[level], high, box);
+    // Per surface (candidates that differ in their normals alone share one):
+    // its exact figures once it passed, else the limits it failed.
+    struct Measured {
+      bool passed = false;
+      double dist = 0, texture = 0;
+    };
+    std::unordered_map<uint64_t, Measured> measured;
     double distLimit = budget, textureLimit = textureBudget;
-    if (haveUsual && !measure(usual[level], budget, textureBudget).within) {
-      const Deviation d = measure(usual[level], std::numeric_limits<double>::infinity(),
-                                  std::numeric_limits<double>::infinity());
-      distLimit = std::max(budget, d.hausdorff);
-      textureLimit = std::max(textureBudget, d.texture);
+    if (haveUsual) {
+      ReachBox(usual[level], high, box);
+      Deviation d = measure(usual[level], budget, textureBudget);
+      if (!d.within) {
+        d = measure(usual[level], std::numeric_limits<double>::infinity(),
+                    std::numeric_limits<double>::infinity());
+        distLimit = std::max(budget, d.hausdorff);
+        textureLimit = std::max(textureBudget, d.texture);
+      }
+      measured[SurfaceKey(usual[level])] = Measured{true, d.hausdorff, d.texture};
     }
     const bool overBudget = distLimit != budget || textureLimit != textureBudget;
     const int ceiling =
@@ -259,13 +270,6 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
       }
       return it->second;
     };
-    // Per surface (candidates that differ in their normals alone share one):
-    // its exact figures once it passed, else the limits it failed.
-    struct Measured {
-      bool passed = false;
-      double dist = 0, texture = 0;
-    };
-    std::unordered_map<uint64_t, Measured> measured;
     // The largest distance to the high level, when within the limits.
     auto passes = [&](const ExportMesh& mesh, double distLimit,
                       double textureLimit) -> std::optional<double> {
