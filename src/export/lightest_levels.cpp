@@ -104,9 +104,12 @@ uint64_t CornersKey(const std::vector<AssetCorner>& corners) {
   return h;
 }
 
-// The fewest uploaded bytes per triangle a level packs into: on the shape
-// sets and the public maps no candidate packed into fewer than 6.3.
-constexpr long kLeastBytesPerTriangle = 3;
+// Fewer uploaded bytes than a level of t triangles and v vertices packs
+// into: on the shape sets and the public maps every candidate took at least
+// 0.92 * (3 t + 5 v) bytes (the median 1.6 times that).
+long LeastBytes(int t, int v) {
+  return (3 * long(t) + 5 * long(v)) * 6 / 10;
+}
 
 // The bytes the download weight charges a level: the first
 // kMeshMetaDataDiscount + kMeshMinimumByteSize bytes cost the same.
@@ -216,9 +219,8 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
       const int triangles = UsedTriangleCount(mesh);
       const int vertices = UploaderVertexCount(mesh);
       if (triangles <= 0 || triangles > aboveTriangles || vertices > aboveVertices) return nullptr;
-      // Never fewer than kLeastBytesPerTriangle: one that many over the
-      // ceiling is not packed at all.
-      if (long(triangles) * kLeastBytesPerTriangle > long(ceiling)) return nullptr;
+      // One sure to pack into more bytes than the ceiling is not packed at all.
+      if (LeastBytes(triangles, vertices) > long(ceiling)) return nullptr;
       std::vector<AssetCorner> corners = DocumentCorners(mesh);
       const auto [it, fresh] = packed.try_emplace(CornersKey(corners));
       auto& [seen, known] = it->second;
