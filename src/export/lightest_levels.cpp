@@ -147,10 +147,12 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
   const double spacing = 2 * radius * kCheckSpacing;
   const SurfaceLocator highSurface(high);
   const HighSamples highPoints = HighPoints(high);
+  // Candidates of a level share most of their corners with each other.
+  NearestMemo highMemo(highSurface);
   // Where a level fails, mostly at the high level's vertices or its own
   // corners: those are tried first.
   auto measure = [&](const ExportMesh& mesh, double distLimit, double textureLimit) {
-    return MeasureDeviation(highSurface, highPoints.points, mesh, spacing, distLimit, textureLimit,
+    return MeasureDeviation(highMemo, highPoints.points, mesh, spacing, distLimit, textureLimit,
                             highPoints.corners, false);
   };
   const GridSize g = GridOf(cs);

@@ -1,6 +1,7 @@
 #include "export/surface_distance.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace tornex {
@@ -431,9 +432,13 @@ bool SurfaceLocator::Within(const TDbl3D& p, double dist, int& hint) const {
   return false;
 }
 
-Deviation MeasureDeviation(const SurfaceLocator& high, const std::vector<SurfacePoint>& highPoints,
-                           const ExportMesh& level, double spacing, double distLimit, double textureLimit,
-                           size_t leadPoints, bool rms) {
+namespace {
+
+// onHigh answers as SurfaceLocator::Nearest does on the high level's surface.
+template <class OnHigh>
+Deviation Measure(OnHigh&& onHigh, double scale, const std::vector<SurfacePoint>& highPoints,
+                  const ExportMesh& level, double spacing, double distLimit, double textureLimit,
+                  size_t leadPoints, bool rms) {
   Deviation dev;
   double sum = 0;
   size_t n = 0;
@@ -448,7 +453,6 @@ Deviation MeasureDeviation(const SurfaceLocator& high, const std::vector<Surface
     return true;
   };
   const SurfaceLocator levelSurface(level);
-  const double scale = high.TextureScale();
   // Points come surface by surface, each near the one before: the last
   // answer is tried first.
   int hint = -1;
@@ -478,7 +482,7 @@ Deviation MeasureDeviation(const SurfaceLocator& high, const std::vector<Surface
       Answer fresh;
       Answer& a = vertex >= 0 ? corner[size_t(vertex)] : fresh;
       if (!a.known) {
-        a.found = high.Nearest(s.p, distLimit, a.hit, hint);
+        a.found = onHigh(s.p, distLimit, a.hit, hint);
         a.known = true;
       }
       const SurfaceLocator::Hit& h = a.hit;
@@ -506,6 +510,48 @@ Deviation MeasureDeviation(const SurfaceLocator& high, const std::vector<Surface
   if (!fromHigh(lead, highPoints.size()) || !fromLevel(spacing, true)) return dev;
   dev.rms = rms && n ? std::sqrt(sum / double(n)) : 0;
   return dev;
+}
+
+}  // namespace
+
+Deviation MeasureDeviation(const SurfaceLocator& high, const std::vector<SurfacePoint>& highPoints,
+                           const ExportMesh& level, double spacing, double distLimit, double textureLimit,
+                           size_t leadPoints, bool rms) {
+  return Measure([&](const TDbl3D& p, double maxDist, SurfaceLocator::Hit& hit,
+                     int hint) { return high.Nearest(p, maxDist, hit, hint); },
+                 high.TextureScale(), highPoints, level, spacing, distLimit, textureLimit, leadPoints, rms);
+}
+
+Deviation MeasureDeviation(NearestMemo& high, const std::vector<SurfacePoint>& highPoints,
+                           const ExportMesh& level, double spacing, double distLimit, double textureLimit,
+                           size_t leadPoints, bool rms) {
+  return Measure([&](const TDbl3D& p, double maxDist, SurfaceLocator::Hit& hit,
+                     int hint) { return high.Nearest(p, maxDist, hit, hint); },
+                 high.Surface().TextureScale(), highPoints, level, spacing, distLimit, textureLimit,
+                 leadPoints, rms);
+}
+
+size_t NearestMemo::KeyHash::operator()(const Key& k) const {
+  uint64_t h = 0;
+  for (const uint64_t v : k) h = (h ^ v) * 0x9E3779B97F4A7C15ull + (h >> 31);
+  return size_t(h);
+}
+
+bool NearestMemo::Nearest(const TDbl3D& p, double maxDist, SurfaceLocator::Hit& hit, int hint) {
+  const Key key{std::bit_cast<uint64_t>(p.x), std::bit_cast<uint64_t>(p.y), std::bit_cast<uint64_t>(p.z)};
+  if (const auto it = memo_.find(key); it != memo_.end()) {
+    const Entry& e = it->second;
+    if (e.found) {
+      // The nearest point within any limit it lies within.
+      if (!(e.hit.dist <= maxDist)) return false;
+      hit = e.hit;
+      return true;
+    }
+    if (maxDist <= e.limit) return false;  // none within a larger limit either
+  }
+  const bool found = surface_.Nearest(p, maxDist, hit, hint);
+  memo_[key] = found ? Entry{true, 0, hit} : Entry{false, maxDist, {}};
+  return found;
 }
 
 }  // namespace tornex

@@ -15,7 +15,10 @@
 // overlaps). The answer does not depend on the order of the visit: the
 // nearest triangle, the lowest number among equals.
 
+#include <array>
+#include <cstdint>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "export/export_types.h"
@@ -96,6 +99,29 @@ class SurfaceLocator {
   Box rootBox_;
 };
 
+// A locator's Nearest answers kept by the exact point asked about: levels
+// built from the same grid share most of their corners. The answers are
+// those of the locator.
+class NearestMemo {
+ public:
+  explicit NearestMemo(const SurfaceLocator& surface) : surface_(surface) {}
+  const SurfaceLocator& Surface() const { return surface_; }
+  bool Nearest(const TDbl3D& p, double maxDist, SurfaceLocator::Hit& hit, int hint = -1);
+
+ private:
+  using Key = std::array<uint64_t, 3>;  // the point's bits
+  struct KeyHash {
+    size_t operator()(const Key& k) const;
+  };
+  struct Entry {
+    bool found = false;  // hit is the nearest point; else none lies within limit
+    double limit = 0;
+    SurfaceLocator::Hit hit;
+  };
+  const SurfaceLocator& surface_;
+  std::unordered_map<Key, Entry, KeyHash> memo_;
+};
+
 // The deviation of a level from the high level, both ways.
 struct Deviation {
   double hausdorff = 0;  // largest distance, either way
@@ -119,6 +145,12 @@ struct Deviation {
 // there. Without rms (left 0), highPoints no further from the level than
 // the largest distance found so far are not searched to their nearest point.
 Deviation MeasureDeviation(const SurfaceLocator& high, const std::vector<SurfacePoint>& highPoints,
+                           const ExportMesh& level, double spacing,
+                           double distLimit = std::numeric_limits<double>::infinity(),
+                           double textureLimit = std::numeric_limits<double>::infinity(),
+                           size_t leadPoints = 0, bool rms = true);
+// The same, the high level's answers kept in high.
+Deviation MeasureDeviation(NearestMemo& high, const std::vector<SurfacePoint>& highPoints,
                            const ExportMesh& level, double spacing,
                            double distLimit = std::numeric_limits<double>::infinity(),
                            double textureLimit = std::numeric_limits<double>::infinity(),
