@@ -192,5 +192,65 @@ TEST(SurfaceDistanceTest, DeviationIsThatOfEveryPointSearched) {
   EXPECT_EQ(d.rms, std::sqrt(sum / double(n)));
 }
 
+// The shortcuts a build of many levels takes give the locator's own answers:
+// Within agrees with Nearest at the limit, kept answers are those of asking
+// again whatever limits come in whatever order, and the largest distance
+// comes out the same without the mean and with kept answers.
+TEST(SurfaceDistanceTest, ShortcutsGiveTheLocatorsOwnAnswers) {
+  const ExportMesh high = LumpyBall(16, 24, 0.15, 5), level = LumpyBall(4, 6, 0.3, 6), flat = FlatTwice(6);
+  std::mt19937 rng(11);
+  for (const ExportMesh* target : {&high, &flat}) {
+    const SurfaceLocator locator(*target);
+    NearestMemo memo(locator);
+    std::vector<TDbl3D> points;
+    for (const SurfacePoint& s : SampleSurface(target == &flat ? flat : level, 0.4)) points.push_back(s.p);
+    std::uniform_real_distribution<double> box(-1.3, 7.3);
+    for (int k = 0; k < 50; ++k) points.push_back({box(rng), box(rng), box(rng) * 0.3});
+    int kept = 0;
+    for (int round = 0; round < 3; ++round) {
+      for (const TDbl3D& p : points) {
+        SurfaceLocator::Hit want;
+        ASSERT_TRUE(locator.Nearest(p, std::numeric_limits<double>::infinity(), want));
+        const double limits[] = {std::nextafter(want.dist, 0.0), want.dist, want.dist / 2, 2 * want.dist + 1,
+                                 std::numeric_limits<double>::infinity()};
+        for (int k = 0; k < 5; ++k) {
+          // Each round asks in another order: failed limits below, then above.
+          const double limit = limits[size_t((k + 2 * round) % 5)];
+          int hint = -1;
+          EXPECT_EQ(locator.Within(p, limit, hint), want.dist <= limit) << limit;
+          SurfaceLocator::Hit got, direct;
+          const bool found = memo.Nearest(p, limit, got);
+          ASSERT_EQ(found, locator.Nearest(p, limit, direct)) << limit;
+          kept += round > 0;
+          if (!found) continue;
+          EXPECT_EQ(got.triangle, direct.triangle);
+          EXPECT_EQ(got.dist, direct.dist);
+          EXPECT_EQ(got.t.x, direct.t.x);
+          EXPECT_EQ(got.t.y, direct.t.y);
+        }
+      }
+    }
+    EXPECT_GT(kept, 0);
+  }
+  const SurfaceLocator highSurface(high);
+  NearestMemo memo(highSurface);
+  const std::vector<SurfacePoint> highPoints = SampleSurface(high, 0.2);
+  const Deviation full = MeasureDeviation(highSurface, highPoints, level, 0.3);
+  for (int pass = 0; pass < 2; ++pass) {
+    const Deviation quick =
+        MeasureDeviation(memo, highPoints, level, 0.3, std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::infinity(), 100, false);
+    EXPECT_EQ(quick.hausdorff, full.hausdorff);
+    EXPECT_EQ(quick.texture, full.texture);
+    EXPECT_EQ(quick.rms, 0.0);
+    // A limit at the largest distance passes, one a hair below fails.
+    EXPECT_TRUE(
+        MeasureDeviation(memo, highPoints, level, 0.3, full.hausdorff, full.texture, 100, false).within);
+    EXPECT_FALSE(MeasureDeviation(memo, highPoints, level, 0.3, std::nextafter(full.hausdorff, 0.0),
+                                  full.texture, 100, false)
+                     .within);
+  }
+}
+
 }  // namespace
 }  // namespace tornex
