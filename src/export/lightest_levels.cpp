@@ -203,18 +203,28 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
       }
       measured[SurfaceKey(usual[level])] = Measured{true, d.hausdorff, d.texture};
     }
+    // Uploaded bytes by the hash of what the uploader reads: different
+    // builds often give the same mesh, packed once.
+    std::unordered_map<uint64_t, std::pair<std::vector<AssetCorner>, int>> packed;
+    auto packedBytes = [&](std::vector<AssetCorner>&& corners) {
+      const auto [it, fresh] = packed.try_emplace(CornersKey(corners));
+      auto& [seen, known] = it->second;
+      if (!fresh && seen.size() == corners.size() &&
+          std::memcmp(seen.data(), corners.data(), corners.size() * sizeof(AssetCorner)) == 0)
+        return known;
+      const int bytes = EncodeAssetLevel(corners).Bytes();
+      if (fresh) seen = std::move(corners), known = bytes;
+      return bytes;
+    };
     const bool overBudget = distLimit != budget || textureLimit != textureBudget;
-    const int ceiling =
-        overBudget && level < 3 ? EncodeAssetLevel(usual[level]).Bytes() : std::numeric_limits<int>::max();
+    const int ceiling = overBudget && level < 3 ? packedBytes(DocumentCorners(usual[level]))
+                                                : std::numeric_limits<int>::max();
 
     const ExportMesh& above = levels[level - 1];
     const int aboveTriangles = UsedTriangleCount(above);
     const int aboveVertices = UploaderVertexCount(above);
     // Every candidate made for this level: both passes below share them.
     std::deque<Candidate> pool;
-    // Uploaded bytes by the hash of what the uploader reads: different
-    // builds often give the same mesh, packed once.
-    std::unordered_map<uint64_t, std::pair<std::vector<AssetCorner>, int>> packed;
     // A candidate that fits under the level above, with its encoded size.
     auto make = [&](ExportMesh&& mesh) -> Candidate* {
       ReachBox(mesh, high, box);
@@ -223,15 +233,7 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
       if (triangles <= 0 || triangles > aboveTriangles || vertices > aboveVertices) return nullptr;
       // One sure to pack into more bytes than the ceiling is not packed at all.
       if (LeastBytes(triangles, vertices) > long(ceiling)) return nullptr;
-      std::vector<AssetCorner> corners = DocumentCorners(mesh);
-      const auto [it, fresh] = packed.try_emplace(CornersKey(corners));
-      auto& [seen, known] = it->second;
-      int bytes = known;
-      if (fresh || seen.size() != corners.size() ||
-          std::memcmp(seen.data(), corners.data(), corners.size() * sizeof(AssetCorner)) != 0) {
-        bytes = EncodeAssetLevel(corners).Bytes();
-        if (fresh) seen = std::move(corners), known = bytes;
-      }
+      const int bytes = packedBytes(DocumentCorners(mesh));
       return &pool.emplace_back(Candidate{std::move(mesh), bytes, triangles});
     };
     // A mesh built at the "Hard Angle" and with smooth normals (build fills
