@@ -20,8 +20,8 @@
 // direction, to the same number of quads (a 64 x 16 grid keeps its short
 // side); the high level's grid keeping only the columns and rows that carry
 // its shape (grid_thinning.h); meshoptimizer's simplification of the high
-// level within the limit, with texture seams kept, and with sculpt poles
-// free to move as well; each with normals at the
+// level within the limit, with texture seams kept and sculpt poles free to
+// move; each with normals at the
 // "Hard Angle" and smoothed (180 degrees: shading detail is invisible at the
 // distance a level is shown, and smooth corners merge into fewer vertices).
 // Every candidate gets the high level's box (ReachBox) and none has more

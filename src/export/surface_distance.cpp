@@ -411,7 +411,8 @@ bool SurfaceLocator::Within(const TDbl3D& p, double dist, int& hint) const {
   };
   const double reach = dist + dist * 1e-12 + slack_, reach2 = reach * reach;
   if (!(boxDist2(rootBox_) <= reach2)) return false;
-  int stack[kMaxDepth];
+  // Depth first, both children pushed: at most two per level of the tree.
+  int stack[2 * kMaxDepth];
   int top = 0;
   stack[top++] = root_;
   while (top > 0) {
