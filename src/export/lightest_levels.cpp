@@ -1,7 +1,6 @@
 #include "export/lightest_levels.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "base/numeric.h"
 #include "export/download_weight.h"
 #include "export/export_driver.h"
 #include "export/export_mesh.h"
@@ -100,7 +100,7 @@ uint64_t CornersKey(const std::vector<AssetCorner>& corners) {
   uint64_t h = 1469598103934665603ull;
   for (const AssetCorner& c : corners)
     for (const float v : {c.p[0], c.p[1], c.p[2], c.n[0], c.n[1], c.n[2], c.t[0], c.t[1]})
-      h = (h ^ std::bit_cast<uint32_t>(v)) * 1099511628211ull;
+      h = (h ^ BitCast<uint32_t>(v)) * 1099511628211ull;
   return h;
 }
 

@@ -1,8 +1,9 @@
 #include "export/surface_distance.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+
+#include "base/numeric.h"
 
 namespace tornex {
 namespace {
@@ -539,7 +540,7 @@ size_t NearestMemo::KeyHash::operator()(const Key& k) const {
 }
 
 bool NearestMemo::Nearest(const TDbl3D& p, double maxDist, SurfaceLocator::Hit& hit, int hint) {
-  const Key key{std::bit_cast<uint64_t>(p.x), std::bit_cast<uint64_t>(p.y), std::bit_cast<uint64_t>(p.z)};
+  const Key key{BitCast<uint64_t>(p.x), BitCast<uint64_t>(p.y), BitCast<uint64_t>(p.z)};
   if (const auto it = memo_.find(key); it != memo_.end()) {
     const Entry& e = it->second;
     if (e.found) {
