@@ -108,7 +108,7 @@ uint64_t CornersKey(const std::vector<AssetCorner>& corners) {
 // into: on the shape sets and the public maps every candidate took at least
 // 0.92 * (3 t + 5 v) bytes (the median 1.6 times that).
 long LeastBytes(int t, int v) {
-  return (3 * long(t) + 5 * long(v)) * 6 / 10;
+  return (3 * long(t) + 5 * long(v)) * 3 / 4;
 }
 
 // The bytes the download weight charges a level: the first
