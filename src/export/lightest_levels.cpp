@@ -225,6 +225,7 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     const int aboveVertices = UploaderVertexCount(above);
     // Every candidate made for this level: both passes below share them.
     std::deque<Candidate> pool;
+    int overCeiling = 0;  // builds sure to pack over the ceiling
     // A candidate that fits under the level above, with its encoded size.
     auto make = [&](ExportMesh&& mesh) -> Candidate* {
       ReachBox(mesh, high, box);
@@ -232,7 +233,10 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
       const int vertices = UploaderVertexCount(mesh);
       if (triangles <= 0 || triangles > aboveTriangles || vertices > aboveVertices) return nullptr;
       // One sure to pack into more bytes than the ceiling is not packed at all.
-      if (LeastBytes(triangles, vertices) > long(ceiling)) return nullptr;
+      if (LeastBytes(triangles, vertices) > long(ceiling)) {
+        ++overCeiling;
+        return nullptr;
+      }
       const int bytes = packedBytes(DocumentCorners(mesh));
       return &pool.emplace_back(Candidate{std::move(mesh), bytes, triangles});
     };
@@ -265,14 +269,20 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
       makeAtBothAngles(
           fixed, [&](const Settings& at, ExportMesh& mesh) { BuildGridMesh(cs, stitch, at, grid, s, mesh); });
     // The high level's grid thinned to a set of columns and rows, once per set.
-    std::map<std::pair<std::vector<int>, std::vector<int>>, std::vector<Candidate*>> onPick;
-    auto pickCandidates = [&](const GridPick& pick) -> const std::vector<Candidate*>& {
+    struct PickMade {
+      std::vector<Candidate*> candidates;
+      bool overCeiling = false;  // every build sure to pack over the ceiling
+    };
+    std::map<std::pair<std::vector<int>, std::vector<int>>, PickMade> onPick;
+    auto pickCandidates = [&](const GridPick& pick) -> const PickMade& {
       auto [it, fresh] = onPick.try_emplace({pick.cols, pick.rows});
       if (fresh) {
         PickGrid(highGrid, pick, grid);
-        makeAtBothAngles(it->second, [&](const Settings& at, ExportMesh& mesh) {
+        overCeiling = 0;
+        makeAtBothAngles(it->second.candidates, [&](const Settings& at, ExportMesh& mesh) {
           BuildMeshOnGrid(grid, stitch, at, mesh);
         });
+        it->second.overCeiling = overCeiling == angleCount;
       }
       return it->second;
     };
@@ -303,18 +313,21 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     // the limits and byteCeiling, else the lightest.
     auto choose = [&](double distLimit, double textureLimit, int byteCeiling, bool nearest) -> Candidate* {
       static constexpr double kShares[] = {0.3, 0.6, 1.0, 1.6};
-      std::vector<GridPick> picks =
-          ThinGrid(highGrid, distLimit, textureLimit * highSurface.TextureScale(), kShares);
-      if (nearest) {
-        // The nearest search also takes the grids thinned to the budget.
-        std::vector<GridPick> fine =
-            ThinGrid(highGrid, budget, textureBudget * highSurface.TextureScale(), kShares);
-        picks.insert(picks.end(), fine.begin(), fine.end());
-      }
       std::vector<Candidate*> order = fixed;
-      for (const GridPick& pick : picks)
-        for (Candidate* c : pickCandidates(pick))
-          if (std::find(order.begin(), order.end(), c) == order.end()) order.push_back(c);
+      // The thinnest grid first: the others keep every line it keeps, so
+      // (flat cells merging aside) no fewer triangles and vertices; once one
+      // is sure to pack over the ceiling, so are the rest.
+      auto take = [&](const std::vector<GridPick>& nested) {
+        for (auto pick = nested.rbegin(); pick != nested.rend(); ++pick) {
+          const PickMade& made = pickCandidates(*pick);
+          if (made.overCeiling) break;
+          for (Candidate* c : made.candidates)
+            if (std::find(order.begin(), order.end(), c) == order.end()) order.push_back(c);
+        }
+      };
+      take(ThinGrid(highGrid, distLimit, textureLimit * highSurface.TextureScale(), kShares));
+      // The nearest search also takes the grids thinned to the budget.
+      if (nearest) take(ThinGrid(highGrid, budget, textureBudget * highSurface.TextureScale(), kShares));
       std::stable_sort(order.begin(), order.end(), [](const Candidate* a, const Candidate* b) {
         return a->bytes != b->bytes ? a->bytes < b->bytes : a->triangles < b->triangles;
       });
