@@ -317,9 +317,11 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
       // The thinnest grid first: the others keep every line it keeps, so
       // (flat cells merging aside) no fewer triangles and vertices; once one
       // is sure to pack over the ceiling, so are the rest.
+      bool thinnestOver = false;
       auto take = [&](const std::vector<GridPick>& nested) {
         for (auto pick = nested.rbegin(); pick != nested.rend(); ++pick) {
           const PickMade& made = pickCandidates(*pick);
+          if (pick == nested.rbegin()) thinnestOver = made.overCeiling;
           if (made.overCeiling) break;
           for (Candidate* c : made.candidates)
             if (std::find(order.begin(), order.end(), c) == order.end()) order.push_back(c);
@@ -358,6 +360,10 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
       // runs below the measured one on curved surfaces; a smaller target
       // searched for never gave a lighter level on the shape sets nor the
       // public maps.
+      // Where even the thinnest grid within the limit is sure to pack over
+      // the ceiling, neither did the simplification within it on the shape
+      // sets and the public maps.
+      if (thinnestOver) return best;
       ExportMesh simplified;
       simplifier.Simplify(distLimit, 1, angles[0], simplified);
       std::vector<Candidate*> made;
