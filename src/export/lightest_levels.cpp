@@ -181,9 +181,6 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
   for (int level = 1; level < 4; ++level) {
     const double budget = kErrorBudgetPixels[level - 1] * radius / (kFocalPixels * SwitchFactor(level));
     const double textureBudget = TextureBudget(level);
-    // Where the default's level is over the budget, the limits are its own
-    // deviation: it is a candidate, so the level never weighs more than it.
-    // On the medium and low levels its bytes are then a ceiling as well.
     // Per surface (candidates that differ in their normals alone share one):
     // its exact figures once it passed, else the limits it failed.
     struct Measured {
@@ -191,6 +188,9 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
       double dist = 0, texture = 0;
     };
     std::unordered_map<uint64_t, Measured> measured;
+    // Where the default's level is over the budget, the limits are its own
+    // deviation: it is a candidate, so the level never weighs more than it.
+    // On the medium and low levels its bytes are then a ceiling as well.
     double distLimit = budget, textureLimit = textureBudget;
     if (haveUsual) {
       ReachBox(usual[level], high, box);
