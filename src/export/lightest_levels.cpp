@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -77,6 +76,13 @@ std::vector<LodSize> ThinnedSizes(int level, int GridW, int GridH) {
   return out;
 }
 
+// splitmix64's finaliser: every bit of a double reaches the low bits.
+uint64_t MixBits(uint64_t h) {
+  h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+  h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+  return h ^ (h >> 31);
+}
+
 // The same key for meshes with the same triangles (positions and texture
 // coordinates, in any order): candidates that differ in their normals alone
 // are measured once.
@@ -88,7 +94,8 @@ uint64_t SurfaceKey(const ExportMesh& mesh) {
     for (int k = 0; k < 3; ++k) {
       const TDbl3D& p = mesh.V[size_t(f.vertex[k])].v;
       const TDbl2D& t = mesh.T[size_t(f.texCoord[k])].t;
-      for (const double v : {p.x, p.y, p.z, t.x, t.y}) h = (h ^ std::hash<double>{}(v)) * 1099511628211ull;
+      for (const double v : {p.x, p.y, p.z, t.x, t.y})
+        h = (h ^ MixBits(BitCast<uint64_t>(v + 0.0))) * 1099511628211ull;
     }
     key += h * 0x9E3779B97F4A7C15ull + (h >> 29);
   }
