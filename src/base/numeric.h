@@ -37,4 +37,13 @@ To BitCast(const From& from) {
   return to;
 }
 
+// splitmix64's finaliser: every bit of h reaches every bit of the result
+// (the bits of whole numbers as floats end in zeros; hash tables read the
+// low ones).
+inline uint64_t MixBits(uint64_t h) {
+  h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+  h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+  return h ^ (h >> 31);
+}
+
 }  // namespace tornex

@@ -76,13 +76,6 @@ std::vector<LodSize> ThinnedSizes(int level, int GridW, int GridH) {
   return out;
 }
 
-// splitmix64's finaliser: every bit of a double reaches the low bits.
-uint64_t MixBits(uint64_t h) {
-  h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
-  h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
-  return h ^ (h >> 31);
-}
-
 // The same key for meshes with the same triangles (positions and texture
 // coordinates, in any order): candidates that differ in their normals alone
 // are measured once.

@@ -33,16 +33,9 @@ struct PositionKey {
 PositionKey KeyOf(const float* p) {
   return {Bits(p[0] + 0.0f), Bits(p[1] + 0.0f), Bits(p[2] + 0.0f)};
 }
-// splitmix64's finaliser: float bits of whole numbers end in zeros, so every
-// bit of the key has to reach the low bits the table uses.
-uint64_t Mix(uint64_t h) {
-  h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
-  h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
-  return h ^ (h >> 31);
-}
 struct PositionHash {
   size_t operator()(const PositionKey& k) const {
-    return size_t(Mix(Mix((uint64_t(k.x) << 32) | k.y) ^ k.z));
+    return size_t(MixBits(MixBits((uint64_t(k.x) << 32) | k.y) ^ k.z));
   }
 };
 
@@ -135,7 +128,7 @@ void RemapFace(AssetFace& f) {
   struct Hash {
     size_t operator()(const Key& k) const {
       uint64_t h = 0;
-      for (int i = 0; i < 8; i += 2) h = Mix(h ^ ((uint64_t(k.b[i]) << 32) | k.b[i + 1]));
+      for (int i = 0; i < 8; i += 2) h = MixBits(h ^ ((uint64_t(k.b[i]) << 32) | k.b[i + 1]));
       return size_t(h);
     }
   };

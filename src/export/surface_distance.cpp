@@ -535,7 +535,7 @@ Deviation MeasureDeviation(NearestMemo& high, const std::vector<SurfacePoint>& h
 
 size_t NearestMemo::KeyHash::operator()(const Key& k) const {
   uint64_t h = 0;
-  for (const uint64_t v : k) h = (h ^ v) * 0x9E3779B97F4A7C15ull + (h >> 31);
+  for (const uint64_t v : k) h = MixBits(h ^ v);
   return size_t(h);
 }
 
