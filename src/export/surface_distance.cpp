@@ -312,14 +312,30 @@ SurfaceLocator::SurfaceLocator(const ExportMesh& mesh) {
                      std::fabs(b.lo.z), std::fabs(b.hi.x), std::fabs(b.hi.y), std::fabs(b.hi.z), 1e-9});
 }
 
+namespace {
+
+// The squared distance from p to a box (0 inside it).
+template <class Box>
+double BoxDistance2(const Box& b, const TDbl3D& p) {
+  const double dx = std::max(std::max(b.lo.x - p.x, p.x - b.hi.x), 0.0);
+  const double dy = std::max(std::max(b.lo.y - p.y, p.y - b.hi.y), 0.0);
+  const double dz = std::max(std::max(b.lo.z - p.z, p.z - b.hi.z), 0.0);
+  return dx * dx + dy * dy + dz * dz;
+}
+
+// The squared distance from p to a triangle, w the nearest point's weights.
+template <class Corners>
+double TriangleDistance2(const Corners& tri, const TDbl3D& p, double (&w)[3]) {
+  ClosestOnTriangle(p, tri.a, tri.b, tri.c, w);
+  const TDbl3D pq = Sub(p, Add(Add(Scale(tri.a, w[0]), Scale(tri.b, w[1])), Scale(tri.c, w[2])));
+  return pq.x * pq.x + pq.y * pq.y + pq.z * pq.z;
+}
+
+}  // namespace
+
 bool SurfaceLocator::Nearest(const TDbl3D& p, double maxDist, Hit& hit, int hint) const {
   if (corners_.empty()) return false;
-  auto boxDist2 = [&](const Box& b) {
-    const double dx = std::max(std::max(b.lo.x - p.x, p.x - b.hi.x), 0.0);
-    const double dy = std::max(std::max(b.lo.y - p.y, p.y - b.hi.y), 0.0);
-    const double dz = std::max(std::max(b.lo.z - p.z, p.z - b.hi.z), 0.0);
-    return dx * dx + dy * dy + dz * dz;
-  };
+  auto boxDist2 = [&](const Box& b) { return BoxDistance2(b, p); };
   double best = maxDist;
   // A box is passed over only when it lies clearly beyond the best distance
   // (past the rounding of the distances computed on its triangles), so the
@@ -329,12 +345,8 @@ bool SurfaceLocator::Nearest(const TDbl3D& p, double maxDist, Hit& hit, int hint
   int bestAt = -1;
   double bestW[3] = {0, 0, 0};
   auto tryTriangle = [&](int k) {
-    const Corners& tri = corners_[size_t(k)];
     double w[3];
-    ClosestOnTriangle(p, tri.a, tri.b, tri.c, w);
-    const TDbl3D q = Add(Add(Scale(tri.a, w[0]), Scale(tri.b, w[1])), Scale(tri.c, w[2]));
-    const TDbl3D pq = Sub(p, q);
-    const double d2 = pq.x * pq.x + pq.y * pq.y + pq.z * pq.z;
+    const double d2 = TriangleDistance2(corners_[size_t(k)], p, w);
     if (d2 > reach2) return;
     const double d = std::sqrt(d2);  // Length(pq)
     // Equal distances (a corner shared by several triangles) go to the
@@ -394,22 +406,14 @@ bool SurfaceLocator::Nearest(const TDbl3D& p, double maxDist, Hit& hit, int hint
 bool SurfaceLocator::Within(const TDbl3D& p, double dist, int& hint) const {
   if (corners_.empty()) return false;
   auto near = [&](int k) {
-    const Corners& tri = corners_[size_t(k)];
     double w[3];
-    ClosestOnTriangle(p, tri.a, tri.b, tri.c, w);
-    const TDbl3D pq = Sub(p, Add(Add(Scale(tri.a, w[0]), Scale(tri.b, w[1])), Scale(tri.c, w[2])));
     // The distance as Nearest computes it, so the two agree at the limit.
-    if (std::sqrt(pq.x * pq.x + pq.y * pq.y + pq.z * pq.z) > dist) return false;
+    if (std::sqrt(TriangleDistance2(corners_[size_t(k)], p, w)) > dist) return false;
     hint = shade_[size_t(k)].index;
     return true;
   };
   if (hint >= 0 && size_t(hint) < place_.size() && near(place_[size_t(hint)])) return true;
-  auto boxDist2 = [&](const Box& b) {
-    const double dx = std::max(std::max(b.lo.x - p.x, p.x - b.hi.x), 0.0);
-    const double dy = std::max(std::max(b.lo.y - p.y, p.y - b.hi.y), 0.0);
-    const double dz = std::max(std::max(b.lo.z - p.z, p.z - b.hi.z), 0.0);
-    return dx * dx + dy * dy + dz * dz;
-  };
+  auto boxDist2 = [&](const Box& b) { return BoxDistance2(b, p); };
   const double reach = dist + dist * 1e-12 + slack_, reach2 = reach * reach;
   if (!(boxDist2(rootBox_) <= reach2)) return false;
   // Depth first, both children pushed: at most two per level of the tree.
