@@ -7,13 +7,6 @@ namespace {
 
 constexpr double kDirectionTol = 1e-6;
 
-// Cosine of the angle between two cell normals; 1 when either is zero.
-double CellCosine(const TDbl3D& a, const TDbl3D& b) {
-  const double lens = Length(a) * Length(b);
-  if (lens == 0) return 1.0;
-  return Dot(a, b) / lens;
-}
-
 bool IsZero(const TDbl3D& v) {
   return Near(v, TDbl3D{}, kCoincidentTol);
 }
@@ -48,24 +41,36 @@ void ComputeCellNormals(const LodGrid& grid, LodCells& cells) {
 void ComputeCornerNormals(const LodGrid& grid, LodCells& cells, double cosH, StitchType type) {
   const int cw = grid.nx - 1, ch = grid.ny - 1;
   const bool poles = HasPoles(type);
+  // Each cell is compared with up to eight neighbours, by four corners:
+  // the lengths once per cell, each neighbour's test once per cell.
+  std::vector<double> len(cells.cells.size());
+  for (size_t i = 0; i < len.size(); ++i) len[i] = Length(cells.cells[i].n);
   for (int y = poles ? 1 : 0; y <= (poles ? ch - 2 : ch - 1); ++y) {
     for (int x = 0; x < cw; ++x) {
       LodCell& o = cells.at(x, y);
+      const double lo = len[size_t(y) * size_t(cells.w) + size_t(x)];
+      // The neighbour at offset (i - 1, j - 1) if it exists and is alike.
+      const TDbl3D* alike[3][3] = {};
+      for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+          const int c[2] = {x + i - 1, y + j - 1};
+          // Beyond an open edge there is no cell.
+          if (!JoinsSeam(type) && (c[0] < 0 || c[0] >= cw)) continue;
+          if (!poles && !JoinsRows(type) && (c[1] < 0 || c[1] >= ch)) continue;
+          const int cx = Mod(c[0], cw), cy = poles ? c[1] : Mod(c[1], ch);
+          if (cx == x && cy == y) continue;
+          const LodCell& e = cells.at(cx, cy);
+          const double lens = lo * len[size_t(cy) * size_t(cells.w) + size_t(cx)];
+          if ((lens == 0 ? 1.0 : Dot(o.n, e.n) / lens) > cosH) alike[j][i] = &e.n;
+        }
+      }
       for (int dy = 0; dy < 2; ++dy) {
         for (int dx = 0; dx < 2; ++dx) {
-          const int X = x + dx, Y = y + dy;
-          // The four cells around point (X, Y), in a fixed order; o is one of them.
-          const int around[4][2] = {{X - 1, Y - 1}, {X, Y - 1}, {X - 1, Y}, {X, Y}};
+          // The four cells around the corner, in a fixed order; o is one of them.
           TDbl3D sum = o.n;
-          for (const auto& c : around) {
-            // Beyond an open edge there is no cell.
-            if (!JoinsSeam(type) && (c[0] < 0 || c[0] >= cw)) continue;
-            if (!poles && !JoinsRows(type) && (c[1] < 0 || c[1] >= ch)) continue;
-            const int cx = Mod(c[0], cw), cy = poles ? c[1] : Mod(c[1], ch);
-            if (cx == x && cy == y) continue;
-            const TDbl3D& en = cells.at(cx, cy).n;
-            if (CellCosine(o.n, en) > cosH) sum = Add(sum, en);
-          }
+          for (const TDbl3D* en :
+               {alike[dy][dx], alike[dy][dx + 1], alike[dy + 1][dx], alike[dy + 1][dx + 1]})
+            if (en) sum = Add(sum, *en);
           o.cornerNormal[dy][dx] = Normalise(sum);
         }
       }
