@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/heap.h"
 #include "export/export_driver.h"
 #include "export/lod_bounds.h"
 #include "files/sculpt_files.h"
@@ -41,6 +42,7 @@ void BuildLevels(benchmark::State& st, const Sculpt* s, int optimize) {
 
 int main(int argc, char** argv) {
   using namespace tornex;
+  KeepFreedHeap();  // as tornex and tornex-cli run
   benchmark::Initialize(&argc, argv);
   static std::vector<std::unique_ptr<Sculpt>> sculpts;
   for (int i = 1; i < argc; ++i) {

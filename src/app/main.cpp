@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/preview_widget.h"
 #include "app/splash.h"
+#include "base/heap.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ bool DisplayNamed(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tornex::KeepFreedHeap();
   QElapsedTimer sinceStart;
   sinceStart.start();
   AnswerWithoutDisplay(argc, argv);

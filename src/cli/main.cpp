@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "base/heap.h"
 #include "cli/commands.h"
 #include "files/file_formats.h"
 
@@ -152,6 +153,7 @@ int Main(std::span<char*> argv) {
 }  // namespace tornex::cli
 
 int main(int argc, char** argv) {
+  tornex::KeepFreedHeap();
   try {
     return tornex::cli::Main(std::span<char*>(argv, size_t(argc)));
   } catch (const std::exception& e) {
