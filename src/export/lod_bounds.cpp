@@ -125,7 +125,17 @@ int UploaderVertexCount(const ExportMesh& mesh) {
   // Corners grouped by vertex record (a compressed row table), each with its
   // normal and texture coordinate in units of the last printed digit.
   using Key = std::array<int64_t, 5>;
-  auto digits = [](double v) { return int64_t(std::nearbyint(v * 1e5)); };
+  // Rounded half to even as std::nearbyint rounds, without a call into the
+  // library: below 2^51, adding and taking away 1.5 * 2^52 leaves no
+  // fraction (normals and texture coordinates are far below).
+  auto digits = [](double v) {
+    constexpr double kShift = 6755399441055744.0;
+    const double x = v * 1e5;
+    return std::fabs(x) < 0x1p51 ? int64_t((x + kShift) - kShift) : int64_t(std::nearbyint(x));
+  };
+  // A texture coordinate serves several corners: its digits once.
+  std::vector<std::array<int64_t, 2>> uv(mesh.T.size());
+  std::vector<char> uvDone(mesh.T.size(), 0);
   const size_t nv = mesh.V.size();
   std::vector<int> start(nv + 1, 0);
   for (const MeshTriangle& f : mesh.F)
@@ -138,9 +148,13 @@ int UploaderVertexCount(const ExportMesh& mesh) {
     if (!f.used) continue;
     for (int k = 0; k < 3; ++k) {
       const TDbl3D& n = mesh.N[size_t(f.normal[k])].n;
-      const TDbl2D& t = mesh.T[size_t(f.texCoord[k])].t;
-      keys[size_t(fill[size_t(f.vertex[k])]++)] = {digits(n.x), digits(n.y), digits(n.z), digits(t.x),
-                                                   digits(t.y)};
+      const size_t it = size_t(f.texCoord[k]);
+      if (!uvDone[it]) {
+        uv[it] = {digits(mesh.T[it].t.x), digits(mesh.T[it].t.y)};
+        uvDone[it] = 1;
+      }
+      keys[size_t(fill[size_t(f.vertex[k])]++)] = {digits(n.x), digits(n.y), digits(n.z), uv[it][0],
+                                                   uv[it][1]};
     }
   }
   int count = 0;

@@ -537,7 +537,7 @@ Deviation MeasureDeviation(NearestMemo& high, const std::vector<SurfacePoint>& h
                  leadPoints, rms);
 }
 
-size_t NearestMemo::KeyHash::operator()(const Key& k) const {
+size_t NearestMemo::Hash(const Key& k) {
   uint64_t h = 0;
   for (const uint64_t v : k) h = MixBits(h ^ v);
   return size_t(h);
@@ -545,18 +545,39 @@ size_t NearestMemo::KeyHash::operator()(const Key& k) const {
 
 bool NearestMemo::Nearest(const TDbl3D& p, double maxDist, SurfaceLocator::Hit& hit, int hint) {
   const Key key{BitCast<uint64_t>(p.x), BitCast<uint64_t>(p.y), BitCast<uint64_t>(p.z)};
-  if (const auto it = memo_.find(key); it != memo_.end()) {
-    const Entry& e = it->second;
-    if (e.found) {
-      // The nearest point within any limit it lies within.
-      if (!(e.hit.dist <= maxDist)) return false;
-      hit = e.hit;
-      return true;
+  if (2 * (entries_.size() + 1) > slots_.size()) {
+    // Twice the slots (at least 1024), every entry placed anew.
+    std::vector<Slot> old(std::max<size_t>(1024, 2 * slots_.size()));
+    old.swap(slots_);
+    for (const Slot& s : old) {
+      if (s.entry == 0) continue;
+      size_t at = Hash(s.key);
+      while (slots_[at &= slots_.size() - 1].entry != 0) ++at;
+      slots_[at] = s;
     }
-    if (maxDist <= e.limit) return false;  // none within a larger limit either
+  }
+  size_t at = Hash(key);
+  while (true) {
+    Slot& s = slots_[at &= slots_.size() - 1];
+    if (s.entry == 0) break;
+    if (s.key == key) {
+      Entry& e = entries_[s.entry - 1];
+      if (e.found) {
+        // The nearest point within any limit it lies within.
+        if (!(e.hit.dist <= maxDist)) return false;
+        hit = e.hit;
+        return true;
+      }
+      if (maxDist <= e.limit) return false;  // none within a larger limit either
+      const bool found = surface_.Nearest(p, maxDist, hit, hint);
+      e = found ? Entry{true, 0, hit} : Entry{false, maxDist, {}};
+      return found;
+    }
+    ++at;
   }
   const bool found = surface_.Nearest(p, maxDist, hit, hint);
-  memo_[key] = found ? Entry{true, 0, hit} : Entry{false, maxDist, {}};
+  entries_.push_back(found ? Entry{true, 0, hit} : Entry{false, maxDist, {}});
+  slots_[at] = {key, uint32_t(entries_.size())};
   return found;
 }
 

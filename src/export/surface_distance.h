@@ -18,7 +18,6 @@
 #include <array>
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 #include "export/export_types.h"
@@ -110,16 +109,21 @@ class NearestMemo {
 
  private:
   using Key = std::array<uint64_t, 3>;  // the point's bits
-  struct KeyHash {
-    size_t operator()(const Key& k) const;
-  };
   struct Entry {
     bool found = false;  // hit is the nearest point; else none lies within limit
     double limit = 0;
     SurfaceLocator::Hit hit;
   };
+  // Open addressing on the key's hash, probing on: a slot holds its key and
+  // the number of its entry plus one (0: free). Kept under half full.
+  struct Slot {
+    Key key;
+    uint32_t entry = 0;
+  };
+  static size_t Hash(const Key& k);
   const SurfaceLocator& surface_;
-  std::unordered_map<Key, Entry, KeyHash> memo_;
+  std::vector<Slot> slots_;
+  std::vector<Entry> entries_;
 };
 
 // The deviation of a level from the high level, both ways.
