@@ -286,6 +286,16 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
       }
       return it->second;
     };
+    // ThinGrid's picks at a few shares of the given limits (the columns' and
+    // rows' errors add up where both were removed), once per pair of limits.
+    static constexpr double kShares[] = {0.3, 0.6, 1.0, 1.6};
+    std::map<std::pair<double, double>, std::vector<GridPick>> thinnedAt;
+    auto thinned = [&](double distLimit, double textureLimit) -> const std::vector<GridPick>& {
+      auto [it, fresh] = thinnedAt.try_emplace({distLimit, textureLimit});
+      if (fresh)
+        it->second = ThinGrid(highGrid, distLimit, textureLimit * highSurface.TextureScale(), kShares);
+      return it->second;
+    };
     // The largest distance to the high level, when within the limits.
     auto passes = [&](const ExportMesh& mesh, double distLimit,
                       double textureLimit) -> std::optional<double> {
@@ -306,13 +316,11 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
     };
 
     // The lightest candidate within the limits: the fixed ones, the high
-    // level's grid thinned to the columns and rows that carry its shape (at a
-    // few shares of the limits: the columns' and rows' errors add up where
-    // both were removed) and meshoptimizer's simplification.
+    // level's grid thinned to the columns and rows that carry its shape
+    // (thinned) and meshoptimizer's simplification.
     // With nearest, the candidate nearest the high level among those within
     // the limits and byteCeiling, else the lightest.
     auto choose = [&](double distLimit, double textureLimit, int byteCeiling, bool nearest) -> Candidate* {
-      static constexpr double kShares[] = {0.3, 0.6, 1.0, 1.6};
       std::vector<Candidate*> order = fixed;
       // The thinnest grid first: the others keep every line it keeps, so
       // (flat cells merging aside) no fewer triangles and vertices; once one
@@ -327,9 +335,9 @@ void BuildLightestLevels(const TSPCtrlState& cs, const Stitching& stitch, const 
             if (std::find(order.begin(), order.end(), c) == order.end()) order.push_back(c);
         }
       };
-      take(ThinGrid(highGrid, distLimit, textureLimit * highSurface.TextureScale(), kShares));
+      take(thinned(distLimit, textureLimit));
       // The nearest search also takes the grids thinned to the budget.
-      if (nearest) take(ThinGrid(highGrid, budget, textureBudget * highSurface.TextureScale(), kShares));
+      if (nearest) take(thinned(budget, textureBudget));
       std::stable_sort(order.begin(), order.end(), [](const Candidate* a, const Candidate* b) {
         return a->bytes != b->bytes ? a->bytes < b->bytes : a->triangles < b->triangles;
       });
