@@ -557,27 +557,32 @@ bool NearestMemo::Nearest(const TDbl3D& p, double maxDist, SurfaceLocator::Hit& 
     }
   }
   size_t at = Hash(key);
-  while (true) {
-    Slot& s = slots_[at &= slots_.size() - 1];
+  Entry* known = nullptr;
+  for (;; ++at) {
+    const Slot& s = slots_[at &= slots_.size() - 1];
     if (s.entry == 0) break;
     if (s.key == key) {
-      Entry& e = entries_[s.entry - 1];
-      if (e.found) {
-        // The nearest point within any limit it lies within.
-        if (!(e.hit.dist <= maxDist)) return false;
-        hit = e.hit;
-        return true;
-      }
-      if (maxDist <= e.limit) return false;  // none within a larger limit either
-      const bool found = surface_.Nearest(p, maxDist, hit, hint);
-      e = found ? Entry{true, 0, hit} : Entry{false, maxDist, {}};
-      return found;
+      known = &entries_[s.entry - 1];
+      break;
     }
-    ++at;
+  }
+  if (known) {
+    if (known->found) {
+      // The nearest point within any limit it lies within.
+      if (!(known->hit.dist <= maxDist)) return false;
+      hit = known->hit;
+      return true;
+    }
+    if (maxDist <= known->limit) return false;  // none within a larger limit either
   }
   const bool found = surface_.Nearest(p, maxDist, hit, hint);
-  entries_.push_back(found ? Entry{true, 0, hit} : Entry{false, maxDist, {}});
-  slots_[at] = {key, uint32_t(entries_.size())};
+  const Entry fresh = found ? Entry{true, 0, hit} : Entry{false, maxDist, {}};
+  if (known) {
+    *known = fresh;
+  } else {
+    entries_.push_back(fresh);
+    slots_[at] = {key, uint32_t(entries_.size())};
+  }
   return found;
 }
 
