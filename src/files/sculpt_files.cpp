@@ -81,6 +81,7 @@ SculptLoadResult LoadByKind(TSPCtrlState& s, SculptFileKind kind, const std::str
       SculptLoadResult r = Outcome(kind, m.FellBack, m.Reason, m.Code);  // the reason names the file
       if (!m.FellBack) r.Stitch = {m.Stitch, m.Mirror, m.Invert};
       r.StitchFrom = m.Source;
+      r.StitchTolerant = !m.FellBack && m.StitchTolerant;
       r.Gamma = m.Gamma;
       r.Coarseness = m.Coarseness;
       r.SampleStep = m.SampleStep;

@@ -56,6 +56,9 @@ struct SculptLoadResult {
   // For a sculpt map: whether the type was stored in it, detected, or given
   // in the options.
   StitchSource StitchFrom = StitchSource::Detected;
+  // Detected only within the map's noise (lossy or near-equal edges): worth
+  // telling the user, with how to set the type.
+  bool StitchTolerant = false;
   // A PNG map whose levels were corrected for its gamma, as the viewer reads
   // it: that gamma (see GammaNote); 0 otherwise.
   double Gamma = 0;

@@ -385,6 +385,7 @@ SculptMapReadResult ReadSculptMap(TSPCtrlState& s, const TVCLBitmapEx& pic, bool
   SculptMapReadResult r = ReadSculptMapPicture(s, pic, blenderLayout, st.Stitch.Type);
   if (r.FellBack) return r;
   r.Source = st.Source;
+  r.StitchTolerant = st.Tolerant;
   r.Mirror = st.Stitch.Mirror;
   r.Invert = st.Stitch.Invert;
   r.Gamma = pic.Gamma;

@@ -61,6 +61,9 @@ struct SculptMapReadResult {
   int Coarseness = 1;                      // as in SculptMapLayout
   StitchType Stitch = StitchType::Sphere;  // the type the map was read as
   StitchSource Source = StitchSource::Detected;
+  // Detected, but only by judging an edge or a pole equal within the map's own
+  // noise (a lossy or rounded map): the user may need to set the type.
+  bool StitchTolerant = false;
   bool Mirror = false, Invert = false;  // the flags the map carries (none: both off)
   double Gamma = 0;  // as TVCLBitmapEx::Gamma: the levels were corrected as the viewer does
   int PictureWidth = 0, PictureHeight = 0;  // the picture read, also when it fell back
@@ -85,6 +88,7 @@ StitchType DetectStitchType(const TVCLBitmapEx& picture);
 struct MapStitching {
   Stitching Stitch;
   StitchSource Source = StitchSource::Detected;
+  bool Tolerant = false;  // as SculptMapReadResult::StitchTolerant
 };
 MapStitching StitchingOfMap(const TVCLBitmapEx& picture, std::optional<StitchType> given);
 

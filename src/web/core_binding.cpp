@@ -177,6 +177,7 @@ class TornexCore {
     result.set("mirror", loaded.Stitch.Mirror);
     result.set("invert", loaded.Stitch.Invert);
     result.set("stitchingFrom", std::string(StitchSourceName(loaded.StitchFrom)));
+    result.set("stitchingTolerant", loaded.StitchTolerant);
     return Json(result);
   }
 
