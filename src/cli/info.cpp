@@ -33,6 +33,7 @@ std::string ReadJsonMembers(const SculptLoadResult& r) {
   out += std::string(",\"invert\":") + (r.Stitch.Invert ? "true" : "false");
   if (r.Kind == SculptFileKind::SculptMap) {
     out += ",\"stitching_from\":\"" + std::string(StitchSourceName(r.StitchFrom)) + "\"";
+    out += std::string(",\"stitching_tolerant\":") + (r.StitchTolerant ? "true" : "false");
     out += ",\"gamma\":";
     if (r.Gamma > 0) {
       char number[32];
@@ -111,7 +112,11 @@ int InfoPicture(const std::string& file, TPictureKind kind, std::ostream& out) {
   }
   out << "\nstitching: " << StitchTypeName(r.Stitch) << (st.Stitch.Mirror ? ", mirror" : "")
       << (st.Stitch.Invert ? ", invert" : "")
-      << (st.Source == StitchSource::Stored ? " (stored in the map)" : " (detected from its edges)") << "\n";
+      << (st.Source == StitchSource::Stored ? " (stored in the map)"
+          : st.Tolerant ? " (detected from its edges with tolerance: the map is lossy or its edges only "
+                          "near-equal; --stitch sets the type if it is wrong)"
+                        : " (detected from its edges)")
+      << "\n";
   return kExitOk;
 }
 

@@ -95,20 +95,86 @@ void ReadCoarseMap(TSPCtrlState& s, const TVCLBitmapEx& pic, const GridSize& g, 
     }
 }
 
-uint32_t PixelRgb(const TVCLBitmapEx& pic, int x, int y) {
-  const uint8_t* p = pic.ScanLine(y) + size_t(x) * 4;
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-}
-
 // --- Detection by continuity ----------------------------------------------------
 
-// How far a level measured across an edge may stray from the ones beside it:
-// each level is rounded by up to half a level, each step between two of them
-// by up to one.
-constexpr int kContinuityLevels = 2;
+// How far apart two levels may be and still count as meant equal or as
+// continuing a curve. The strict judge takes a map's pixels as they are, give
+// or take the rounding of the levels: each level is rounded by up to half a
+// level, each step between two of them by up to one. The tolerant judge adds
+// the noise measured on the map itself (MapNoise), which a lossy format or a
+// baker's rounding leaves.
+struct Tolerance {
+  double PoleSpread = 2;  // the largest spread of a channel along a row that is one colour
+  double Continuity = 2;  // how far a step across an edge may stray from the steps beside it
+  double EqualMean = 0;   // the mean difference of two edge lines that are meant equal
+  double EqualMax = 0;    // and their largest difference
+  // The share of an edge's checks that may miss: noise concentrates at a few
+  // pixels (a lossy format's block borders), where a real gap shows everywhere.
+  double MissShare = 0;
+};
+
+constexpr Tolerance kStrict{};
+
+// Noise above this is a map's own (a lossy format, noise added); below it,
+// only the levels' rounding.
+constexpr double kNoiseFloor = 0.2;
+
+Tolerance TolerantFor(double noise) {
+  Tolerance t;
+  // Lines one level apart are a baker's rounding; beyond that, whatever the
+  // noise allows. The factors were set on maps of every type made lossy by
+  // JPEG at quality 75 to 100 and by +-1 noise, and on open maps alike.
+  t.EqualMean = 1 + 8 * noise;
+  t.EqualMax = 1 + 16 * noise;
+  t.PoleSpread = 2 + 16 * noise;
+  t.Continuity = 2 + 16 * noise;
+  // Below the floor the noise is the levels' rounding: every line must hold.
+  if (noise > kNoiseFloor) t.MissShare = 0.3;
+  return t;
+}
 
 int Level(const TVCLBitmapEx& pic, int x, int y, int c) {
   return pic.ScanLine(y)[4 * size_t(x) + size_t(c)];
+}
+
+// The map's noise in levels: for each pixel and channel, how far it is from
+// what a clean map would hold there, taken as the nearer of two models (its
+// nearest neighbour, as in a map of blocks; the line through the neighbours
+// on either side, as in a smooth bake), clipped at 4 levels so that the
+// surface's creases do not count, then averaged. 0 for a map of exact blocks,
+// about the rounding for a smooth bake.
+double MapNoise(const TVCLBitmapEx& pic) {
+  const int w = pic.Width(), h = pic.Height();
+  if (w < 3 || h < 3) return 0;
+  constexpr double kClip = 8;
+  // Blocks: each point's e x e pixels centred on a pixel corner, as our maps are written.
+  const int e = std::max(2, SculptMapLayoutOf(w, h).SampleStep), half = e / 2;
+  double blocks = 0;
+  for (int by = 0; by * e - half < h; ++by)
+    for (int bx = 0; bx * e - half < w; ++bx) {
+      const int y0 = std::max(0, by * e - half), y1 = std::min(h, by * e + half);
+      const int x0 = std::max(0, bx * e - half), x1 = std::min(w, bx * e + half);
+      for (int c = 0; c < 3; ++c) {
+        double mean = 0;
+        for (int y = y0; y < y1; ++y)
+          for (int x = x0; x < x1; ++x) mean += Level(pic, x, y, c);
+        mean /= double((y1 - y0) * (x1 - x0));
+        for (int y = y0; y < y1; ++y)
+          for (int x = x0; x < x1; ++x) blocks += std::min(kClip, std::fabs(Level(pic, x, y, c) - mean));
+      }
+    }
+  blocks /= 3.0 * w * h;
+  double smooth = 0;
+  for (int y = 1; y + 1 < h; ++y)
+    for (int x = 1; x + 1 < w; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const int v = 2 * Level(pic, x, y, c);
+        const int across = std::abs(Level(pic, x - 1, y, c) + Level(pic, x + 1, y, c) - v);
+        const int down = std::abs(Level(pic, x, y - 1, c) + Level(pic, x, y + 1, c) - v);
+        smooth += std::min(kClip, std::min(across, down) / 2.0);
+      }
+  smooth /= 3.0 * (w - 2) * (h - 2);
+  return std::min(blocks, smooth);
 }
 
 // The pixels the viewer's finest level of detail reads, before any edge rule:
@@ -135,16 +201,26 @@ EdgeSamples ViewerSamplesOf(const TVCLBitmapEx& pic) {
   return e;
 }
 
+// Counts the checks of one edge and those that missed; the edge holds when
+// no more than the tolerated share missed.
+struct Misses {
+  int Checks = 0, Missed = 0;
+  void Add(bool held) {
+    ++Checks;
+    if (!held) ++Missed;
+  }
+  bool Within(const Tolerance& t) const { return Missed <= t.MissShare * Checks; }
+};
+
 // A closed edge continues the surface: in every channel, the step across it
 // (from the last sample to the first) lies between the steps beside it, as on
 // any smooth curve sampled evenly. level(k) gives the k-th of n samples.
 template <typename LevelAt>
-bool StepFits(LevelAt level, size_t n) {
+bool StepFits(LevelAt level, size_t n, const Tolerance& t) {
   for (int c = 0; c < 3; ++c) {
     const int across = level(0, c) - level(n - 1, c);
     const int first = level(1, c) - level(0, c), last = level(n - 1, c) - level(n - 2, c);
-    if (across < std::min(first, last) - kContinuityLevels ||
-        across > std::max(first, last) + kContinuityLevels)
+    if (across < std::min(first, last) - t.Continuity || across > std::max(first, last) + t.Continuity)
       return false;
   }
   return true;
@@ -152,20 +228,37 @@ bool StepFits(LevelAt level, size_t n) {
 
 // Every row the viewer reads crosses the seam (last vertex column to the
 // first) as it crosses the columns beside it.
-bool SeamCloses(const TVCLBitmapEx& pic, const EdgeSamples& e) {
+bool SeamCloses(const TVCLBitmapEx& pic, const EdgeSamples& e, const Tolerance& t) {
   std::vector<int> rows = e.Rows;
   rows.push_back(0);  // the top row, which every type but the torus reads
+  Misses m;
   for (int y : rows)
-    if (!StepFits([&](size_t k, int c) { return Level(pic, e.Columns[k], y, c); }, e.Columns.size()))
-      return false;
-  return true;
+    m.Add(StepFits([&](size_t k, int c) { return Level(pic, e.Columns[k], y, c); }, e.Columns.size(), t));
+  return m.Within(t);
 }
 
 // The same down every column the viewer reads, from its top vertex row to its bottom one.
-bool RowsClose(const TVCLBitmapEx& pic, const EdgeSamples& e) {
+bool RowsClose(const TVCLBitmapEx& pic, const EdgeSamples& e, const Tolerance& t) {
+  Misses m;
   for (int x : e.Columns)
-    if (!StepFits([&](size_t k, int c) { return Level(pic, x, e.Rows[k], c); }, e.Rows.size())) return false;
-  return true;
+    m.Add(StepFits([&](size_t k, int c) { return Level(pic, x, e.Rows[k], c); }, e.Rows.size(), t));
+  return m.Within(t);
+}
+
+// Two edge lines of n pixels, the k-th pixels at a(k) and b(k), meant equal.
+template <typename PixelA, typename PixelB>
+bool LinesEqual(const TVCLBitmapEx& pic, int n, PixelA a, PixelB b, const Tolerance& t) {
+  double sum = 0;
+  for (int k = 0; k < n; ++k) {
+    const auto [xa, ya] = a(k);
+    const auto [xb, yb] = b(k);
+    for (int c = 0; c < 3; ++c) {
+      const int d = std::abs(Level(pic, xa, ya, c) - Level(pic, xb, yb, c));
+      if (d > t.EqualMax) return false;
+      sum += d;
+    }
+  }
+  return sum <= t.EqualMean * 3 * n;
 }
 
 // The largest step between two pixel rows, column by column, the channels
@@ -183,23 +276,73 @@ double RowStep(const TVCLBitmapEx& pic, const std::vector<int>& columns, int y1,
   return step;
 }
 
+// The spread of channel c along a pixel row, at the given columns.
+int RowSpread(const TVCLBitmapEx& pic, const std::vector<int>& columns, int y, int c) {
+  int lo = 255, hi = 0;
+  for (int x : columns) {
+    lo = std::min(lo, Level(pic, x, y, c));
+    hi = std::max(hi, Level(pic, x, y, c));
+  }
+  return hi - lo;
+}
+
 // A row the viewer pinches to a pole closes there: a ring at most half the
 // size of the next row's in every channel (rings shrink towards a pole, so this
 // one closes within one more step), and no farther from the next row than
 // that row is from the one after.
-bool ClosesToPole(const TVCLBitmapEx& pic, const std::vector<int>& columns, int end, int next, int after) {
-  for (int c = 0; c < 3; ++c) {
-    auto span = [&](int y) {
-      int lo = 255, hi = 0;
-      for (int x : columns) {
-        lo = std::min(lo, Level(pic, x, y, c));
-        hi = std::max(hi, Level(pic, x, y, c));
-      }
-      return hi - lo;
-    };
-    if (2 * span(end) > span(next) + 2 * kContinuityLevels) return false;
+bool ClosesToPole(const TVCLBitmapEx& pic, const std::vector<int>& columns, int end, int next, int after,
+                  const Tolerance& t) {
+  for (int c = 0; c < 3; ++c)
+    if (2 * RowSpread(pic, columns, end, c) > RowSpread(pic, columns, next, c) + 2 * t.Continuity)
+      return false;
+  return RowStep(pic, columns, end, next) <= RowStep(pic, columns, next, after) + t.Continuity;
+}
+
+// The type the map's edges show, judged with the given tolerance.
+StitchType DetectWith(const TVCLBitmapEx& pic, const EdgeSamples& e, const Tolerance& t) {
+  const int w = pic.Width(), h = pic.Height();
+  std::vector<int> everyColumn(static_cast<size_t>(w));
+  for (int x = 0; x < w; ++x) everyColumn[size_t(x)] = x;
+  // A pole row: one colour give or take the noise; the viewer pinches it to one point anyway.
+  auto oneColour = [&](int y) {
+    for (int c = 0; c < 3; ++c)
+      if (RowSpread(pic, everyColumn, y, c) > t.PoleSpread) return false;
+    return true;
+  };
+  auto pole = [&](bool top) {
+    if (oneColour(top ? 0 : h - 1)) return true;
+    if (!e.Usable()) return false;
+    const size_t n = e.Rows.size();
+    return top ? ClosesToPole(pic, e.Columns, 0, e.Rows[n - 1], e.Rows[n - 2], t)
+               : ClosesToPole(pic, e.Columns, e.Rows[0], e.Rows[1], e.Rows[2], t);
+  };
+  const bool equalColumns = LinesEqual(
+      pic, h,
+      [](int y) {
+        return std::pair{0, y};
+      },
+      [&](int y) {
+        return std::pair{w - 1, y};
+      },
+      t);
+  const bool equalRows = LinesEqual(
+      pic, w,
+      [](int x) {
+        return std::pair{x, 0};
+      },
+      [&](int x) {
+        return std::pair{x, h - 1};
+      },
+      t);
+  const bool seamCloses = equalColumns || (e.Usable() && SeamCloses(pic, e, t));
+  if (pole(true) && pole(false)) {
+    // Both poles at one point with the rows between closing round the seam:
+    // the first row and the last are the same, as a torus joins them.
+    return equalRows && seamCloses && oneColour(0) ? StitchType::Torus : StitchType::Sphere;
   }
-  return RowStep(pic, columns, end, next) <= RowStep(pic, columns, next, after) + kContinuityLevels;
+  if (!seamCloses) return StitchType::Plane;
+  if (!equalRows && !(e.Usable() && RowsClose(pic, e, t))) return StitchType::Cylinder;
+  return StitchType::Torus;
 }
 
 }  // namespace
@@ -239,39 +382,19 @@ TVCLBitmapEx MakeSculptMapPicture(const TSPCtrlState& s, const Settings& setting
   return pic;
 }
 
-StitchType DetectStitchType(const TVCLBitmapEx& pic) {
-  const int w = pic.Width(), h = pic.Height();
-  if (w <= 0 || h <= 0) return StitchType::Sphere;
+StitchDetection DetectStitching(const TVCLBitmapEx& pic) {
+  if (pic.Width() <= 0 || pic.Height() <= 0) return {};
   const EdgeSamples e = ViewerSamplesOf(pic);
-  // A pole row: one colour give or take the rounding noise other tools leave
-  // there (each channel within 2 levels); the viewer pinches it to one point anyway.
-  auto oneColour = [&](int y) {
-    const uint8_t* row = pic.ScanLine(y);
-    for (int c = 0; c < 3; ++c) {
-      uint8_t lo = row[c], hi = row[c];
-      for (int x = 1; x < w; ++x) {
-        lo = std::min(lo, row[4 * x + c]);
-        hi = std::max(hi, row[4 * x + c]);
-      }
-      if (hi - lo > 2) return false;
-    }
-    return true;
-  };
-  auto pole = [&](bool top) {
-    if (oneColour(top ? 0 : h - 1)) return true;
-    if (!e.Usable()) return false;
-    const size_t n = e.Rows.size();
-    return top ? ClosesToPole(pic, e.Columns, 0, e.Rows[n - 1], e.Rows[n - 2])
-               : ClosesToPole(pic, e.Columns, e.Rows[0], e.Rows[1], e.Rows[2]);
-  };
-  if (pole(true) && pole(false)) return StitchType::Sphere;
+  StitchDetection d;
+  d.Noise = MapNoise(pic);
+  const StitchType strict = DetectWith(pic, e, kStrict);
+  d.Type = DetectWith(pic, e, TolerantFor(d.Noise));
+  d.Tolerant = d.Type != strict;
+  return d;
+}
 
-  bool equalColumns = true, equalRows = true;
-  for (int y = 0; y < h && equalColumns; ++y) equalColumns = PixelRgb(pic, 0, y) == PixelRgb(pic, w - 1, y);
-  for (int x = 0; x < w && equalRows; ++x) equalRows = PixelRgb(pic, x, 0) == PixelRgb(pic, x, h - 1);
-  if (!equalColumns && !(e.Usable() && SeamCloses(pic, e))) return StitchType::Plane;
-  if (!equalRows && !(e.Usable() && RowsClose(pic, e))) return StitchType::Cylinder;
-  return StitchType::Torus;
+StitchType DetectStitchType(const TVCLBitmapEx& pic) {
+  return DetectStitching(pic).Type;
 }
 
 SculptMapLayout SculptMapLayoutOf(int width, int height) {
@@ -415,7 +538,9 @@ MapStitching StitchingOfMap(const TVCLBitmapEx& pic, std::optional<StitchType> g
     m.Stitch.Type = *given;
     m.Source = StitchSource::Given;
   } else if (!stored) {
-    m.Stitch.Type = DetectStitchType(pic);
+    const StitchDetection d = DetectStitching(pic);
+    m.Stitch.Type = d.Type;
+    m.Tolerant = d.Tolerant;
   }
   return m;
 }

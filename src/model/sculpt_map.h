@@ -71,17 +71,30 @@ struct SculptMapReadResult {
 
 // The stitching type a map was most likely made for, from its edges, judged
 // on the pixels the viewer's finest level of detail reads. Top and bottom
-// rows that each pinch to a pole -> sphere; else a closed seam -> cylinder, or
-// torus when the rows close too; else plane. A row pinches when it is of one
-// colour (each channel within 2 levels), or when it is a small ring that
-// closes within one more step: at most half the size of the next row's ring
-// and no farther from it than that row is from the one after. An edge closes
-// when its edge lines are equal, or when in every channel the step across it
-// (last column to the first) lies between the steps beside it, give or take
-// the rounding of the levels: tubes baked over [0, 1) repeat no column, and
-// the viewer closes them all the same. Alpha is ignored; an empty picture
-// gives sphere.
+// rows that each pinch to a pole -> sphere (torus when both are the same point
+// and the seam closes: a torus joins those rows); else a closed seam ->
+// cylinder, or torus when the rows close too; else plane. A row pinches when
+// it is of one colour (each channel within 2 levels), or when it is a small
+// ring that closes within one more step: at most half the size of the next
+// row's ring and no farther from it than that row is from the one after. An
+// edge closes when its edge lines are equal, or when in every channel the step
+// across it (last column to the first) lies between the steps beside it, give
+// or take the rounding of the levels: tubes baked over [0, 1) repeat no
+// column, and the viewer closes them all the same. Every "equal" and "within"
+// also allows for the map's own noise, measured on it (a lossy format, a
+// baker's rounding): edge lines one level apart still count as equal, and a
+// noisy map's edge holds when most of its lines do. Alpha is ignored; an
+// empty picture gives sphere.
 StitchType DetectStitchType(const TVCLBitmapEx& picture);
+struct StitchDetection {
+  StitchType Type = StitchType::Sphere;
+  // The map's noise: how far in levels, on average, a pixel lies from a clean
+  // map's (of blocks, or baked smooth); and whether the type holds only by
+  // allowing for noise or rounding: judged exactly, the edges read otherwise.
+  double Noise = 0;
+  bool Tolerant = false;
+};
+StitchDetection DetectStitching(const TVCLBitmapEx& picture);
 
 // How a map is read: as given, else as the stitching it carries, else as
 // DetectStitchType finds it. The flags are the ones it carries.

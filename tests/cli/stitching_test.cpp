@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -284,6 +285,58 @@ TEST_F(CliStitchingTest, SphereFilesAreByteForByteAsBefore) {
     ++rows;
   }
   EXPECT_EQ(rows, 78);  // 11 presets on 7 grids, the cushion on 32x32
+}
+
+// A cone made with each stitching, its stored type dropped as other tools
+// drop it, then saved as JPEG or moved by -1, 0 or +1 levels: it still reads
+// as a closed surface, never as a plane with its seam open, and `info` says
+// when it took tolerance to see that. (Made for any type, the cone's ends are
+// single points, so its pixels are a sphere's.)
+TEST_F(CliStitchingTest, LossyAndNoisyConesReadClosed) {
+  std::mt19937 random(11);
+  int tolerant = 0;  // reads that needed tolerance, which info must then name
+  for (const char* type : {"sphere", "torus", "cylinder", "plane"})
+    for (const char* ar : {"32x32", "64x16", "16x64"}) {
+      const std::string at = std::string(type) + " " + ar;
+      ASSERT_EQ(Run({"new", Path("cone.png"), "--shape", "cone", "--stitch", type, "--ar", ar}).status, 0);
+      TVCLBitmapEx clean;
+      LoadPictureFile(clean, Path("cone.png"));
+      clean.StitchingText.clear();
+      TVCLBitmapEx noisy = clean;
+      std::uniform_int_distribution<int> step(-1, 1);
+      for (int y = 0; y < noisy.Height(); ++y)
+        for (int x = 0; x < noisy.Width(); ++x)
+          for (int c = 0; c < 3; ++c) {
+            uint8_t& level = noisy.ScanLine(y)[4 * x + c];
+            level = uint8_t(std::clamp(level + step(random), 0, 255));
+          }
+      ASSERT_TRUE(SavePictureFile(noisy, Path("noisy.png")));
+      std::vector<std::string> files = {"noisy.png"};
+      for (int quality : {75, 92, 100}) {
+        TVCLBitmapEx lossy = clean;
+        lossy.CompressionQuality = quality;
+        files.push_back(std::to_string(quality) + ".jpg");
+        ASSERT_TRUE(SavePictureFile(lossy, Path(files.back())));
+      }
+      for (const std::string& file : files) {
+        TVCLBitmapEx pic;
+        LoadPictureFile(pic, Path(file));
+        auto s = NewSculptState();
+        InitSculpt(*s, 0);
+        const SculptMapReadResult r = ReadSculptMap(*s, pic, false, std::nullopt);
+        EXPECT_NE(r.Stitch, StitchType::Plane) << at << " " << file;
+        tolerant += r.StitchTolerant;
+        const testing::CliRun info = Run({"info", Path(file)});
+        EXPECT_EQ(info.out.find("with tolerance") != std::string::npos, r.StitchTolerant)
+            << at << " " << file;
+        const testing::CliRun json = Run({"info", Path(file), "--json"});
+        EXPECT_NE(
+            json.out.find(std::string("\"stitching_tolerant\":") + (r.StitchTolerant ? "true" : "false")),
+            std::string::npos)
+            << at << " " << file;
+      }
+    }
+  EXPECT_GT(tolerant, 0);
 }
 
 }  // namespace

@@ -248,7 +248,7 @@ TEST_F(CliCostTest, InfoGivesTheDefaultExportsFigureAndWritesNothing) {
   ASSERT_NE(files, std::string::npos) << expected;
   expected.replace(
       files, 9,
-      ",\"stitching\":\"sphere\",\"mirror\":false,\"invert\":false,\"stitching_from\":\"stored\","
+      ",\"stitching\":\"sphere\",\"mirror\":false,\"invert\":false,\"stitching_from\":\"stored\",\"stitching_tolerant\":false,"
       "\"gamma\":null,\"would_write\":");
   EXPECT_EQ(json.out, expected);
   EXPECT_EQ(json.out.find("\"files\""), std::string::npos);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "boundary_edges.h"
 #include "export/export_driver.h"
 #include "export/export_mesh.h"
 #include "model/sculpt.h"
@@ -19,28 +20,11 @@
 namespace tornex {
 namespace {
 
+using testing::BoundaryEdges;
 using testing::TypedShape;
 
 constexpr StitchType kTypes[] = {StitchType::Sphere, StitchType::Torus, StitchType::Plane,
                                  StitchType::Cylinder};
-
-// Edges of used triangles that only one triangle uses.
-int BoundaryEdges(const ExportMesh& m) {
-  std::map<std::pair<int, int>, int> uses;
-  for (const MeshTriangle& f : m.F) {
-    if (!f.used) continue;
-    for (int k = 0; k < 3; ++k) {
-      const int a = f.vertex[k], b = f.vertex[(k + 1) % 3];
-      ++uses[{std::min(a, b), std::max(a, b)}];
-    }
-  }
-  int open = 0;
-  for (const auto& [edge, n] : uses) {
-    EXPECT_LE(n, 2) << "edge " << edge.first << "-" << edge.second << " shared by " << n << " triangles";
-    open += n == 1;
-  }
-  return open;
-}
 
 int ExpectedOpenEdges(StitchType type, int nx, int ny) {
   switch (type) {

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -371,6 +374,105 @@ TEST(StitchingTest, BakedMapsDetectWithOrWithoutARepeatedSeam) {
         EXPECT_EQ(DetectStitchType(pic), surface.type)
             << surface.name << " " << w << " x " << h << (repeated ? " repeated" : " not repeated");
       }
+}
+
+// Lossy and noisy copies of maps whose edges meet keep their type: JPEG at
+// the qualities people save at, and every level moved by -1, 0 or +1. Maps
+// whose edges are apart stay open through the same. Judged exactly, the JPEG
+// copies read as plane (a pole row is no longer one colour, the seam columns
+// differ), the noisy ones as sphere or plane.
+TEST(StitchingTest, LossyAndNoisyMapsKeepTheirType) {
+  const double pi = std::acos(-1.0);
+  using Point = std::array<double, 3>;
+  const struct {
+    const char* name;
+    StitchType type;
+    std::function<Point(double, double)> surface;
+  } kSurfaces[] = {
+      {"globe", StitchType::Sphere,
+       [&](double u, double v) {
+         const double a = 2 * pi * u, b = pi * v;
+         return Point{std::sin(b) * std::cos(a), std::sin(b) * std::sin(a), -std::cos(b)};
+       }},
+      {"ring", StitchType::Torus,
+       [&](double u, double v) {
+         const double a = 2 * pi * u, b = 2 * pi * v, r = 0.6 + 0.35 * std::cos(b);
+         return Point{r * std::cos(a), r * std::sin(a), 0.35 * std::sin(b)};
+       }},
+      {"vase", StitchType::Cylinder,
+       [&](double u, double v) {
+         const double a = 2 * pi * u, r = 0.5 + 0.3 * std::sin(pi * v);
+         return Point{r * std::cos(a), r * std::sin(a), 1.8 * v - 0.9};
+       }},
+      {"sheet", StitchType::Plane,
+       [&](double u, double v) {
+         return Point{1.8 * u - 0.9, 1.8 * v - 0.9, 0.3 * std::sin(2 * pi * u) * std::cos(pi * v)};
+       }},
+      // Slit along a tenth of its round: open whatever the noise.
+      {"slit tube", StitchType::Plane,
+       [&](double u, double v) {
+         const double a = 2 * pi * (0.05 + 0.9 * u);
+         return Point{0.8 * std::cos(a), 0.8 * std::sin(a), 1.8 * v - 0.9};
+       }},
+  };
+  std::mt19937 random(7);
+  auto noisy = [&](TVCLBitmapEx pic) {
+    std::uniform_int_distribution<int> step(-1, 1);
+    for (int y = 0; y < pic.Height(); ++y)
+      for (int x = 0; x < pic.Width(); ++x)
+        for (int c = 0; c < 3; ++c) {
+          uint8_t& level = pic.ScanLine(y)[4 * x + c];
+          level = uint8_t(std::clamp(level + step(random), 0, 255));
+        }
+    return pic;
+  };
+  auto jpeg = [](TVCLBitmapEx pic, int quality) {
+    pic.CompressionQuality = quality;
+    return ThroughBytes(pic, TPictureKind::Jpeg);
+  };
+  const std::pair<int, int> kSizes[] = {{64, 64}, {128, 32}, {32, 128}};
+  for (const auto& surface : kSurfaces)
+    for (const auto& [w, h] : kSizes) {
+      const TVCLBitmapEx clean = testing::Bake(w, h, true, surface.surface);
+      const StitchDetection exact = DetectStitching(clean);
+      ASSERT_EQ(exact.Type, surface.type) << surface.name;
+      EXPECT_FALSE(exact.Tolerant) << surface.name;
+      const std::pair<std::string, TVCLBitmapEx> copies[] = {{"JPEG 75", jpeg(clean, 75)},
+                                                             {"JPEG 92", jpeg(clean, 92)},
+                                                             {"JPEG 100", jpeg(clean, 100)},
+                                                             {"noise", noisy(clean)}};
+      for (const auto& [how, copy] : copies) {
+        const StitchDetection d = DetectStitching(copy);
+        EXPECT_EQ(d.Type, surface.type) << surface.name << " " << w << " x " << h << " " << how;
+        EXPECT_GT(d.Noise, 0.2) << surface.name << " " << w << " x " << h << " " << how;
+      }
+    }
+}
+
+// A torus baked with its first and last rows meant equal but one level
+// apart here and there reads as a torus, and says it took tolerance to; judged
+// exactly it is a cylinder.
+TEST(StitchingTest, RowsOneLevelApartStillCloseTheTorus) {
+  const double pi = std::acos(-1.0);
+  const auto ring = [&](double u, double v) {
+    const double a = 2 * pi * u, b = 2 * pi * v, r = 0.6 + 0.35 * std::cos(b);
+    return std::array<double, 3>{r * std::cos(a), r * std::sin(a), 0.35 * std::sin(b)};
+  };
+  for (const auto& [w, h] : {std::pair{64, 64}, std::pair{128, 32}, std::pair{32, 128}}) {
+    TVCLBitmapEx pic = testing::Bake(w, h, true, ring);
+    for (int x = 0; x < w; x += 3) {
+      uint8_t* last = pic.ScanLine(h - 1) + 4 * x;
+      last[x % 2] = uint8_t(last[x % 2] + (last[x % 2] < 128 ? 1 : -1));
+    }
+    const StitchDetection d = DetectStitching(pic);
+    EXPECT_EQ(d.Type, StitchType::Torus) << w << " x " << h;
+    EXPECT_TRUE(d.Tolerant) << w << " x " << h;
+    auto s = NewSculptState();
+    InitSculpt(*s, 0);
+    const SculptMapReadResult r = ReadSculptMap(*s, pic, false, std::nullopt);
+    EXPECT_EQ(r.Stitch, StitchType::Torus);
+    EXPECT_TRUE(r.StitchTolerant);
+  }
 }
 
 // Our maps carry their stitching as metadata: the pixels stay those of a map
