@@ -246,10 +246,10 @@ TEST_F(CliCostTest, InfoGivesTheDefaultExportsFigureAndWritesNothing) {
   std::string expected = exported.out;
   const size_t files = expected.find(",\"files\":");
   ASSERT_NE(files, std::string::npos) << expected;
-  expected.replace(
-      files, 9,
-      ",\"stitching\":\"sphere\",\"mirror\":false,\"invert\":false,\"stitching_from\":\"stored\",\"stitching_tolerant\":false,"
-      "\"gamma\":null,\"would_write\":");
+  expected.replace(files, 9,
+                   ",\"stitching\":\"sphere\",\"mirror\":false,\"invert\":false,\"stitching_from\":"
+                   "\"stored\",\"stitching_tolerant\":false,"
+                   "\"gamma\":null,\"would_write\":");
   EXPECT_EQ(json.out, expected);
   EXPECT_EQ(json.out.find("\"files\""), std::string::npos);
   ASSERT_EQ(Lines(json.out).size(), 1u);
