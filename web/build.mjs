@@ -18,6 +18,8 @@ if (!values.core || !values.out) {
   process.exit(2);
 }
 
+// The page names the zip library it ships with the version the lock file installs.
+const fflate = JSON.parse(readFileSync(join(here, "package-lock.json"), "utf8")).packages["node_modules/fflate"];
 const bundle = await build({
   entryPoints: [join(here, "src/main.ts")],
   bundle: true,
@@ -26,6 +28,10 @@ const bundle = await build({
   target: "es2022",
   write: false,
   legalComments: "none",
+  define: {
+    FFLATE_VERSION: JSON.stringify(fflate.version),
+    FFLATE_LICENCE: JSON.stringify(`${fflate.license} licence`),
+  },
 });
 const app = bundle.outputFiles[0].text;
 const wasm = readFileSync(values.core.replace(/\.js$/, ".wasm"));

@@ -21,6 +21,7 @@
 
 #include "base/io_error.h"
 #include "cli/commands.h"
+#include "files/credits.h"
 #include "files/file_io.h"
 #include "files/sculpt_files.h"
 #include "imaging/bitmap.h"
@@ -137,6 +138,23 @@ struct CommandRun {
   std::string out, err;
 };
 
+// What the wasm carries besides the core's libraries: emscripten's runtime
+// and the C and C++ libraries it links in.
+std::vector<LibraryCredit> RuntimeCredits() {
+  const std::string emscripten = std::to_string(__EMSCRIPTEN_major__) + "." +
+                                 std::to_string(__EMSCRIPTEN_minor__) + "." +
+                                 std::to_string(__EMSCRIPTEN_tiny__);
+  return {
+      {"Emscripten runtime", emscripten, "MIT licence or University of Illinois/NCSA Open Source Licence",
+       "loads the core in the browser: its JavaScript glue, memory file system and bindings"},
+      {"libc++ and libc++abi",
+       std::to_string(_LIBCPP_VERSION / 1000) + "." + std::to_string(_LIBCPP_VERSION % 1000 / 100),
+       "Apache License 2.0 with LLVM exception", "the C++ standard library in the core"},
+      {"musl libc", "", "MIT licence", "the C library in the core"},
+      {"dlmalloc", "", "public domain (CC0)", "the core's memory allocator"},
+  };
+}
+
 class TornexCore {
  public:
   TornexCore() { fs::create_directories(kRoot); }
@@ -249,6 +267,22 @@ class TornexCore {
     result.set("height", pic.Height());
     result.set("rgba", ArrayOf("Uint8ClampedArray", rgba));
     return result;
+  }
+
+  // Every library the wasm ships, with its version and licence: the page's credits.
+  val credits() {
+    std::vector<LibraryCredit> all = CoreLibraryCredits();
+    for (LibraryCredit& c : RuntimeCredits()) all.push_back(std::move(c));
+    val list = val::array();
+    for (const LibraryCredit& c : all) {
+      val entry = val::object();
+      entry.set("name", c.Name);
+      entry.set("version", c.Version);
+      entry.set("licence", c.Licence);
+      entry.set("use", c.Use);
+      list.call<void>("push", entry);
+    }
+    return list;
   }
 
   val exportSet(int id, const std::string& optionsJson) { return Export(id, optionsJson, true); }
@@ -423,5 +457,6 @@ EMSCRIPTEN_BINDINGS(tornex_core) {
       .function("exportSet", &TornexCore::exportSet)
       .function("weight", &TornexCore::weight)
       .function("saveMap", &TornexCore::saveMap)
-      .function("picture", &TornexCore::picture);
+      .function("picture", &TornexCore::picture)
+      .function("credits", &TornexCore::credits);
 }

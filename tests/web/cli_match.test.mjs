@@ -146,6 +146,42 @@ describe("the page and tornex-cli", { skip }, () => {
     await close();
   });
 
+  test("each optimize mode in the list shows the weight tornex-cli export --optimize MODE gives, the chosen one kept", async () => {
+    const { page, close } = await openPage(browser, pagePath);
+    const chosen = await page.$eval("#opt-optimize", (select) => select.value);
+    // What each mode's caption says once the sculpt at hand is weighed: {mode: caption}.
+    const captions = async () => {
+      await page.waitForFunction(
+        () => [...document.querySelectorAll("#opt-optimize option")].every((o) => o.textContent.includes(" — weight ")),
+        { timeout: 60_000 },
+      );
+      return Object.fromEntries(await page.$$eval("#opt-optimize option", (os) => os.map((o) => [o.value, o.textContent])));
+    };
+    const expectCli = async (map, extra) => {
+      const shown = await captions();
+      assert.deepEqual(Object.keys(shown), ["0", "1", "2", "lightest", "auto"]);
+      for (const [mode, caption] of Object.entries(shown)) {
+        const run = runCli(map, ["export", "--json", "--no-sync", "--optimize", mode, ...extra]);
+        assert.equal(run.status, 0, run.err);
+        const weight = JSON.parse(run.out.split("\n")[0]).download_weight;
+        assert.ok(caption.endsWith(` — weight ${weight.toFixed(2)}`), `${map.name} ${extra}: "${caption}", the command ${weight}`);
+      }
+    };
+    // Ours (a sphere and a torus) and two public maps, then one at another scale typed into its field.
+    const picked = maps.filter((m, k) => k < 2 || (k >= 6 && k < 8));
+    for (const map of picked) {
+      await page.evaluate((name, bytes) => window.tornex.open(name, new Uint8Array(bytes)), map.name, [
+        ...readFileSync(map.path),
+      ]);
+      await expectCli(map, []);
+    }
+    await page.click("#opt-scale", { clickCount: 3 });
+    await page.keyboard.type("2.5");
+    await expectCli(picked.at(-1), ["--scale", "2.5"]);
+    assert.equal(await page.$eval("#opt-optimize", (select) => select.value), chosen, "the chosen mode changed");
+    await close();
+  });
+
   test("a textured export names and carries the texture as the command does", async () => {
     const { page, close } = await openPage(browser, pagePath);
     const map = maps[0];

@@ -37,6 +37,12 @@ export function ballTga() {
   });
 }
 
+// A ring: a torus of tube radius 0.15 around a circle of radius 0.3, u around the ring, v around the tube.
+export function torusPoint(u, v) {
+  const ring = 0.3 + 0.15 * Math.cos(2 * Math.PI * v);
+  return [0.5 + ring * Math.cos(2 * Math.PI * u), 0.5 + ring * Math.sin(2 * Math.PI * u), 0.5 + 0.15 * Math.sin(2 * Math.PI * v)];
+}
+
 // A 64 x 64 24-bit BMP texture: four coloured quarters with a white grid, so orientation shows.
 export function quartersBmp() {
   const size = 64;

@@ -8,7 +8,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, 
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { launchBrowser, openPage } from "./browser.mjs";
-import { ballTga, decodePng, quartersBmp, sculptTga, tallTubeTga } from "./fixtures.mjs";
+import { ballTga, decodePng, quartersBmp, sculptTga, tallTubeTga, torusPoint } from "./fixtures.mjs";
 
 const require = createRequire(new URL("../../web/package.json", import.meta.url));
 const { unzipSync, strFromU8 } = require("fflate");
@@ -16,6 +16,8 @@ const { unzipSync, strFromU8 } = require("fflate");
 const pagePath = process.env.TORNEX_PAGE ? resolve(process.env.TORNEX_PAGE) : "";
 const skip = pagePath ? false : "TORNEX_PAGE names no built tornex.html";
 const kBackground = [128, 128, 128];
+const kTolerantNote =
+  "detected with tolerance (lossy or near-equal edges): choose another under Stitching if it is wrong";
 
 describe("the browser page", { skip }, () => {
   let browser;
@@ -258,6 +260,120 @@ describe("the browser page", { skip }, () => {
       assert.equal(Number(rows[i + 1][column("high_triangles")]), high.triangles);
       assert.equal(Number(rows[i + 1][column("high_bytes")]), high.bytes);
     });
+    await close();
+  });
+
+  test("About names every library the page ships with its version and licence", async () => {
+    const { page, close } = await openPage(browser, pagePath);
+    await page.click("#about-open");
+    assert.equal(await page.$eval("#about", (dialog) => dialog.open), true, "the dialog did not open");
+    const rows = await page.$$eval("#credits tr", (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent)));
+    const row = (name) => rows.find(([library]) => library.startsWith(name));
+    for (const name of ["zlib", "libpng", "libjpeg-turbo", "stb_image", "meshoptimizer", "Emscripten runtime", "libc++", "musl libc", "fflate"]) {
+      assert.ok(row(name), `${name} is not named: ${JSON.stringify(rows)}`);
+      assert.match(row(name)[1], /licen[cs]e|public domain/i, `${name} has no licence`);
+    }
+    // The versions are those built in: the zlib the core links, the fflate the lock file installs.
+    const lock = JSON.parse(readFileSync(new URL("../../web/package-lock.json", import.meta.url), "utf8"));
+    assert.equal(row("fflate")[0], `fflate ${lock.packages["node_modules/fflate"].version}`);
+    assert.match(row("zlib")[0], /^zlib \d+\.\d+\.\d+$/);
+    await page.click("#about-close");
+    assert.equal(await page.$eval("#about", (dialog) => dialog.open), false, "Close left the dialog open");
+    await close();
+  });
+
+  test("the current sculpt is in view in the list and named above the preview; Mirror and Invert show; fields keep their format", async () => {
+    const { page, close } = await openPage(browser, pagePath);
+    const ball = [...ballTga()];
+    for (let k = 0; k < 12; k++) await page.evaluate((b, n) => window.tornex.open(n, new Uint8Array(b)), ball, `ball-${k}.tga`);
+    // Whether the current entry lies wholly within the list's scrolled box.
+    const currentInView = () =>
+      page.$eval("#sculpt-list", (list) => {
+        const box = list.getBoundingClientRect();
+        const item = list.querySelector("li.current").getBoundingClientRect();
+        return item.top >= box.top - 0.5 && item.bottom <= box.bottom + 0.5;
+      });
+    const named = () => page.$eval("#current-sculpt", (caption) => caption.textContent);
+    assert.equal(await currentInView(), true, "the last opened map is out of the list's view");
+    assert.equal(await named(), "ball-11.tga");
+    await page.evaluate(() => window.tornex.select(0));
+    assert.equal(await currentInView(), true, "the selected first map is out of the list's view");
+    assert.equal(await named(), "ball-0.tga");
+
+    const entry = () => page.$eval("#sculpt-list li.current .facts", (facts) => facts.textContent);
+    const status = () => page.$eval("#status", (line) => line.textContent);
+    await page.click("#mirror");
+    await page.waitForFunction(() => document.querySelector("#sculpt-list li.current .facts").textContent.includes("mirror"));
+    assert.match(await status(), /^ball-0\.tga: sphere, mirror, sample step \d+$/);
+    await page.click("#invert");
+    await page.waitForFunction(() => document.querySelector("#sculpt-list li.current .facts").textContent.includes("invert"));
+    assert.match(await entry(), /^64 × 64 · sphere, mirror, invert · sample step \d+$/);
+    assert.match(await status(), /^ball-0\.tga: sphere, mirror, invert, sample step \d+$/);
+
+    // A typed number shows as the export takes it: within the field's range, to its decimals.
+    for (const [field, typed, shown] of [["#opt-scale", "2", "2.00"], ["#opt-scale", "1.234", "1.23"], ["#opt-scale", "99", "64.00"], ["#opt-hard-angle", "200", "180"]]) {
+      await page.click(field, { clickCount: 3 });
+      await page.keyboard.type(typed);
+      await page.keyboard.press("Tab");
+      assert.equal(await page.$eval(field, (input) => input.value), shown, `${typed} typed into ${field}`);
+    }
+    // The levels table's "px" column says what its figure is.
+    assert.match(await page.$eval("#levels th:last-child", (th) => th.title), /pixels/);
+    await close();
+  });
+
+  test("a JPEG map whose stitching was detected with tolerance says so, and how to set it", async () => {
+    const { page, close } = await openPage(browser, pagePath);
+    // The core's answer faked: its tolerant detection is not in yet. Every detected JPEG map reads as
+    // detected with tolerance; a stitching the user gives is never tolerant.
+    await page.evaluateOnNewDocument(() => {
+      let factory;
+      Object.defineProperty(window, "createTornexCore", {
+        configurable: true,
+        get: () => factory,
+        set: (real) => {
+          factory = async (settings) => {
+            const module = await real(settings);
+            const open = module.Core.prototype.open;
+            module.Core.prototype.open = function (name, bytes, options) {
+              const answer = JSON.parse(open.call(this, name, bytes, options));
+              if (answer.ok && /\.jpe?g$/i.test(name) && answer.stitchingFrom === "detected") answer.stitchingTolerant = true;
+              return JSON.stringify(answer);
+            };
+            return module;
+          };
+        },
+      });
+    });
+    await page.reload({ waitUntil: "load" });
+    await page.evaluate(() => window.tornex.ready);
+    // A torus map drawn in the page and saved as a lossy JPEG, as a camera or an editor would.
+    const size = 64;
+    const rgb = [];
+    for (let row = 0; row < size; row++)
+      for (let column = 0; column < size; column++) rgb.push(...torusPoint(column / (size - 1), row / (size - 1)).map((c) => Math.round(c * 255)));
+    const jpeg = await page.evaluate(async (rgb, size) => {
+      const canvas = new OffscreenCanvas(size, size);
+      const pixels = new ImageData(size, size);
+      for (let k = 0; k < size * size; k++) pixels.data.set([rgb[3 * k], rgb[3 * k + 1], rgb[3 * k + 2], 255], 4 * k);
+      canvas.getContext("2d").putImageData(pixels, 0, 0);
+      const blob = await canvas.convertToBlob({ type: "image/jpeg", quality: 0.8 });
+      return [...new Uint8Array(await blob.arrayBuffer())];
+    }, rgb, size);
+    writeFileSync(join(files, "ring.jpg"), Buffer.from(jpeg));
+    await upload(page, "#open-files", "ring.jpg");
+    await listed(page, 1);
+    const [entry] = await page.evaluate(() => window.tornex.list());
+    assert.equal(entry.stitchingTolerant, true);
+    const shown = () => page.$eval("#sculpt-list li", (item) => item.textContent);
+    assert.ok((await shown()).includes(kTolerantNote), await shown());
+    const status = await page.$eval("#status", (line) => line.textContent);
+    assert.ok(status.startsWith(`ring.jpg: ${entry.stitching}, ${kTolerantNote}; sample step `), status);
+
+    // Chosen under Stitching, the type is the user's: no note.
+    await page.select("#stitch", "torus");
+    await page.waitForFunction((note) => !document.querySelector("#sculpt-list li").textContent.includes(note), {}, kTolerantNote);
+    assert.ok(!(await page.$eval("#status", (line) => line.textContent)).includes("tolerance"));
     await close();
   });
 

@@ -17,6 +17,10 @@ export interface ListEntry {
   width?: number;
   height?: number;
   stitching?: string;
+  mirror?: boolean;
+  invert?: boolean;
+  // the stitching was detected only within the map's noise
+  stitchingTolerant?: boolean;
   step?: number;
   reason?: string;
 }

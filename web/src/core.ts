@@ -34,6 +34,16 @@ export interface CoreModule {
   saveMap(id: number, optionsJson: string): CoreResult & { file: CoreFile };
   // A picture decoded as the desktop decodes it (TGA and PSD too): RGBA rows from the top.
   picture(name: string, bytes: Uint8Array): CoreResult & { width: number; height: number; rgba: Uint8ClampedArray };
+  // The libraries the wasm ships (the core's and emscripten's runtime), for the page's credits.
+  credits(): LibraryCredit[];
+}
+
+export interface LibraryCredit {
+  name: string;
+  // empty where the library states none
+  version: string;
+  licence: string;
+  use: string;
 }
 
 export type Stitching = "sphere" | "torus" | "plane" | "cylinder";
@@ -48,6 +58,12 @@ export interface OpenResult {
   height: number;
   step: number;
   stitching: Stitching;
+  mirror: boolean;
+  invert: boolean;
+  // where the stitching came from: "detected", "stored" in the map or "given" in the options
+  stitchingFrom: string;
+  // the stitching was detected only within the map's noise (a lossy JPEG map, edges only near-equal)
+  stitchingTolerant: boolean;
 }
 
 export interface OpenRefusal {

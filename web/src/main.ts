@@ -1,24 +1,34 @@
 // Starts the page: loads the core, builds the preview and wires the controls and window.tornex to one
 // controller, so the file picker, drag and drop and the API open sculpts the same way.
 import { installApi, type ListEntry, type PageActions } from "./api";
-import { loadCore, type CoreFile, type CoreModule, type WeightFigures } from "./core";
-import { Sculpts, type ExportOptions, type OpenOptions, type Sculpt } from "./sculpts";
+import { loadCore, type CoreFile, type CoreModule, type LibraryCredit, type WeightFigures } from "./core";
+import { Sculpts, type ExportOptions, type OpenOptions, type OptimizeMode, type Sculpt } from "./sculpts";
 import * as ui from "./ui";
 import { Viewer } from "./viewer";
 import { stem, zipFiles, zipSets, type SetForZip } from "./zip";
 
 const kWeightDelayMs = 250;
 
+// The page's own library beside the wasm's; web/build.mjs gives its version from the lock file.
+declare const FFLATE_VERSION: string;
+declare const FFLATE_LICENCE: string;
+const pageCredits: LibraryCredit[] = [
+  { name: "fflate", version: FFLATE_VERSION, licence: FFLATE_LICENCE, use: "packs the downloaded sets into .zip files" },
+];
+
 class Page implements PageActions {
   private readonly sculpts: Sculpts;
   private texture: CoreFile | undefined;
   private weightTimer = 0;
+  // Counts the weighings begun, so a mode's figure from an older one is dropped.
+  private weighing = 0;
 
   constructor(
     private readonly core: CoreModule,
     private readonly viewer: Viewer | null,
   ) {
     this.sculpts = new Sculpts(core);
+    ui.showCredits([...core.credits(), ...pageCredits]);
     this.wireControls();
   }
 
@@ -49,7 +59,15 @@ class Page implements PageActions {
       name,
       current: index === this.sculpts.current,
       ...(opened
-        ? { width: opened.width, height: opened.height, stitching: opened.stitching, step: opened.step }
+        ? {
+            width: opened.width,
+            height: opened.height,
+            stitching: opened.stitching,
+            mirror: opened.mirror,
+            invert: opened.invert,
+            stitchingTolerant: opened.stitchingTolerant,
+            step: opened.step,
+          }
         : { reason }),
     }));
   }
@@ -78,7 +96,8 @@ class Page implements PageActions {
     ui.enableSculptActions(sculpt !== undefined);
     this.showPreview();
     this.scheduleWeight();
-    if (sculpt?.opened) ui.setStatus(`${sculpt.name}: ${sculpt.opened.stitching}, sample step ${sculpt.opened.step}`);
+    ui.showCurrentName(sculpt?.name ?? "");
+    if (sculpt?.opened) ui.setStatus(ui.openedStatus(sculpt.name, sculpt.opened));
   }
 
   private showPreview(): void {
@@ -96,17 +115,40 @@ class Page implements PageActions {
 
   // Weighing takes a moment, so a run of changes (typing a scale) weighs once at its end.
   private scheduleWeight(): void {
+    // The modes' figures were for the options before: gone until weighed again.
+    this.weighing++;
+    ui.showModeWeights(new Map());
     clearTimeout(this.weightTimer);
     this.weightTimer = window.setTimeout(() => this.showWeight(), kWeightDelayMs);
   }
 
   private showWeight(): void {
-    if (!this.sculpts.currentSculpt()) return ui.showWeight(null);
-    try {
-      ui.showWeight(this.sculpts.weight(this.sculpts.current, this.exportOptions()).figures);
-    } catch (error) {
-      ui.showWeight(null, messageOf(error));
-    }
+    const weighing = ++this.weighing;
+    const weights = new Map<string, number | null | string>();
+    const sculpt = this.sculpts.currentSculpt();
+    if (!sculpt?.opened) return ui.showWeight(null, sculpt?.reason);
+    const index = this.sculpts.current;
+    const options = this.exportOptions();
+    const weigh = (mode: string): number | null | string => {
+      try {
+        const { figures } = this.sculpts.weight(index, { ...options, optimize: mode as OptimizeMode });
+        if (mode === options.optimize) ui.showWeight(figures);
+        return figures.download_weight;
+      } catch (error) {
+        if (mode === options.optimize) ui.showWeight(null, messageOf(error));
+        return messageOf(error);
+      }
+    };
+    // The chosen mode first, then each other mode's weight beside its name, one per task so the page goes on
+    // answering in between (Auto weighs all four modes again).
+    const modes = ui.optimizeModes().filter((mode) => mode !== options.optimize);
+    const next = (mode: string | undefined) => {
+      if (mode === undefined || weighing !== this.weighing) return;
+      weights.set(mode, weigh(mode));
+      ui.showModeWeights(weights);
+      setTimeout(() => next(modes.shift()), 0);
+    };
+    next(options.optimize ?? "0");
   }
 
   private reopenCurrent(): void {
@@ -116,7 +158,7 @@ class Page implements PageActions {
       // Keep it current so another stitching can be tried; the list says why it did not read.
       ui.setStatus(`${sculpt.name}: ${sculpt.reason}`, true);
       this.viewer?.setMesh(null);
-      ui.showWeight(null, sculpt.reason);
+      this.scheduleWeight(); // says why there is no weight
     } else {
       this.showCurrent();
     }
@@ -184,6 +226,9 @@ class Page implements PageActions {
     for (const id of ["opt-format", "opt-optimize", "opt-lod", "opt-physics", "opt-sl-names", "opt-texture"])
       on(id, "change", () => this.scheduleWeight());
     for (const id of ["opt-scale", "opt-hard-angle"]) on(id, "input", () => this.scheduleWeight());
+    on("opt-scale", "change", () => ui.tidyNumberField("opt-scale", 1));
+    on("opt-hard-angle", "change", () => ui.tidyNumberField("opt-hard-angle", 75));
+    on("about-open", "click", () => ui.element<HTMLDialogElement>("about").showModal());
     on("lod", "change", () => this.showPreview());
     on("shaded", "change", () => this.viewer?.setShaded(ui.element<HTMLInputElement>("shaded").checked));
     on("reset-view", "click", () => this.viewer?.resetView());

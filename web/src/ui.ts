@@ -1,5 +1,5 @@
 // The page's controls: reading them into options, and showing the sculpt list, the figures and the status.
-import type { Stitching, WeightFigures } from "./core";
+import type { LibraryCredit, OpenResult, Stitching, WeightFigures } from "./core";
 import type { ExportOptions, OpenOptions, OptimizeMode, Sculpt } from "./sculpts";
 
 export function element<T extends HTMLElement>(id: string): T {
@@ -37,12 +37,39 @@ export function readExportOptions(): ExportOptions {
   };
 }
 
+// A typed number shown as the export takes it: within the field's limits, to its decimals ("2" becomes "2.00").
+export function tidyNumberField(id: string, fallback: number): void {
+  const input = element<HTMLInputElement>(id);
+  const decimals = (input.step.split(".")[1] ?? "").length;
+  input.value = numberIn(id, fallback).toFixed(decimals);
+}
+
 // A field left empty or out of range takes its limit or default, as the desktop's spin fields do.
 function numberIn(id: string, fallback: number): number {
   const input = element<HTMLInputElement>(id);
   const number = input.valueAsNumber;
   if (!Number.isFinite(number)) return fallback;
   return Math.min(Number(input.max), Math.max(Number(input.min), number));
+}
+
+// A map whose stitching was detected only within its noise may have been read as the wrong type.
+const kTolerantNote =
+  "detected with tolerance (lossy or near-equal edges): choose another under Stitching if it is wrong";
+
+// The stitching as read with its flags: "torus, mirror, invert".
+function stitchingWords(opened: OpenResult): string {
+  return [opened.stitching, opened.mirror ? "mirror" : "", opened.invert ? "invert" : ""].filter(Boolean).join(", ");
+}
+
+// The status line's words for an opened sculpt.
+export function openedStatus(name: string, opened: OpenResult): string {
+  const stitching = stitchingWords(opened) + (opened.stitchingTolerant ? `, ${kTolerantNote};` : ",");
+  return `${name}: ${stitching} sample step ${opened.step}`;
+}
+
+// The current sculpt's name above the preview.
+export function showCurrentName(name: string): void {
+  element("current-sculpt").textContent = name;
 }
 
 // describe(index): what the command line's info says of the file, shown as the entry's tip when pointed at.
@@ -62,14 +89,21 @@ export function renderList(
       const facts = document.createElement("span");
       facts.className = "facts";
       const opened = sculpt.opened;
+      item.append(name, facts);
       if (opened) {
         facts.textContent = [
           opened.width ? `${opened.width} × ${opened.height}` : "",
-          opened.stitching,
+          stitchingWords(opened),
           opened.step ? `sample step ${opened.step}` : "",
         ]
           .filter(Boolean)
           .join(" · ");
+        if (opened.stitchingTolerant) {
+          const note = document.createElement("span");
+          note.className = "tolerant";
+          note.textContent = kTolerantNote;
+          item.append(note);
+        }
         item.addEventListener("mouseenter", () => {
           if (!item.title) item.title = describe(index);
         });
@@ -80,10 +114,10 @@ export function renderList(
       }
       if (index === current) item.classList.add("current");
       item.setAttribute("aria-selected", String(index === current));
-      item.append(name, facts);
       return item;
     }),
   );
+  list.querySelector("li.current")?.scrollIntoView({ block: "nearest" });
 }
 
 export function showWeight(figures: WeightFigures | null, problem = ""): void {
@@ -102,6 +136,37 @@ export function showWeight(figures: WeightFigures | null, problem = ""): void {
     ...figures.levels.map((level) => {
       const row = document.createElement("tr");
       for (const text of [level.name, String(level.triangles), String(level.bytes), fixed(level.error_px ?? null, 2)]) {
+        const cell = document.createElement("td");
+        cell.textContent = text;
+        row.append(cell);
+      }
+      return row;
+    }),
+  );
+}
+
+// The caption of each optimize mode, and the weight each gives the sculpt at hand after it: a figure, or why
+// the mode gives no export. Modes missing from weights show their caption alone.
+export function showModeWeights(weights: ReadonlyMap<string, number | null | string>): void {
+  for (const option of element<HTMLSelectElement>("opt-optimize").options) {
+    option.dataset["caption"] ??= option.textContent ?? "";
+    const weight = weights.get(option.value);
+    const figure = typeof weight === "string" ? "no export" : weight === null ? "–" : weight?.toFixed(2);
+    option.textContent = option.dataset["caption"] + (figure === undefined ? "" : ` — weight ${figure}`);
+    option.title = typeof weight === "string" ? weight : "";
+  }
+}
+
+export function optimizeModes(): string[] {
+  return Array.from(element<HTMLSelectElement>("opt-optimize").options, (option) => option.value);
+}
+
+// The libraries the page ships, each with its version and licence.
+export function showCredits(credits: readonly LibraryCredit[]): void {
+  element("credits").replaceChildren(
+    ...credits.map((credit) => {
+      const row = document.createElement("tr");
+      for (const text of [`${credit.name} ${credit.version}`.trim(), credit.licence, credit.use]) {
         const cell = document.createElement("td");
         cell.textContent = text;
         row.append(cell);
