@@ -638,6 +638,9 @@ TEST_F(FileCommandsTest, SaveAsAsksAboutTheFileItWritesWhateverWasTyped) {
 
   // File - Save rewrites the current file without a question and says so too.
   action("ShapeCap")->trigger();
+  w_->activateWindow();  // the keys go to the window, active again after the last dialog
+  QApplication::setActiveWindow(w_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w_.get()));
   answeringDialogs([&] { key(Qt::Key_S, Qt::ControlModifier); },
                    [&](QWidget* modal) { ADD_FAILURE() << modal->metaObject()->className(); });
   EXPECT_EQ(w_->statusText(StatusPanel::Message), "Saved vase.v2.png");
