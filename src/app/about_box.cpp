@@ -58,6 +58,13 @@ QString TAboutBox::ProductText() {
   return version.isEmpty() ? QStringLiteral("TORNEX PRO") : QStringLiteral("TORNEX PRO Ver.") + version;
 }
 
+std::vector<LibraryCredit> TAboutBox::Credits() {
+  std::vector<LibraryCredit> all = {
+      {"Qt", qVersion(), "LGPL-3.0", "the window, its dialogs and the 3-D preview"}};
+  for (LibraryCredit& c : CoreLibraryCredits()) all.push_back(std::move(c));
+  return all;
+}
+
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName("AboutBox");
   setWindowTitle("Version Infomation");
@@ -80,11 +87,17 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   product->setFont(big);
   auto* product2 = MakeLabel(panel, "ProductName2", "- Sculpted Prim Previewer -");
 
-  // The libraries the program is built on, one credits line each.
-  auto* credits1 = MakeLabel(panel, "Label1", "Qt - https://www.qt.io/");
-  auto* credits2 = MakeLabel(panel, "Label3", "libpng - http://www.libpng.org/pub/png/libpng.html");
-  auto* credits3 = MakeLabel(panel, "Label4", "libjpeg-turbo - https://libjpeg-turbo.org/");
-  auto* credits4 = MakeLabel(panel, "Label5", "stb - https://github.com/nothings/stb");
+  // The libraries the program ships, one line each with its licence; what it
+  // is used for in the line's tool tip.
+  std::vector<QLabel*> credits;
+  for (const LibraryCredit& c : Credits()) {
+    QString text = QString::fromStdString(c.Name);
+    if (!c.Version.empty()) text += " " + QString::fromStdString(c.Version);
+    text += " (" + QString::fromStdString(c.Licence) + ")";
+    const QByteArray name = "Label" + QByteArray::number(int(credits.size()) + 1);
+    credits.push_back(MakeLabel(panel, name.constData(), text));
+    credits.back()->setToolTip(QString::fromStdString(CreditLine(c)));
+  }
   auto* maker = MakeLabel(panel, "Copyright", "ORVEL PROJECT");
   auto* comments =
       MakeLabel(panel, "Comments", "Produced by ORVEL PROJECT for the builders of sculpted prims.");
@@ -109,7 +122,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   head->addLayout(names, 1);
   auto* inside = new QVBoxLayout(panel);
   inside->addLayout(head);
-  for (QLabel* l : {credits1, credits2, credits3, credits4, maker, comments, link_}) inside->addWidget(l);
+  for (QLabel* l : credits) inside->addWidget(l);
+  for (QLabel* l : {maker, comments, link_}) inside->addWidget(l);
 
   auto* ok = new QPushButton("OK", this);
   ok->setObjectName("OKButton");

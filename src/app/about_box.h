@@ -5,6 +5,9 @@
 #include <QDialog>
 #include <QUrl>
 #include <functional>
+#include <vector>
+
+#include "files/credits.h"
 
 class QLabel;
 
@@ -21,6 +24,8 @@ class TAboutBox : public QDialog {
 
   // "TORNEX PRO Ver." followed by the version the program was built as.
   static QString ProductText();
+  // The libraries the program ships, with their licences: Qt, then the core's.
+  static std::vector<LibraryCredit> Credits();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;

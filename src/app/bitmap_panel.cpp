@@ -36,9 +36,9 @@ const char* const kNudgeTips[6] = {
     "Raise the red level (X) of the selected points by the step size: in the preview's start view "
     "they move towards you (key: Right)",
     "Raise the green level (Y) of the selected points by the step size: in the preview's start view "
-    "they move to the right (key: Up)",
+    "they move to the %1 (key: Up)",
     "Lower the green level (Y) of the selected points by the step size: in the preview's start view "
-    "they move to the left (key: Down)",
+    "they move to the %1 (key: Down)",
     "Lower the blue level (Z) of the selected points by the step size: in the preview they move "
     "down (key: Page Up)",
     "Raise the blue level (Z) of the selected points by the step size: in the preview they move "
@@ -48,6 +48,20 @@ const int kNudgeKeys[6] = {Qt::Key_Left, Qt::Key_Right,  Qt::Key_Up,
                            Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
 
 }  // namespace
+
+// The viewer's Mirror negates its x axis, our Y: the green level's buttons
+// move the points the other way in the preview.
+void BitmapPanel::setMirrored(bool mirrored) {
+  for (int k = 0; k < 6; ++k) {
+    const NudgeButton b = kNudgeButtons[k];
+    QString tip = kNudgeTips[k];
+    if (b.dy != 0) {
+      tip = tip.arg((b.dy > 0) != mirrored ? "right" : "left");
+      if (mirrored) tip.replace(" (key:", ", as Mirror shows them (key:");
+    }
+    nudgeButtons_[k]->setToolTip(tip);
+  }
+}
 
 BitmapPanel::BitmapPanel(TSPCtrlState& state, QWidget* parent) : QWidget(parent), state_(state) {
   setObjectName("BitmapPanel");
@@ -86,7 +100,6 @@ BitmapPanel::BitmapPanel(TSPCtrlState& state, QWidget* parent) : QWidget(parent)
     auto* button = nudgeButtons_[k] = new QPushButton(b.caption, this);
     button->setObjectName(b.name);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setToolTip(kNudgeTips[k]);
     connect(button, &QPushButton::clicked, this, [this, b] { nudge(b.dx, b.dy, b.dz, false); });
     layout->addWidget(button, k % 2, k / 2 * 2 + 1);
   }
@@ -110,6 +123,7 @@ BitmapPanel::BitmapPanel(TSPCtrlState& state, QWidget* parent) : QWidget(parent)
   for (QWidget* w : {static_cast<QWidget*>(levelFields_[0]), static_cast<QWidget*>(levelFields_[1]),
                      static_cast<QWidget*>(levelFields_[2]), static_cast<QWidget*>(updateButton_)})
     w->setVisible(false);
+  setMirrored(false);
 }
 
 // The buttons and "Update" change the grid without an undo snapshot: the

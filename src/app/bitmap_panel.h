@@ -27,6 +27,9 @@ class BitmapPanel : public QWidget {
 
   // The level fields follow the selection: enabled while one point is selected.
   void refreshFields();
+  // The step buttons' tips follow the stitching's Mirror, which flips the
+  // preview sideways.
+  void setMirrored(bool mirrored);
   // The readout (LBX, LBY, LBZ): the levels of the point under a view pixel
   // while the pointer is over the view; once it has left, those of the one
   // selected point (or still of the point it was over). refreshReadout reads

@@ -17,6 +17,10 @@ namespace tornex {
 
 namespace {
 
+// The "Optimize Mesh" list's items, index = mode.
+const char* const kOptimizeCaptions[kOptimizeLightest + 1] = {
+    "Not optimize vertices", "Optimize vertices - Keep UVMap", "Optimize vertices", "Lightest"};
+
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) {
   auto* b = new QPushButton(text, parent);
   b->setObjectName(name);
@@ -61,8 +65,7 @@ TColladaDlg::TColladaDlg(QWidget* parent) : QDialog(parent) {
       "the names the Second Life uploader loads by itself");
   optimize_ = new QComboBox(this);
   optimize_->setObjectName("ComboBox1");
-  optimize_->addItems(
-      {"Not optimize vertices", "Optimize vertices - Keep UVMap", "Optimize vertices", "Lightest"});
+  for (const char* caption : kOptimizeCaptions) optimize_->addItem(caption);
   optimize_->setItemData(
       kOptimizeLightest,
       QString("Lower levels with the fewest bytes whose shape stays within %1, %2 and %3 pixels\n"
@@ -204,10 +207,26 @@ void TColladaDlg::updateCost() {
   if (!sculpt_) {
     cost_->clear();
     cost_->hide();
+    for (int mode = 0; mode <= kOptimizeLightest; ++mode)
+      optimize_->setItemText(mode, kOptimizeCaptions[mode]);
     return;
   }
   Settings s = shown_;
   storeSettings(s);
+  // Every mode's weight with the other settings as they are, so the cheaper
+  // choice shows in the list itself.
+  for (int mode = 0; mode <= kOptimizeLightest; ++mode) {
+    Settings m = s;
+    m.OptimizeMesh = mode;
+    QString caption = kOptimizeCaptions[mode];
+    try {
+      caption += QString(" \u2014 weight %1")
+                     .arg(EstimateUploadCost(*sculpt_, stitch_, m).weight.download, 0, 'f', 2);
+    } catch (const std::exception&) {
+      // Refused for this mode: the cost line below says why for the chosen one.
+    }
+    optimize_->setItemText(mode, caption);
+  }
   QString text;
   try {
     const UploadCost c = EstimateUploadCost(*sculpt_, stitch_, s);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 
+#include "app/about_box.h"
 #include "app/main_window.h"
 #include "app/preview_widget.h"
 #include "app/splash.h"
@@ -21,12 +22,23 @@ void SetNames() {
   QCoreApplication::setApplicationVersion(TORNEX_VERSION);
 }
 
-void SetUpParser(QCommandLineParser& parser) {
+QCommandLineOption SetUpParser(QCommandLineParser& parser) {
   parser.setApplicationDescription("TORNEX PRO - an editor for the sculpted prims of Second Life.");
   parser.addHelpOption();
-  parser.addVersionOption();
+  const QCommandLineOption version = parser.addVersionOption();
   parser.addPositionalArgument(
       "file", "A sculpt map (.tga .png .bmp .jpg), grid OBJ or editor text file to open.", "[file]");
+  return version;
+}
+
+// The version as Qt says it, then every library the program ships with its licence.
+[[noreturn]] void PrintVersion() {
+  std::printf("%s %s\nbuilt with:\n", qPrintable(QCoreApplication::applicationName()),
+              qPrintable(QCoreApplication::applicationVersion()));
+  for (const tornex::LibraryCredit& c : tornex::TAboutBox::Credits())
+    std::printf("  %s\n", tornex::CreditLine(c).c_str());
+  std::fflush(stdout);
+  std::exit(EXIT_SUCCESS);
 }
 
 // --version and --help are answered before the GUI exists, so they work
@@ -44,8 +56,9 @@ void AnswerWithoutDisplay(int argc, char** argv) {
   QCoreApplication core(argc, argv);
   SetNames();
   QCommandLineParser parser;
-  SetUpParser(parser);
-  parser.process(arguments);  // prints the version, the help or what is wrong, and exits
+  const QCommandLineOption version = SetUpParser(parser);
+  if (parser.parse(arguments) && parser.isSet(version)) PrintVersion();
+  parser.process(arguments);  // prints the help or what is wrong, and exits
 }
 
 // Without a display Qt aborts with advice to reinstall; say what is missing

@@ -1,8 +1,10 @@
 #include "app/main_window.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -18,6 +20,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/about_box.h"
@@ -289,8 +292,8 @@ void MainWindow::createCommands() {
   recentFiles_ = new RecentFiles(menu(MenuId::Recent), this);
   connect(recentFiles_, &RecentFiles::openRequested, this, &MainWindow::openSculptFile);
   connect(recentFiles_, &RecentFiles::missingChosen, this, [this](const QString& path) {
-    showMessage(QString("%1 no longer exists (%2); it is taken off Open Recent.")
-                    .arg(QFileInfo(path).fileName(), path));
+    showMessage(
+        QString("%1 no longer exists; it is taken off Open Recent.").arg(QDir::toNativeSeparators(path)));
   });
 }
 
@@ -315,12 +318,18 @@ void MainWindow::createStatusBar() {
   };
   for (const Panel& p :
        {Panel{aspectRatioPanel_, "StatusPanel0", 120, 0}, Panel{sculptPanel_, "StatusPanel1", 200, 0},
-        Panel{texturePanel_, "StatusPanel2", 50, 1}}) {
+        Panel{texturePanel_, "StatusPanel2", 50, 0}, Panel{messagePanel_, "StatusMessage", 0, 1}}) {
     p.label = new QLabel(statusBar());
     p.label->setObjectName(p.name);
     p.label->setMinimumWidth(p.minimumWidth);
     statusBar()->addWidget(p.label, p.stretch);
   }
+  // The bar's own temporary message would hide the panels: messages have a
+  // panel of their own, which a long one never widens the window for.
+  messagePanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  messageTimer_ = new QTimer(this);
+  messageTimer_->setSingleShot(true);
+  connect(messageTimer_, &QTimer::timeout, this, &MainWindow::clearStatusMessage);
   statusBar()->setObjectName("StatusBar1");
 }
 
@@ -332,6 +341,8 @@ QString MainWindow::statusText(StatusPanel panel) const {
       return sculptPanel_->text();
     case StatusPanel::Texture:
       return texturePanel_->text();
+    case StatusPanel::Message:
+      return messagePanel_->text();
   }
   return {};
 }
@@ -341,7 +352,15 @@ void MainWindow::setSculptPanel(const QString& text) {
 }
 
 void MainWindow::showStatusMessage(const QString& text, int milliseconds) {
-  statusBar()->showMessage(text, milliseconds);
+  messagePanel_->setText(text);
+  messagePanel_->setToolTip(text);
+  messageTimer_->start(milliseconds);
+}
+
+void MainWindow::clearStatusMessage() {
+  messageTimer_->stop();
+  messagePanel_->clear();
+  messagePanel_->setToolTip(QString());
 }
 
 // ---------------------------------------------------------------------------
@@ -353,6 +372,7 @@ const Stitching& MainWindow::stitching() const {
 
 // The menu's check marks, the status bar and the preview follow the document.
 void MainWindow::showStitching() {
+  bitmapPanel_->setMirrored(stitching().Mirror);
   updateActions();
   ShowAspectRatio();
   rebuildPreviewMesh();
@@ -400,17 +420,31 @@ void MainWindow::saveSettingsOnce() {
   store.sync();
 }
 
+// Save, Don't Save or Cancel, each with its Alt key. Keys typed before the
+// question came up (still on their way to the window) must not answer it:
+// its buttons take keys and clicks only a moment after it is shown.
+int MainWindow::askAboutUnsavedChanges() {
+  QMessageBox box(QMessageBox::Question, "TORNEX PRO", "The sculpt has unsaved changes. Save them?",
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setObjectName("SaveChangesBox");
+  box.button(QMessageBox::Save)->setText("&Save");
+  box.button(QMessageBox::Discard)->setText("Do&n't Save");
+  box.button(QMessageBox::Cancel)->setText("&Cancel");
+  box.setDefaultButton(QMessageBox::Save);
+  for (QAbstractButton* b : box.buttons()) b->setEnabled(false);
+  constexpr int kKeysAheadMilliseconds = 300;
+  QTimer::singleShot(kKeysAheadMilliseconds, &box, [&box] {
+    for (QAbstractButton* b : box.buttons()) b->setEnabled(true);
+    box.button(QMessageBox::Save)->setFocus();
+  });
+  box.exec();
+  return box.standardButton(box.clickedButton());
+}
+
 // Unsaved changes are never lost without a word: Save, Discard or Cancel.
 bool MainWindow::confirmDiscard() {
   if (!isModified()) return true;
-  int answer;
-  if (askSaveChanges) {
-    answer = askSaveChanges();
-  } else {
-    answer = QMessageBox::question(this, "TORNEX PRO", "The sculpt has unsaved changes. Save them?",
-                                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                   QMessageBox::Save);
-  }
+  const int answer = askSaveChanges ? askSaveChanges() : askAboutUnsavedChanges();
   if (answer == QMessageBox::Discard) return true;
   if (answer != QMessageBox::Save) return false;
   saveCurrent();
@@ -427,7 +461,10 @@ void MainWindow::documentChanged() {
   updateActions();
 }
 
+// A message about the document shown before (a save, an export, a load's
+// notes) goes with it: the caller says what is to be said of this one.
 void MainWindow::markSaved(const QString& fileName, std::optional<SculptFormat> format) {
+  clearStatusMessage();
   saveFormat_ = fileName.isEmpty() ? std::nullopt : format;
   document().markClean(fileName);
   setSculptPanel("Sculped Prim:" +
@@ -558,19 +595,24 @@ void MainWindow::newFromAction(int ar) {
   markSaved(QString());
 }
 
-// After an undo or redo step: the restored sculpt may have another aspect ratio.
-void MainWindow::showRestoredState() {
+// After an undo or redo step: the restored sculpt may have another aspect
+// ratio, and then it shows its own grid texture (the step that changed the
+// ratio, New, Load or a plug-in, had reset the texture to the grid too).
+void MainWindow::showRestoredState(int previousAr) {
   ShowTab();
   RefreshPreview();
   ShowAspectRatio();
+  if (state().AR != previousAr) ResetTexture();
 }
 
 void MainWindow::undo() {
-  if (document().undo()) showRestoredState();
+  const int ar = state().AR;
+  if (document().undo()) showRestoredState(ar);
 }
 
 void MainWindow::redo() {
-  if (document().redo()) showRestoredState();
+  const int ar = state().AR;
+  if (document().redo()) showRestoredState(ar);
 }
 
 void MainWindow::setLodStep(int step) {

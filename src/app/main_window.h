@@ -44,6 +44,7 @@ class QScrollArea;
 class QScrollBar;
 class QSplitter;
 class QTabBar;
+class QTimer;
 
 namespace tornex {
 
@@ -59,8 +60,9 @@ class PreviewWidget;
 class RecentFiles;
 class ScrollMemory;
 
-// The status bar's panels, left to right.
-enum class StatusPanel { AspectRatio, Sculpt, Texture };
+// The status bar's panels, left to right; Message holds the passing messages
+// beside the three others, which it never hides.
+enum class StatusPanel { AspectRatio, Sculpt, Texture, Message };
 
 // The menu caption of a stitching type ("Sphere", "Torus", ...).
 const char* StitchTypeCaption(StitchType t);
@@ -84,9 +86,10 @@ class MainWindow : public QMainWindow {
   EditView* editView() const { return editView_; }
   QString statusText(StatusPanel panel) const;
   // The status bar's sculpt panel ("Sculped Prim:..."), and a message that
-  // goes away by itself after the given time.
+  // goes away by itself after the given time, or when another document is shown.
   void setSculptPanel(const QString& text);
   void showStatusMessage(const QString& text, int milliseconds = 10000);
+  void clearStatusMessage();
   // The current tab's position in the tab bar.
   int page() const { return TabIndex(tab_); }
   Tab currentTab() const { return tab_; }
@@ -104,7 +107,7 @@ class MainWindow : public QMainWindow {
   bool loadSculpt(const QString& fileName, std::optional<SculptFormat> chosen);
   // Save As asks before replacing a file (askBeforeReplacing); Save and the
   // tests write the name given. An export format goes through the COLLADA
-  // dialog, whose "Save glTF" chooses the export's format.
+  // dialog, preset to that format (the dialog may still choose the other).
   bool saveSculpt(const QString& fileName, SculptFormat format, bool askBeforeReplacing = false);
   // A file from Open Recent, a drop or the command line: asks about unsaved
   // changes first, as every command that replaces the sculpt does.
@@ -196,7 +199,7 @@ class MainWindow : public QMainWindow {
   void rebuildPreviewMesh();
   void redrawView();
   void documentChanged();
-  void showRestoredState();
+  void showRestoredState(int previousAr);
   void undo();
   void redo();
   void newFromAction(int ar);
@@ -206,15 +209,20 @@ class MainWindow : public QMainWindow {
   void markSaved(const QString& fileName, std::optional<SculptFormat> format = std::nullopt);
   void updateTitle();
   bool confirmDiscard();
+  int askAboutUnsavedChanges();
   void restoreWindowState();
 
   // File commands.
   QString dialogStart() const;
   QString chooseFile(bool save, const QString& title, const QStringList& filters, int* fileType,
                      const QString& start);
+  QString NotLoadedText(const QString& fileName, const QString& reason) const;
   void applyLoadedSculpt(const TSPCtrlState& loaded, const SculptLoadResult& r, const QString& fileName);
   bool saveAllowed();
-  bool exportSculpt(const QString& fileName, bool askBeforeReplacing);
+  // What a save came to; NotReplaced: the user chose not to replace an existing file.
+  enum class SaveOutcome { Saved, Failed, NotReplaced };
+  SaveOutcome saveTo(const QString& fileName, SculptFormat format, bool askBeforeReplacing);
+  SaveOutcome exportSculpt(const QString& fileName, SculptFormat format, bool askBeforeReplacing);
   bool mayReplace(const QStringList& fileNames);
   void openSculpt();
   bool saveSculptAs();
@@ -293,6 +301,8 @@ class MainWindow : public QMainWindow {
   QLabel* aspectRatioPanel_ = nullptr;
   QLabel* sculptPanel_ = nullptr;
   QLabel* texturePanel_ = nullptr;
+  QLabel* messagePanel_ = nullptr;
+  QTimer* messageTimer_ = nullptr;
   QMenu* contextMenu_ = nullptr;
 
   // The commands' actions, one per row of WindowCommands() (a submenu's entry:

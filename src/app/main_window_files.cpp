@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
-#include <QStatusBar>
 #include <cstring>
 
 #include "app/collada_dialog.h"
@@ -114,12 +113,28 @@ bool MainWindow::loadSculpt(const QString& fileName, std::optional<SculptFormat>
   const SculptLoadResult r = chosen ? LoadSculptFile(*loaded, fileName.toStdString(), *chosen)
                                     : LoadSculptFile(*loaded, fileName.toStdString());
   if (!r.Read()) {
-    showMessage(QString("%1 was not loaded: %2\nThe sculpt is unchanged.")
-                    .arg(QFileInfo(fileName).fileName(), QString::fromStdString(r.Reason)));
+    showMessage(NotLoadedText(fileName, QString::fromStdString(r.Reason)));
     return false;
   }
   applyLoadedSculpt(*loaded, r, fileName);
   return true;
+}
+
+// "vase.png was not loaded: why", naming the file once (the reason names it
+// by its path, or by its name), then what the window shows instead.
+QString MainWindow::NotLoadedText(const QString& fileName, const QString& reason) const {
+  const QString name = QFileInfo(fileName).fileName();
+  QString why = reason;
+  for (const QString& named : {fileName + ": ", name + ": "})
+    if (why.startsWith(named)) why = why.mid(named.size());
+  QString shown;
+  if (!currentFile().isEmpty())
+    shown = QString("%1 is still shown.").arg(QFileInfo(currentFile()).fileName());
+  else if (isModified())
+    shown = "The sculpt you were editing is still shown.";
+  else
+    shown = "The initial sculpt is shown.";
+  return QString("%1 was not loaded: %2\n%3").arg(name, why, shown);
 }
 
 // The one step that makes a loaded sculpt the document.
@@ -136,7 +151,13 @@ void MainWindow::applyLoadedSculpt(const TSPCtrlState& loaded, const SculptLoadR
   // The file name now fills the sculpt panel: the type read, a small map's
   // coarser mesh, and levels corrected for a file gamma are said in passing.
   QStringList said;
-  if (r.Stitch.Type != StitchType::Sphere) said << StitchingSaid(r.Stitch.Type, r.StitchFrom);
+  if (r.StitchTolerant)
+    said << QString(
+                "Stitching detected with tolerance (lossy or near-equal edges): %1; if that is wrong, "
+                "choose the type in Shape \u2013 Stitching")
+                .arg(StitchTypeCaption(r.Stitch.Type));
+  else if (r.Stitch.Type != StitchType::Sphere)
+    said << StitchingSaid(r.Stitch.Type, r.StitchFrom);
   if (r.Coarseness > 1) {
     const ViewerGrid faces = CoarseFaces(GridOf(loaded), r.Coarseness);
     said << QString("A small map: %1 x %2 faces in-world, the points between interpolated")
@@ -144,7 +165,7 @@ void MainWindow::applyLoadedSculpt(const TSPCtrlState& loaded, const SculptLoadR
                 .arg(faces.Rows);
   }
   if (r.Gamma > 0) said << QString::fromStdString(GammaNote(r.Gamma));
-  if (!said.isEmpty()) statusBar()->showMessage(said.join(" \u2014 "), 8000);
+  if (!said.isEmpty()) showStatusMessage(said.join(" \u2014 "), r.StitchTolerant ? 20000 : 8000);
 }
 
 // Saving is refused away from Near, where the grid shown is not the one saved.
@@ -156,14 +177,21 @@ bool MainWindow::saveAllowed() {
   return false;
 }
 
+// Declining to replace a file goes back to the dialog with the name as typed
+// and the type as chosen, so another name is one edit away.
 bool MainWindow::saveSculptAs() {
   if (!saveAllowed()) return false;
   int filter = DialogFilterNumber(FileDialog::Save, saveFormat_.value_or(SculptFormat::Tga));
-  const QString name = chooseFile(true, "Save Sclpted Prim", kSaveFilters, &filter, dialogStart());
-  const std::optional<SculptFormat> chosen = DialogFilterFormat(FileDialog::Save, filter);
-  if (name.isEmpty() || !chosen) return false;
-  const SaveTarget target = ResolveSaveTarget(name, *chosen);
-  return saveSculpt(target.fileName, target.format, true);
+  QString start = dialogStart();
+  for (;;) {
+    const QString name = chooseFile(true, "Save Sclpted Prim", kSaveFilters, &filter, start);
+    const std::optional<SculptFormat> chosen = DialogFilterFormat(FileDialog::Save, filter);
+    if (name.isEmpty() || !chosen) return false;
+    const SaveTarget target = ResolveSaveTarget(name, *chosen);
+    const SaveOutcome outcome = saveTo(target.fileName, target.format, true);
+    if (outcome != SaveOutcome::NotReplaced) return outcome == SaveOutcome::Saved;
+    start = name;
+  }
 }
 
 // Asked before a save replaces files other than the current one: true to go on.
@@ -188,36 +216,43 @@ bool MainWindow::saveCurrent() {
 }
 
 bool MainWindow::saveSculpt(const QString& fileName, SculptFormat format, bool askBeforeReplacing) {
-  if (FormatRow(format).uses & kExports) return exportSculpt(fileName, askBeforeReplacing);
-  if (!(FormatRow(format).uses & kSaves)) return false;
+  return saveTo(fileName, format, askBeforeReplacing) == SaveOutcome::Saved;
+}
+
+MainWindow::SaveOutcome MainWindow::saveTo(const QString& fileName, SculptFormat format,
+                                           bool askBeforeReplacing) {
+  if (FormatRow(format).uses & kExports) return exportSculpt(fileName, format, askBeforeReplacing);
+  if (!(FormatRow(format).uses & kSaves)) return SaveOutcome::Failed;
   SculptSaveOptions o;
   o.settings = settings_;
   o.Stitch = stitching();
   QString target;
   try {
     const QString name = QString::fromStdString(SculptSaveName(fileName.toStdString(), format));
-    if (askBeforeReplacing && !mayReplace({name})) return false;
+    if (askBeforeReplacing && !mayReplace({name})) return SaveOutcome::NotReplaced;
     target = QString::fromStdString(SaveSculptFile(state(), fileName.toStdString(), format, o));
   } catch (const std::exception& e) {
     showMessage(QString("Saving failed: %1").arg(QString::fromStdString(e.what())));
-    return false;
+    return SaveOutcome::Failed;
   }
   markSaved(target, format);
-  statusBar()->showMessage("Saved " + QFileInfo(target).fileName(), 10000);
-  return true;
+  showStatusMessage("Saved " + QFileInfo(target).fileName());
+  return SaveOutcome::Saved;
 }
 
-// Save's export row: the COLLADA dialog edits the export settings (its
-// "Save glTF" chooses the format), then the sculpt as stitched is exported,
+// Save's export rows: the COLLADA dialog edits the export settings, its
+// format preset to the row chosen, then the sculpt as stitched is exported,
 // weighed while its files are written; the names are known (and asked about)
 // before anything is written. An export is no save of the sculpt: the
 // current file and its mark stay.
-bool MainWindow::exportSculpt(const QString& fileName, bool askBeforeReplacing) {
+MainWindow::SaveOutcome MainWindow::exportSculpt(const QString& fileName, SculptFormat format,
+                                                 bool askBeforeReplacing) {
   Settings edited = settings_;
+  ChooseExportFormat(edited, format);
   if (!colladaOptions && !colladaDlg_) colladaDlg_ = new TColladaDlg(this);
   const bool ok =
       colladaOptions ? colladaOptions(edited) : colladaDlg_->Execute(edited, &state(), stitching());
-  if (!ok) return false;
+  if (!ok) return SaveOutcome::Failed;
   settings_ = edited;
   SculptExportOptions o;
   o.settings = settings_;
@@ -235,17 +270,17 @@ bool MainWindow::exportSculpt(const QString& fileName, bool askBeforeReplacing) 
     // The files are named after the name Save gives the export row the dialog lists.
     const SculptExportResult r =
         ExportSculpt(state(), SculptSaveName(fileName.toStdString(), SculptFormat::Collada), o);
-    if (!r.Written) return false;
+    if (!r.Written) return SaveOutcome::NotReplaced;  // MayWrite was told not to replace them
     QStringList names;
     for (const std::string& f : r.Files) names << QFileInfo(QString::fromStdString(f)).fileName();
-    statusBar()->showMessage(QString("Exported %1 \u2014 download weight %2")
-                                 .arg(names.join(", "))
-                                 .arg(r.Cost->weight.download, 0, 'f', 2),
-                             15000);
-    return true;
+    showStatusMessage(QString("Exported %1 \u2014 download weight %2")
+                          .arg(names.join(", "))
+                          .arg(r.Cost->weight.download, 0, 'f', 2),
+                      15000);
+    return SaveOutcome::Saved;
   } catch (const std::exception& e) {
     showMessage(QString("Saving failed: %1").arg(QString::fromStdString(e.what())));
-    return false;
+    return SaveOutcome::Failed;
   }
 }
 

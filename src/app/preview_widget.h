@@ -63,6 +63,7 @@ class PreviewWidget : public QOpenGLWidget, protected QOpenGLFunctions {
   int meshTriangleCount() const { return indexCount_ / 3; }
   bool hasPaintedFrame() const { return framesPainted_ > 0; }
   QSize textureSize() const { return texture_.size(); }
+  const QImage& textureImage() const { return texture_; }
 
   // Frees every GL resource while its context is current and stops listening
   // to the context; safe to call twice. initializeGL makes them again.

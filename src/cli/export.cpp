@@ -122,7 +122,12 @@ ExportCall ParseExport(const Args& args) {
     } else if (a == "--no-cost") {
       call.weigh = false;
     } else if (a == "--hard-angle") {
-      call.settings.HardAngle = ParseNumber(a, value());
+      const std::string& v = value();
+      const double angle = ParseNumber(a, v);
+      if (angle < 0 || angle > 180)
+        throw UsageError(UsageErrorCode::BadValue,
+                         "--hard-angle must be from 0 to 180 degrees, not '" + v + "'");
+      call.settings.HardAngle = angle;
     } else if (a == "--scale") {
       const std::string& v = value();
       const double scale = ParseNumber(a, v);
@@ -194,16 +199,6 @@ void RefuseSharedDocuments(const std::vector<std::string>& documents) {
   }
 }
 
-// Clamps as when the settings are read, and says which values were changed
-// (the scale was refused already if it was out of its range).
-void CheckExportSettings(Settings& settings, std::ostream& err) {
-  const Settings asked = settings;
-  CheckSettings(settings);
-  if (settings.HardAngle != asked.HardAngle)
-    err << "tornex-cli export: --hard-angle " << asked.HardAngle << " is out of range (0 to 180); "
-        << settings.HardAngle << " is used\n";
-}
-
 struct InputResult {
   std::vector<std::string> written;
   std::string error;  // empty when every document was written
@@ -257,7 +252,6 @@ int RunExport(const Args& args, std::ostream& out, std::ostream& err) {
   for (const std::string& in : call.inputs)
     documents.push_back(call.out.empty() ? DocumentNameFor(in) : call.out);
   RefuseSharedDocuments(documents);
-  CheckExportSettings(call.settings, err);
   // The documents only name the texture, so a mistyped name would go unnoticed.
   if (!call.texture.empty() && !IsRegularFile(call.texture)) {
     err << "tornex-cli: " << call.texture << ": no such texture file; nothing was exported\n";

@@ -6,6 +6,7 @@
 
 #include "base/heap.h"
 #include "cli/commands.h"
+#include "files/credits.h"
 #include "files/file_formats.h"
 
 namespace tornex::cli {
@@ -125,7 +126,8 @@ int Main(std::span<char*> argv) {
     return kExitOk;
   }
   if (name == "--version" || name == "-v") {
-    std::cout << "tornex-cli " << TORNEX_VERSION << "\n";
+    std::cout << "tornex-cli " << TORNEX_VERSION << "\nbuilt with:\n";
+    for (const LibraryCredit& credit : CoreLibraryCredits()) std::cout << "  " << CreditLine(credit) << "\n";
     return kExitOk;
   }
   for (const Command& c : kCommands) {

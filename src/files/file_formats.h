@@ -114,9 +114,10 @@ inline constexpr FileFormat kFileFormats[] = {
      .uses = kSaves, .caption = "KURV Text File", .saveOrder = 5, .cliName = "kurv"},
     {.format = SculptFormat::Collada, .name = "COLLADA", .extensions = ".dae", .kind = SculptFileKind::Export,
      .uses = kExports, .caption = "Collada File", .saveOrder = 6, .cliName = "collada"},
-    // Save lists one export row; its COLLADA dialog's "Save glTF" chooses this one.
+    // Save lists both export rows; the row chosen presets the export dialog's format.
     {.format = SculptFormat::Gltf, .name = "glTF", .extensions = ".glb", .kind = SculptFileKind::Export,
-     .uses = kExports, .cliName = "gltf", .exportSetting = &Settings::SaveGLTF},
+     .uses = kExports, .caption = "glTF File", .saveOrder = 8, .cliName = "gltf",
+     .exportSetting = &Settings::SaveGLTF},
 };
 // clang-format on
 

@@ -2,6 +2,7 @@
 // controls, driven as a user would: modal dialogs are closed from a timer, so
 // a test never waits for a person.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -518,6 +519,44 @@ TEST(DialogCollada, CostFollowsScaleAndOptimize) {
   EXPECT_TRUE(dlg.costText().startsWith("Nothing to export")) << dlg.costText().toStdString();
 }
 
+// Each mode in the list shows the download weight it would give the sculpt
+// with the dialog's other settings; the mode chosen stays as it was.
+TEST(DialogCollada, EachOptimizeModeShowsItsWeight) {
+  auto cs = NewSculptState();
+  InitSculpt(*cs, 0);
+  TColladaDlg dlg;
+  dlg.loadSettings(Settings{});
+  auto* mode = Child<QComboBox>(&dlg, "ComboBox1");
+  const QStringList captions = {"Not optimize vertices", "Optimize vertices - Keep UVMap",
+                                "Optimize vertices", "Lightest"};
+  dlg.setSculpt(cs.get(), Stitching{});
+  auto expectWeights = [&](Settings st, const char* when) {
+    QStringList texts;
+    for (int m = 0; m <= kOptimizeLightest; ++m) {
+      st.OptimizeMesh = m;
+      const double weight = EstimateUploadCost(*cs, Stitching{}, st).weight.download;
+      EXPECT_EQ(mode->itemText(m), captions[m] + QString(" \u2014 weight %1").arg(weight, 0, 'f', 2)) << when;
+      texts << mode->itemText(m);
+    }
+    EXPECT_EQ(mode->currentIndex(), 0) << when;  // the default stays chosen
+    return texts;
+  };
+  const QStringList unit = expectWeights(Settings{}, "scale 1");
+  Settings st;
+  st.ExportScale = 16;
+  Child<TBMDSpinEdit>(&dlg, "BMDSpinEdit2")->setValue(16);
+  EXPECT_NE(expectWeights(st, "scale 16"), unit);
+  st.SaveLOD = false;
+  QTest::mouseClick(Child<QCheckBox>(&dlg, "CheckBox1"), Qt::LeftButton);
+  expectWeights(st, "high level alone");
+  Settings stored;
+  dlg.storeSettings(stored);
+  EXPECT_EQ(stored.OptimizeMesh, 0);
+  // Without a sculpt the list shows the modes alone.
+  dlg.setSculpt(nullptr, Stitching{});
+  for (int m = 0; m <= kOptimizeLightest; ++m) EXPECT_EQ(mode->itemText(m), captions[m]);
+}
+
 TEST(DialogCollada, ScaleTypedAsSeventyBecomesSixtyFour) {
   TColladaDlg dlg;
   Settings s;
@@ -647,8 +686,11 @@ TEST(DialogAbout, ShowsVersionAndLibrariesAndOpensTheLink) {
   EXPECT_EQ(Child<QLabel>(&box, "ProductName2")->text(), "- Sculpted Prim Previewer -");
   QString credits;
   for (QLabel* l : box.findChildren<QLabel*>()) credits += l->text() + "\n";
-  for (const char* library : {"Qt", "libpng", "libjpeg-turbo", "stb"})
-    EXPECT_TRUE(credits.contains(library)) << library;
+  // Every library shipped, with its licence; Qt's version is the one running.
+  for (const QString& library :
+       {"Qt " + QString(qVersion()) + " (LGPL-3.0)", QString("zlib " ZLIB_VERSION " (Zlib licence)"),
+        QString("libpng"), QString("libjpeg-turbo"), QString("stb"), QString("meshoptimizer 0.")})
+    EXPECT_TRUE(credits.contains(library)) << library.toStdString() << " in " << credits.toStdString();
 
   QList<QUrl> opened;
   box.openUrl = [&](const QUrl& url) {

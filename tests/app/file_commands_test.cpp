@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -322,7 +323,7 @@ TEST_F(FileCommandsTest, DialogsListTheFormatsInTheirOrder) {
   action("FileSTLoad")->trigger();
   EXPECT_EQ(saveFilters, QStringList({"TGA File (*.tga)", "OBJ File (*.obj)", "TORNEX Text File (*.txt)",
                                       "PRESSOLIN Text File (*.txt)", "KURV Text File (*.txt)",
-                                      "Collada File (*.dae)", "PNG File (*.png)"}));
+                                      "Collada File (*.dae)", "PNG File (*.png)", "glTF File (*.glb)"}));
   EXPECT_EQ(loadFilters,
             QStringList({"All File (*.tga *.bmp *.jpg *.jpeg *.png *.obj *.txt)", "BMP File (*.bmp)",
                          "TGA File (*.tga)", "Blender TGA File (*.tga)", "JPEG File (*.jpg *.jpeg)",
@@ -333,6 +334,108 @@ TEST_F(FileCommandsTest, DialogsListTheFormatsInTheirOrder) {
     EXPECT_TRUE(
         saveFilters[number - 1].startsWith(QString::fromStdString(std::string(FormatRow(*f).caption))));
   }
+}
+
+// The unsaved-changes question answers to Alt keys, and keys typed before it
+// came up (Enter, Space, an Alt key) do not answer it.
+TEST_F(FileCommandsTest, UnsavedChangesQuestionHasAltKeysAndIgnoresKeysTypedAhead) {
+  w_->askSaveChanges = nullptr;
+  action("ShapeCone")->trigger();
+  ASSERT_TRUE(w_->isModified());
+  QStringList captions;
+  bool upAfterEarlyKeys = false;
+  answeringDialogs(
+      [&] { action("FileNew1")->trigger(); },
+      [&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+          ADD_FAILURE() << modal->metaObject()->className();
+          return;
+        }
+        for (QAbstractButton* b : box->buttons()) captions << b->text();
+        QWidget* keys = box->focusWidget() ? box->focusWidget() : box;
+        QTest::keyClick(keys, Qt::Key_Return);
+        QTest::keyClick(keys, Qt::Key_Space);
+        QTest::keyClick(keys, Qt::Key_S, Qt::AltModifier);
+        upAfterEarlyKeys = box->isVisible();
+        if (!upAfterEarlyKeys) return;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box->button(QMessageBox::Discard)->isEnabled(); }, 3000));
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_N, Qt::AltModifier);
+      });
+  captions.sort();
+  EXPECT_EQ(captions, QStringList({"&Cancel", "&Save", "Do&n't Save"}));
+  EXPECT_TRUE(upAfterEarlyKeys);
+  EXPECT_EQ(w_->state().AR, 1);  // Alt+N: Don't Save, and the new sculpt
+  EXPECT_FALSE(w_->isModified());
+  EXPECT_EQ(dialogs_, 0);  // no Save As was started by the early keys
+}
+
+// A message has a panel of its own beside the three others, and a message
+// about one document goes when another is shown.
+TEST_F(FileCommandsTest, StatusMessagesKeepThePanelsAndGoWithTheirDocument) {
+  ASSERT_TRUE(w_->saveSculpt(path("vase.png"), SculptFormat::Png));
+  action("FileNew0")->trigger();
+  ASSERT_TRUE(w_->saveSculpt(path("del.tga"), SculptFormat::Tga));
+  const QByteArray cylinder = ReadAll(path("del.tga"));
+  action("ShapeCone")->trigger();
+  answer_ = QMessageBox::Save;
+  // Open Recent: Save in the question writes del.tga, then vase.png is shown.
+  ASSERT_TRUE(w_->openSculptFile(path("vase.png")));
+  EXPECT_EQ(asked_, 1);
+  EXPECT_NE(ReadAll(path("del.tga")), cylinder);
+  EXPECT_EQ(w_->currentFile(), path("vase.png"));
+  EXPECT_EQ(w_->statusText(StatusPanel::Sculpt), "Sculped Prim:vase.png");
+  EXPECT_EQ(w_->statusText(StatusPanel::Message), "");
+
+  ASSERT_TRUE(w_->saveSculpt(path("vase.png"), SculptFormat::Png));
+  EXPECT_EQ(w_->statusText(StatusPanel::Message), "Saved vase.png");
+  for (const char* panel : {"StatusPanel0", "StatusPanel1", "StatusPanel2"})
+    EXPECT_TRUE(w_->findChild<QLabel*>(panel)->isVisible()) << panel;
+}
+
+// A failed load names the file once and says what is shown instead.
+TEST_F(FileCommandsTest, AFailedLoadNamesTheFileOnceAndSaysWhatIsShown) {
+  QFile broken(path("broken.png"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'x'));
+  broken.close();
+  EXPECT_FALSE(w_->loadSculpt(path("broken.png"), false));
+  ASSERT_TRUE(w_->saveSculpt(path("vase.png"), SculptFormat::Png));
+  EXPECT_FALSE(w_->loadSculpt(path("broken.png"), false));
+  ASSERT_EQ(messages_.size(), 2);
+  for (const QString& m : messages_) {
+    EXPECT_TRUE(m.startsWith("broken.png was not loaded: ")) << m.toStdString();
+    EXPECT_EQ(m.count("broken.png"), 1) << m.toStdString();
+  }
+  EXPECT_TRUE(messages_[0].endsWith("\nThe initial sculpt is shown.")) << messages_[0].toStdString();
+  EXPECT_TRUE(messages_[1].endsWith("\nvase.png is still shown.")) << messages_[1].toStdString();
+}
+
+// Save As lists glTF beside COLLADA: the row chosen presets the export
+// dialog's format, and the set is written in it.
+TEST_F(FileCommandsTest, SaveAsExportsTheFormatOfTheRowChosen) {
+  std::vector<bool> gltfPreset;
+  w_->colladaOptions = [&](Settings& edited) {
+    gltfPreset.push_back(edited.SaveGLTF);
+    return true;
+  };
+  chosen_ = path("jar");
+  chosenType_ = DialogFilterNumber(FileDialog::Save, SculptFormat::Gltf);
+  ASSERT_GT(chosenType_, 0);
+  action("FileSTSave")->trigger();
+  ASSERT_EQ(gltfPreset, std::vector<bool>{true});
+  const QString glb = w_->statusText(StatusPanel::Message);
+  EXPECT_TRUE(glb.startsWith("Exported jar") && glb.contains(".glb") && !glb.contains(".dae"))
+      << glb.toStdString();
+  EXPECT_TRUE(ReadAll(path("jar-high.glb")).startsWith("glTF"));
+
+  chosen_ = path("pot");
+  chosenType_ = DialogFilterNumber(FileDialog::Save, SculptFormat::Collada);
+  action("FileSTSave")->trigger();
+  ASSERT_EQ(gltfPreset, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(ReadAll(path("pot-high.dae")).contains("<COLLADA"));
+  EXPECT_FALSE(QFileInfo::exists(path("pot-high.glb")));
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
 }
 
 // Qt's own dialogs, driven with the keyboard: they start at the current file
@@ -447,11 +550,14 @@ TEST_F(FileCommandsTest, SaveAsAsksAboutTheFileItWritesWhateverWasTyped) {
   struct Outcome {
     QString question;  // empty: none was asked
     QString status;
+    // After No, the dialog again: the name in its field and its filter (then Escape).
+    QString typedAgain, filterAgain;
   };
   // Ctrl+Shift+S (the list on the current file's type): types `typed`, Enter, and
   // answers the question about replacing, if one comes, with `answer`.
   auto saveAs = [&](const QString& typed, QMessageBox::StandardButton answer) {
     Outcome o;
+    int fileDialogs = 0;
     // The keys go to the window, active again after the last question.
     w_->activateWindow();
     QApplication::setActiveWindow(w_.get());
@@ -464,13 +570,19 @@ TEST_F(FileCommandsTest, SaveAsAsksAboutTheFileItWritesWhateverWasTyped) {
                          QTest::keyClick(box->button(answer), Qt::Key_Space);
                        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
                          auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+                         if (fileDialogs++ > 0) {
+                           o.typedAgain = edit->text();
+                           o.filterAgain = dialog->selectedNameFilter();
+                           QTest::keyClick(dialog, Qt::Key_Escape);
+                           return;
+                         }
                          edit->setFocus();
                          edit->selectAll();
                          QTest::keyClicks(edit, typed);
                          QTest::keyClick(edit, Qt::Key_Return);
                        }
                      });
-    o.status = w_->statusBar()->currentMessage();
+    o.status = w_->statusText(StatusPanel::Message);
     return o;
   };
 
@@ -489,6 +601,9 @@ TEST_F(FileCommandsTest, SaveAsAsksAboutTheFileItWritesWhateverWasTyped) {
   EXPECT_TRUE(o.question.contains("vase.obj already exists")) << o.question.toStdString();
   EXPECT_EQ(ReadAll(path("vase.obj")), cone);
   EXPECT_TRUE(w_->isModified());
+  // No goes back to the dialog with the name still typed and the type still chosen.
+  EXPECT_EQ(o.typedAgain, "vase.obj");
+  EXPECT_EQ(o.filterAgain, "OBJ File (*.obj)");
   o = saveAs("vase.obj", QMessageBox::Yes);
   EXPECT_NE(ReadAll(path("vase.obj")), cone);
   EXPECT_FALSE(w_->isModified());
@@ -498,6 +613,7 @@ TEST_F(FileCommandsTest, SaveAsAsksAboutTheFileItWritesWhateverWasTyped) {
   o = saveAs("vase", QMessageBox::No);
   EXPECT_TRUE(o.question.contains("vase.png already exists")) << o.question.toStdString();
   EXPECT_EQ(ReadAll(path("vase.png")), cylinder);
+  EXPECT_EQ(o.typedAgain, "vase");
   // Any other extension keeps what was typed and gets the type's.
   o = saveAs("vase.v2", QMessageBox::No);
   EXPECT_TRUE(o.question.isEmpty()) << o.question.toStdString();
@@ -514,6 +630,7 @@ TEST_F(FileCommandsTest, SaveAsAsksAboutTheFileItWritesWhateverWasTyped) {
   EXPECT_TRUE(o.question.contains("jar-high.dae")) << o.question.toStdString();
   EXPECT_EQ(ReadAll(path("jar-high.dae")), "an older export");
   EXPECT_FALSE(QFileInfo::exists(path("jar-low.dae")));
+  EXPECT_EQ(o.typedAgain, "jar.dae");
   o = saveAs("jar.dae", QMessageBox::Yes);
   EXPECT_TRUE(ReadAll(path("jar-high.dae")).contains("<COLLADA"));
   EXPECT_TRUE(o.status.startsWith("Exported jar-lowest.dae")) << o.status.toStdString();
@@ -521,9 +638,12 @@ TEST_F(FileCommandsTest, SaveAsAsksAboutTheFileItWritesWhateverWasTyped) {
 
   // File - Save rewrites the current file without a question and says so too.
   action("ShapeCap")->trigger();
+  w_->activateWindow();  // the keys go to the window, active again after the last dialog
+  QApplication::setActiveWindow(w_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w_.get()));
   answeringDialogs([&] { key(Qt::Key_S, Qt::ControlModifier); },
                    [&](QWidget* modal) { ADD_FAILURE() << modal->metaObject()->className(); });
-  EXPECT_EQ(w_->statusBar()->currentMessage(), "Saved vase.v2.png");
+  EXPECT_EQ(w_->statusText(StatusPanel::Message), "Saved vase.v2.png");
   EXPECT_FALSE(w_->isModified());
   EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
 }

@@ -1,8 +1,11 @@
 // Shape > Stitching: the type and flags as one undoable step, shown in the
 // status bar and followed by the preview.
 
-#include <QStatusBar>
+#include <QMatrix4x4>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QVector4D>
 
 #include "files/file_io.h"
 #include "files/sculpt_files.h"
@@ -90,7 +93,7 @@ TEST_F(StitchingWindowTest, ASmallMapOpensAndSaysSo) {
   ASSERT_TRUE(w->openSculptFile(file));
   EXPECT_EQ(w->state().AR, 0);
   EXPECT_EQ(w->stitching().Type, StitchType::Plane);
-  EXPECT_EQ(w->statusBar()->currentMessage(),
+  EXPECT_EQ(w->statusText(StatusPanel::Message),
             "Stitching detected: Plane \u2014 A small map: 16 x 16 faces in-world, the points between "
             "interpolated");
 }
@@ -119,7 +122,7 @@ TEST_F(StitchingWindowTest, MapsKeepTheirStitchingThroughSaveAndOpen) {
         ASSERT_TRUE(w->openSculptFile(file)) << at;
         EXPECT_EQ(w->stitching(), want) << at;
         if (want.Type != StitchType::Sphere) {
-          EXPECT_EQ(w->statusBar()->currentMessage(),
+          EXPECT_EQ(w->statusText(StatusPanel::Message),
                     QString("Stitching stored in the map: ") + StitchTypeCaption(want.Type))
               << at;
         }
@@ -130,11 +133,12 @@ TEST_F(StitchingWindowTest, MapsKeepTheirStitchingThroughSaveAndOpen) {
 TEST_F(StitchingWindowTest, AMapWithAGammaSaysItIsReadAsTheViewerReadsIt) {
   MainWindow* w = start();
   ASSERT_TRUE(w->openSculptFile(QString(TORNEX_TEST_DATA) + "/files/viewer_png/linear.png"));
-  EXPECT_TRUE(w->statusBar()->currentMessage().endsWith(
-      "this map carries gamma 1.0: in-world its levels change; loaded as the viewer reads it"))
-      << w->statusBar()->currentMessage().toStdString();
+  EXPECT_TRUE(
+      w->statusText(StatusPanel::Message)
+          .endsWith("this map carries gamma 1.0: in-world its levels change; loaded as the viewer reads it"))
+      << w->statusText(StatusPanel::Message).toStdString();
   ASSERT_TRUE(w->openSculptFile(QString(TORNEX_TEST_DATA) + "/files/viewer_png/srgb.png"));
-  EXPECT_FALSE(w->statusBar()->currentMessage().contains("gamma"));
+  EXPECT_FALSE(w->statusText(StatusPanel::Message).contains("gamma"));
 }
 
 // On a plane the Bitmap tab shows grid column 0 as a column of its own, and a
@@ -153,6 +157,43 @@ TEST_F(StitchingWindowTest, BitmapTabShowsAPlanesOpenSide) {
   action("EditUndo")->trigger();
   action("EditUndo")->trigger();
   EXPECT_EQ(view_->picture().size(), QSize(609, 628));
+}
+
+// The Y step buttons say which way the points go in the preview's start
+// view, and Mirror turns that way round: each tip is checked against the
+// preview itself, the selected points' projected centre before and after a step.
+TEST_F(StitchingWindowTest, BitmapStepTipsSayTheWayThePreviewMovesWithAndWithoutMirror) {
+  MainWindow* w = start();
+  showTab(2);
+  action("EditSelectAll")->trigger();
+  auto* stepSize = w->findChild<QSpinBox*>("SE1");
+  ASSERT_NE(stepSize, nullptr);
+  stepSize->setValue(20);
+  auto centreX = [&] {
+    const QMatrix4x4 m = w->preview()->meshToClip();
+    const std::vector<float>& v = w->previewMesh().Vertices;
+    double sum = 0;
+    for (size_t k = 0; k + 2 < v.size(); k += 3) {
+      const QVector4D c = m.map(QVector4D(v[k], v[k + 1], v[k + 2], 1));
+      sum += c.x() / c.w();
+    }
+    return sum;
+  };
+  for (bool mirror : {false, true, false}) {
+    if (w->stitching().Mirror != mirror) action("StitchMirror")->trigger();
+    ASSERT_EQ(w->stitching().Mirror, mirror);
+    for (const char* name : {"BitBtnYUp", "BitBtnYDn"}) {
+      auto* button = w->findChild<QPushButton*>(name);
+      ASSERT_NE(button, nullptr);
+      const double before = centreX();
+      button->click();
+      const double moved = centreX() - before;
+      ASSERT_NE(moved, 0) << name;
+      const QString tip = button->toolTip();
+      const char* said = moved > 0 ? "they move to the right" : "they move to the left";
+      EXPECT_TRUE(tip.contains(said)) << name << " mirror " << mirror << ": " << tip.toStdString();
+    }
+  }
 }
 
 }  // namespace

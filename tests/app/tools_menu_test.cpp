@@ -16,7 +16,9 @@
 
 #include "export/upload_cost.h"
 #include "files/file_formats.h"
+#include "files/sculpt_files.h"
 #include "model/sculpt.h"
+#include "render/grid_texture.h"
 #include "window_fixture.h"
 
 namespace tornex {
@@ -71,6 +73,49 @@ TEST_F(ToolsMenuTest, SamplePluginMakesA64x16ShapeThatOneUndoTakesBack) {
   EXPECT_EQ(GridOf(w_->state()).GridW, 33);
 }
 
+// New, Load and a plug-in each change the aspect ratio; every state Undo and
+// Redo return to shows its own grid texture, as the aspect ratio panel and the
+// mesh follow it.
+TEST_F(ToolsMenuTest, UndoAndRedoAcrossAnAspectRatioShowTheRestoredGridTexture) {
+  ASSERT_EQ(w_->loadPluginsFrom(folderWith({"sample"})), 1);
+  auto expectOwnTexture = [&](int ar, const char* after) {
+    ASSERT_EQ(w_->state().AR, ar) << after;
+    const GridSize g = GridOf(w_->state());
+    EXPECT_EQ(w_->statusText(StatusPanel::AspectRatio), QString("Aspect Ratio:") + AspectRatioName(ar))
+        << after;
+    EXPECT_EQ(w_->preview()->meshVertexCount(), g.GridW * g.GridH) << after;
+    EXPECT_EQ(w_->preview()->textureSize(), QSize(g.TexW, g.TexH)) << after;
+    EXPECT_TRUE(w_->preview()->textureImage() == ToTextureImage(MakeGridPicture(g))) << after;
+    EXPECT_EQ(w_->statusText(StatusPanel::Texture), "Texture:Initial Data") << after;
+  };
+  QAction* undo = action("EditUndo");
+  QAction* redo = action("EditRedo");
+
+  action("FileNew2")->trigger();  // 128x8
+  expectOwnTexture(2, "New 128x8");
+  const QString wide = QDir(folders_.path()).filePath("wide.tga");
+  SaveSculptFile(w_->state(), wide.toStdString(), SculptFormat::Tga, {});
+  undo->trigger();
+  expectOwnTexture(0, "New undone");
+  redo->trigger();
+  expectOwnTexture(2, "New redone");
+  undo->trigger();
+
+  ASSERT_TRUE(w_->loadSculpt(wide, false));
+  expectOwnTexture(2, "Load");
+  undo->trigger();
+  expectOwnTexture(0, "Load undone");
+  redo->trigger();
+  expectOwnTexture(2, "Load redone");
+
+  w_->toolsMenu()->actions().first()->trigger();  // 64x16
+  expectOwnTexture(1, "plug-in");
+  undo->trigger();
+  expectOwnTexture(2, "plug-in undone");
+  redo->trigger();
+  expectOwnTexture(1, "plug-in redone");
+}
+
 TEST_F(ToolsMenuTest, ValuesFromAPluginAreRepairedAndAZeroResultChangesNothing) {
   ASSERT_EQ(w_->loadPluginsFrom(folderWith({"clamp", "returns_zero"})), 2);
   EXPECT_TRUE(w_->PluginExecute(0));
@@ -115,7 +160,7 @@ TEST_F(ToolsMenuTest, ColladaSaveRunsTheOptionDialogThenExports) {
   Settings st = w_->settings();
   const QString weight =
       QString::number(EstimateUploadCost(w_->state(), Stitching{}, st).weight.download, 'f', 2);
-  EXPECT_EQ(w_->statusBar()->currentMessage(),
+  EXPECT_EQ(w_->statusText(StatusPanel::Message),
             QString("Exported %1 \u2014 download weight %2").arg(written.first(), weight));
 
   // With the levels and the physics box, every file is listed, in the order written.
@@ -125,10 +170,10 @@ TEST_F(ToolsMenuTest, ColladaSaveRunsTheOptionDialogThenExports) {
     return true;
   };
   ASSERT_TRUE(w_->saveSculpt(dir.filePath("jar.dae"), SculptFormat::Collada));
-  EXPECT_TRUE(
-      w_->statusBar()->currentMessage().startsWith("Exported jar-lowest.dae, jar-low.dae, jar-medium.dae, "
-                                                   "jar-high.dae, jar-phisics.dae \u2014 download weight "))
-      << w_->statusBar()->currentMessage().toStdString();
+  EXPECT_TRUE(w_->statusText(StatusPanel::Message)
+                  .startsWith("Exported jar-lowest.dae, jar-low.dae, jar-medium.dae, "
+                              "jar-high.dae, jar-phisics.dae \u2014 download weight "))
+      << w_->statusText(StatusPanel::Message).toStdString();
 
   // Cancel writes nothing.
   w_->colladaOptions = [](Settings&) { return false; };

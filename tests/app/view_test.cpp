@@ -556,8 +556,8 @@ TEST_F(ViewTest, ExportScaleStopsAtAHundredthAndTheExportHasThatSize) {
   hundredth.ExportScale = 0.01;
   const double weight = EstimateUploadCost(w_->state(), w_->stitching(), hundredth).weight.download;
   EXPECT_TRUE(
-      w_->statusBar()->currentMessage().endsWith(QString("download weight %1").arg(weight, 0, 'f', 2)))
-      << w_->statusBar()->currentMessage().toStdString();
+      w_->statusText(StatusPanel::Message).endsWith(QString("download weight %1").arg(weight, 0, 'f', 2)))
+      << w_->statusText(StatusPanel::Message).toStdString();
 
   // The next export's dialog shows it again, and so does the next run.
   answeringDialogs([&] { w_->saveSculpt(document, SculptFormat::Collada); },

@@ -93,21 +93,15 @@ TEST_F(ExportFixture, OptionsReachTheDriverAsTheDialogSetsThem) {
     std::vector<std::string> options;
     Settings settings;
     std::string texture;
-    const char* warning;  // a clamped value is said on stderr
   } cases[] = {
-      {{"--no-lod", "--obj", "--no-physics"}, Make(false, true, false, 0, 1, 75), "", nullptr},
+      {{"--no-lod", "--obj", "--no-physics"}, Make(false, true, false, 0, 1, 75), ""},
       {{"--scale", "2.5", "--hard-angle", "30", "--optimize", "2", "--texture", Path("skin.png")},
        Make(true, false, true, 2, 2.5, 30),
-       Path("skin.png"),
-       nullptr},
+       Path("skin.png")},
       {{"--no-lod", "--optimize", "1", "--scale", "64", "--hard-angle", "0"},
        Make(false, false, true, 1, 64, 0),
-       "",
-       nullptr},
-      {{"--no-physics", "--scale", "0.5", "--hard-angle", "181"},
-       Make(true, false, false, 0, 0.5, 180),
-       "",
-       "--hard-angle 181 is out of range (0 to 180); 180 is used"},
+       ""},
+      {{"--no-physics", "--scale", "0.5", "--hard-angle", "180"}, Make(true, false, false, 0, 0.5, 180), ""},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -116,11 +110,22 @@ TEST_F(ExportFixture, OptionsReachTheDriverAsTheDialogSetsThem) {
     call.insert(call.end(), c.options.begin(), c.options.end());
     const testing::CliRun run = Run(call);
     ASSERT_EQ(run.status, 0) << run.err;
-    if (c.warning)
-      EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
-    else
-      EXPECT_TRUE(run.err.empty()) << run.err;
+    EXPECT_TRUE(run.err.empty()) << run.err;
     ExpectDriverFiles(run, *vase_, c.settings, document, c.texture);
+  }
+}
+
+// An angle out of its range is a usage error, as a scale out of its range is:
+// nothing is written, and the message gives the range.
+TEST_F(ExportFixture, HardAngleOutOfRangeIsRefused) {
+  for (const char* bad : {"181", "-0.5", "1000"}) {
+    const testing::CliRun run = Run({"export", Path("vase.tga"), "--hard-angle", bad});
+    EXPECT_EQ(run.status, 2) << bad << run.err;
+    EXPECT_NE(run.err.find("--hard-angle must be from 0 to 180 degrees, not '" + std::string(bad) + "'"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(Path("vase-high.dae"))) << bad;
   }
 }
 

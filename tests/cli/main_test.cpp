@@ -1,3 +1,4 @@
+#include "files/credits.h"
 #include "run_cli.h"
 
 namespace tornex {
@@ -14,11 +15,16 @@ TEST_F(CliMainTest, HelpListsEveryCommand) {
   for (const char* command : {"convert", "new", "export"}) EXPECT_EQ(Run({command, "--help"}).status, 0);
 }
 
-TEST_F(CliMainTest, VersionNamesTheToolAndItsVersion) {
+// The version, then every library the tool ships with its licence.
+TEST_F(CliMainTest, VersionNamesTheToolItsVersionAndItsLibraries) {
   for (const char* option : {"--version", "-v"}) {
     const testing::CliRun run = Run({option});
     EXPECT_EQ(run.status, 0) << option;
-    EXPECT_EQ(run.out, std::string("tornex-cli ") + TORNEX_VERSION + "\n") << option;
+    EXPECT_TRUE(run.out.starts_with(std::string("tornex-cli ") + TORNEX_VERSION + "\n")) << run.out;
+    for (const char* library : {"zlib ", "libpng ", "libjpeg-turbo", "stb_image", "meshoptimizer "})
+      EXPECT_NE(run.out.find(library), std::string::npos) << library << " in " << run.out;
+    for (const LibraryCredit& credit : CoreLibraryCredits())
+      EXPECT_NE(run.out.find("  " + CreditLine(credit) + "\n"), std::string::npos) << credit.Name;
     EXPECT_TRUE(run.err.empty()) << run.err;
   }
 }
