@@ -70,8 +70,8 @@ TEST(FileFormatsTest, SaveFormatOfATypedName) {
       {"a.txt", SculptFormat::KurvText, SculptFormat::KurvText},
       {"a.Txt", SculptFormat::PressolinText, SculptFormat::PressolinText},
       {"a.txt", SculptFormat::GridObj, SculptFormat::TornexText},
-      {"a.bmp", SculptFormat::Tga, std::nullopt},      // loaded, never saved
-      {"a.glb", SculptFormat::Collada, std::nullopt},  // exported by the setting, not by name
+      {"a.bmp", SculptFormat::Tga, std::nullopt},            // loaded, never saved
+      {"a.glb", SculptFormat::Collada, SculptFormat::Gltf},  // a glTF name is a glTF export
       {"a.v2", SculptFormat::Png, std::nullopt},
       {"d.obj/a", SculptFormat::Tga, std::nullopt},
   };
