@@ -332,40 +332,47 @@ TEST(StitchingTest, SphereReadsStayTheSphereAndUntypedReadsDetect) {
   EXPECT_TRUE(SamePoint(b->CP[0][7], b->CP[32][7]));
 }
 
-TEST(StitchingTest, BakedMapsDetectWithOrWithoutARepeatedSeam) {
+// Surfaces of every type as baking tools write them; the tube is slit along
+// `slit` of its round, open however close its edges come.
+struct BakedSurface {
+  const char* name;
+  StitchType type;
+  std::function<std::array<double, 3>(double, double)> surface;
+};
+std::vector<BakedSurface> BakedSurfaces(double slit) {
   const double pi = std::acos(-1.0);
   using Point = std::array<double, 3>;
-  const struct {
-    const char* name;
-    StitchType type;
-    std::function<Point(double, double)> surface;
-  } kSurfaces[] = {
+  return {
       {"globe", StitchType::Sphere,
-       [&](double u, double v) {
+       [=](double u, double v) {
          const double a = 2 * pi * u, b = pi * v;
          return Point{std::sin(b) * std::cos(a), std::sin(b) * std::sin(a), -std::cos(b)};
        }},
       {"ring", StitchType::Torus,
-       [&](double u, double v) {
+       [=](double u, double v) {
          const double a = 2 * pi * u, b = 2 * pi * v, r = 0.6 + 0.35 * std::cos(b);
          return Point{r * std::cos(a), r * std::sin(a), 0.35 * std::sin(b)};
        }},
       {"vase", StitchType::Cylinder,
-       [&](double u, double v) {
+       [=](double u, double v) {
          const double a = 2 * pi * u, r = 0.5 + 0.3 * std::sin(pi * v);
          return Point{r * std::cos(a), r * std::sin(a), 1.8 * v - 0.9};
        }},
       {"sheet", StitchType::Plane,
-       [&](double u, double v) {
+       [=](double u, double v) {
          return Point{1.8 * u - 0.9, 1.8 * v - 0.9, 0.3 * std::sin(2 * pi * u) * std::cos(pi * v)};
        }},
-      // A tube slit along one side: its edges come close, a few columns apart.
       {"slit tube", StitchType::Plane,
-       [&](double u, double v) {
-         const double a = 2 * pi * (0.02 + 0.96 * u);
+       [=](double u, double v) {
+         const double a = 2 * pi * (slit / 2 + (1 - slit) * u);
          return Point{0.8 * std::cos(a), 0.8 * std::sin(a), 1.8 * v - 0.9};
        }},
   };
+}
+
+TEST(StitchingTest, BakedMapsDetectWithOrWithoutARepeatedSeam) {
+  // The slit tube's edges come close, a few columns apart.
+  const std::vector<BakedSurface> kSurfaces = BakedSurfaces(0.04);
   const std::pair<int, int> kSizes[] = {{64, 64}, {128, 128}, {256, 256}, {32, 32}, {128, 32}, {32, 128}};
   for (const auto& surface : kSurfaces)
     for (const auto& [w, h] : kSizes)
@@ -382,39 +389,8 @@ TEST(StitchingTest, BakedMapsDetectWithOrWithoutARepeatedSeam) {
 // copies read as plane (a pole row is no longer one colour, the seam columns
 // differ), the noisy ones as sphere or plane.
 TEST(StitchingTest, LossyAndNoisyMapsKeepTheirType) {
-  const double pi = std::acos(-1.0);
-  using Point = std::array<double, 3>;
-  const struct {
-    const char* name;
-    StitchType type;
-    std::function<Point(double, double)> surface;
-  } kSurfaces[] = {
-      {"globe", StitchType::Sphere,
-       [&](double u, double v) {
-         const double a = 2 * pi * u, b = pi * v;
-         return Point{std::sin(b) * std::cos(a), std::sin(b) * std::sin(a), -std::cos(b)};
-       }},
-      {"ring", StitchType::Torus,
-       [&](double u, double v) {
-         const double a = 2 * pi * u, b = 2 * pi * v, r = 0.6 + 0.35 * std::cos(b);
-         return Point{r * std::cos(a), r * std::sin(a), 0.35 * std::sin(b)};
-       }},
-      {"vase", StitchType::Cylinder,
-       [&](double u, double v) {
-         const double a = 2 * pi * u, r = 0.5 + 0.3 * std::sin(pi * v);
-         return Point{r * std::cos(a), r * std::sin(a), 1.8 * v - 0.9};
-       }},
-      {"sheet", StitchType::Plane,
-       [&](double u, double v) {
-         return Point{1.8 * u - 0.9, 1.8 * v - 0.9, 0.3 * std::sin(2 * pi * u) * std::cos(pi * v)};
-       }},
-      // Slit along a tenth of its round: open whatever the noise.
-      {"slit tube", StitchType::Plane,
-       [&](double u, double v) {
-         const double a = 2 * pi * (0.05 + 0.9 * u);
-         return Point{0.8 * std::cos(a), 0.8 * std::sin(a), 1.8 * v - 0.9};
-       }},
-  };
+  // Slit along a tenth of its round: open whatever the noise.
+  const std::vector<BakedSurface> kSurfaces = BakedSurfaces(0.1);
   std::mt19937 random(7);
   auto noisy = [&](TVCLBitmapEx pic) {
     std::uniform_int_distribution<int> step(-1, 1);
@@ -453,11 +429,7 @@ TEST(StitchingTest, LossyAndNoisyMapsKeepTheirType) {
 // apart here and there reads as a torus, and says it took tolerance to; judged
 // exactly it is a cylinder.
 TEST(StitchingTest, RowsOneLevelApartStillCloseTheTorus) {
-  const double pi = std::acos(-1.0);
-  const auto ring = [&](double u, double v) {
-    const double a = 2 * pi * u, b = 2 * pi * v, r = 0.6 + 0.35 * std::cos(b);
-    return std::array<double, 3>{r * std::cos(a), r * std::sin(a), 0.35 * std::sin(b)};
-  };
+  const auto ring = BakedSurfaces(0)[1].surface;
   for (const auto& [w, h] : {std::pair{64, 64}, std::pair{128, 32}, std::pair{32, 128}}) {
     TVCLBitmapEx pic = testing::Bake(w, h, true, ring);
     for (int x = 0; x < w; x += 3) {
