@@ -281,17 +281,18 @@ int RunExport(const Args& args, std::ostream& out, std::ostream& err) {
     }
     if (r.error.empty()) {
       const std::string name = FileNameOf(RemoveExtension(call.inputs[k]));
+      // The mode auto chose: its number in the JSON, its word in the text.
+      const ExportOption& optimize = *FindExportOption("--optimize");
       if (call.json) {
         std::string line = UploadCostJson(call.inputs[k], r.written, r.cost);
-        if (r.optimize >= 0) line.insert(line.size() - 1, ",\"optimize\":" + std::to_string(r.optimize));
+        if (r.optimize >= 0)
+          line.insert(line.size() - 1, ",\"" + optimize.jsonField + "\":" + std::to_string(r.optimize));
         out << line << "\n";
       } else {
         for (const std::string& written : r.written) out << written << "\n";
         if (call.weigh) {
           out << UploadCostLine(name, r.cost);
-          if (r.optimize >= 0)
-            out << " [optimize "
-                << (r.optimize == kOptimizeLightest ? "lightest" : std::to_string(r.optimize)) << "]";
+          if (r.optimize >= 0) out << " [optimize " << optimize.choices.at(size_t(r.optimize)).word << "]";
           out << "\n";
         }
       }
