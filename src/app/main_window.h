@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "app/plugins.h"
-#include "app/tab.h"
 #include "app/tab_editor.h"
 #include "app/window_commands.h"
+#include "document/tab.h"
 #include "editors/extrusion.h"
 #include "model/preview_mesh.h"
 #include "model/sculpt_map.h"

@@ -10,23 +10,14 @@
 #include <QPoint>
 #include <memory>
 
-#include "app/tab.h"
+#include "document/document.h"
+#include "document/tab.h"
 #include "editors/extrusion.h"
 #include "model/settings.h"
 #include "model/stitching.h"
 #include "tornex/plugin.h"
 
 namespace tornex {
-
-// The 2-D gesture in progress. The tab's editor decides on a button press
-// which one starts.
-enum class Gesture {
-  None,
-  MovePoints,   // a picked point follows the pointer (profile tabs)
-  RangeSelect,  // a rubber band selects on release
-  ClickSelect,  // the Bitmap tab selects the cell under the release point
-  ContextMenu,  // not a gesture: the press asks for the pop-up menu
-};
 
 // Which commands and panels a tab offers; the window's actions follow it.
 struct TabFeatures {
