@@ -170,6 +170,12 @@ SculptExportResult Document::exportTo(const std::string& fileName, SculptExportO
   return ExportSculpt(*state_, fileName, options);
 }
 
+std::vector<ExportedFile> Document::exportBytes(const std::string& fileName, const Settings& settings,
+                                                const ExportTexture& texture,
+                                                const ExportStamp& stamp) const {
+  return ColladaExportFiles(*state_, stitching_, settings, fileName, texture, stamp);
+}
+
 void Document::buildPreview(int lodStep, PreviewMesh& mesh) const {
   BuildPreviewMesh(*state_, stitching_, lodStep, mesh);
 }

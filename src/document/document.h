@@ -92,6 +92,11 @@ class Document {
   // The export of the sculpt as stitched (options.Stitch is the document's);
   // an export is no save: the file and the mark stay.
   SculptExportResult exportTo(const std::string& fileName, SculptExportOptions options) const;
+  // The same export's files as bytes, named after fileName, written nowhere
+  // (the texture as the documents name or embed it). Throws NothingToExport.
+  std::vector<ExportedFile> exportBytes(const std::string& fileName, const Settings& settings,
+                                        const ExportTexture& texture = {},
+                                        const ExportStamp& stamp = {}) const;
   // The 3-D preview's mesh at a level-of-detail step.
   void buildPreview(int lodStep, PreviewMesh& mesh) const;
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "base/io_error.h"
 #include "editors/bend.h"
 #include "editors/extrusion_shapes.h"
@@ -264,6 +265,31 @@ TEST(Document, EveryFormatReadsBackWhatItWrote) {
     ASSERT_TRUE(fromFile.openFile(written).Read()) << what;
     EXPECT_TRUE(SameGrid(fromFile.state(), back.state())) << what;
   }
+  std::filesystem::remove_all(dir);
+}
+
+// An export in memory holds the files an export to disk writes, byte for byte.
+TEST(Document, AnExportAsBytesIsTheExportWritten) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "document_export";
+  std::filesystem::create_directories(dir);
+  Document doc;
+  doc.newSculpt({.AR = 0, .Preset = ShapePreset::Cone});
+  doc.changeStitching({StitchType::Cylinder, true, false});
+  for (const bool gltf : {false, true}) {
+    SculptExportOptions o;
+    o.settings.SaveLOD = true;
+    o.settings.SaveGLTF = gltf;
+    const std::string name = (dir / "cone.dae").string();
+    const SculptExportResult written = doc.exportTo(name, o);
+    const std::vector<ExportedFile> files = doc.exportBytes(name, o.settings);
+    ASSERT_EQ(files.size(), written.Files.size());
+    ASSERT_GE(files.size(), 4u);
+    for (size_t k = 0; k < files.size(); ++k) {
+      EXPECT_EQ(files[k].name, written.Files[k]);
+      EXPECT_EQ(files[k].bytes, ReadWholeFile(files[k].name)) << files[k].name;
+    }
+  }
+  EXPECT_EQ(doc.fileName(), "");  // an export is no save
   std::filesystem::remove_all(dir);
 }
 
