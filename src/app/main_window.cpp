@@ -83,10 +83,11 @@ void MainWindow::startWithNewSculpt() {
   connect(document_.get(), &SculptDocument::changed, this, &MainWindow::documentChanged);
   connect(document_.get(), &SculptDocument::stitchingChanged, this, &MainWindow::showStitching);
   preview_->setZoomBase(settings_.PreViewZoom);
-  NewSculpt(0);
+  // The document starts as the initial sculpt with a history of itself alone.
+  rebuildPreviewMesh();
+  setSculptPanel("Sculped Prim:Initial Data");
+  ShowAspectRatio();
   ResetTexture();
-  ClearSelection(sculpt().SP, GridOf(sculpt()));
-  document().resetHistory();
   markSaved(QString());
   ShowTab();
   updateActions();
@@ -467,8 +468,7 @@ void MainWindow::documentChanged() {
 // notes) goes with it: the caller says what is to be said of this one.
 void MainWindow::markSaved(const QString& fileName, std::optional<SculptFormat> format) {
   clearStatusMessage();
-  saveFormat_ = fileName.isEmpty() ? std::nullopt : format;
-  document().markClean(fileName);
+  document().markClean(fileName, format);
   setSculptPanel("Sculped Prim:" +
                  (fileName.isEmpty() ? QString("Initial Data") : QFileInfo(fileName).fileName()));
   if (!fileName.isEmpty()) recentFiles_->add(fileName);
@@ -505,9 +505,8 @@ void MainWindow::showMessage(const QString& text) {
 // The document and the after-change sequence
 
 void MainWindow::NewSculpt(int ar) {
-  InitSculpt(sculpt(), ar);
-  document().setStitching({});  // a new sculpt is a sphere
-  RefreshPreview();
+  document().apply(ops::New{.AR = ar});
+  rebuildPreviewMesh();
   setSculptPanel("Sculped Prim:Initial Data");
   ShowAspectRatio();
 }
@@ -524,12 +523,6 @@ void MainWindow::ShowAspectRatio() {
     if (st.Invert) text += " Invert";
   }
   aspectRatioPanel_->setText(text);
-}
-
-// DP := CP, then the preview mesh: the step every completed change runs.
-void MainWindow::RefreshPreview() {
-  tornex::RefreshPreview(sculpt(), stitching(), settings_.LodStep, mesh_);
-  preview_->setMesh(mesh_);
 }
 
 void MainWindow::rebuildPreviewMesh() {
@@ -597,7 +590,6 @@ void MainWindow::newFromAction(int ar) {
   NewSculpt(ar);
   ResetTexture();
   ShowTab();
-  finishChange(Change::Replaced);
   markSaved(QString());
 }
 

@@ -195,7 +195,6 @@ class MainWindow : public QMainWindow {
   TabEditor& editor() const { return *editors_[TabIndex(tab_)]; }
   TabFeatures features() const { return editor().features(); }
   void ShowAspectRatio();
-  void RefreshPreview();
   void rebuildPreviewMesh();
   void redrawView();
   void documentChanged();
@@ -217,7 +216,7 @@ class MainWindow : public QMainWindow {
   QString chooseFile(bool save, const QString& title, const QStringList& filters, int* fileType,
                      const QString& start);
   QString NotLoadedText(const QString& fileName, const QString& reason) const;
-  void applyLoadedSculpt(const TSPCtrlState& loaded, const SculptLoadResult& r, const QString& fileName);
+  void applyLoadedSculpt(const SculptLoadResult& r, const QString& fileName);
   bool saveAllowed();
   // What a save came to; NotReplaced: the user chose not to replace an existing file.
   enum class SaveOutcome { Saved, Failed, NotReplaced };
@@ -253,8 +252,6 @@ class MainWindow : public QMainWindow {
   Settings settings_;
   PreviewMesh mesh_;
   QString textureFile_;
-  std::optional<SculptFormat>
-      saveFormat_;  // the format that rewrites the current file (none: Save asks for a name)
   Tab tab_ = Tab::Lathe;
   std::array<std::unique_ptr<TabEditor>, kTabCount> editors_;
   bool settingsSaved_ = false;
