@@ -6,6 +6,7 @@
 #include <QSpinBox>
 
 #include "app/num_edit.h"
+#include "app/sculpt_document.h"
 
 namespace tornex {
 namespace {
@@ -63,7 +64,7 @@ void BitmapPanel::setMirrored(bool mirrored) {
   }
 }
 
-BitmapPanel::BitmapPanel(TSPCtrlState& state, QWidget* parent) : QWidget(parent), state_(state) {
+BitmapPanel::BitmapPanel(SculptDocument& document, QWidget* parent) : QWidget(parent), document_(document) {
   setObjectName("BitmapPanel");
   // Two rows, so the whole panel fits the right half at the window's first
   // width: the step size over its label; each axis's two buttons one above
@@ -130,7 +131,7 @@ BitmapPanel::BitmapPanel(TSPCtrlState& state, QWidget* parent) : QWidget(parent)
 // change joins the next one. A key's step is one of its own.
 void BitmapPanel::nudge(int dx, int dy, int dz, bool byKey) {
   const int step = stepSize_->value();
-  NudgeSelected(state_, dx * step, dy * step, dz * step);
+  document_.apply(ops::Nudge{dx * step, dy * step, dz * step, byKey});
   if (byKey)
     emit pointsStepped();
   else
@@ -146,13 +147,13 @@ Levels BitmapPanel::typedLevels() const {
 }
 
 void BitmapPanel::setTypedLevels() {
-  SetSelectedLevels(state_, typedLevels());
+  document_.apply(ops::SetLevels{typedLevels()});
   emit pointsChanged();
   refreshFields();
 }
 
 void BitmapPanel::refreshFields() {
-  ShowPointFields(state_, fields_);
+  ShowPointFields(document_.state(), fields_);
   if (fields_.Enabled) {  // otherwise the fields keep their last texts
     levelFields_[0]->setText(QString::number(fields_.Values.X));
     levelFields_[1]->setText(QString::number(fields_.Values.Y));
@@ -176,10 +177,11 @@ void BitmapPanel::refreshReadout() {
   std::optional<Levels> shown;
   if (readoutFollowsSelection_) {
     PointFields single;
-    ShowPointFields(state_, single);
+    ShowPointFields(document_.state(), single);
     if (single.Enabled) shown = single.Values;
   }
-  if (!shown && readoutPixel_) shown = PointLevelsAtPixel(state_, readoutPixel_->x(), readoutPixel_->y());
+  if (!shown && readoutPixel_)
+    shown = PointLevelsAtPixel(document_.state(), readoutPixel_->x(), readoutPixel_->y());
   if (!shown) return;
   pointerLevels_[0]->setText(QString::number(shown->X));
   pointerLevels_[1]->setText(QString::number(shown->Y));
@@ -193,11 +195,11 @@ bool BitmapPanel::IsPanelKey(int key, Qt::KeyboardModifiers) {
 }
 
 void BitmapPanel::copyLevels() {
-  CopyPointLevels(clip_, PointFields{true, typedLevels()});
+  document_.apply(ops::CopyLevels{typedLevels()});
 }
 
 void BitmapPanel::pasteLevels() {
-  if (PastePointLevels(state_, clip_)) {
+  if (document_.apply(ops::PasteLevels{}) == Change::Pending) {
     emit pointsChanged();
     refreshFields();
   }

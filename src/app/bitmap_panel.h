@@ -2,7 +2,7 @@
 // The Bitmap tab's controls below the view: the step size SE1 with its label,
 // the pointer's levels (LBX, LBY, LBZ), the six nudge buttons, and the level
 // fields NEX, NEY, NEZ with BitBtnXYZUpdate (kept hidden, as on the original
-// form). The panel edits the selected points of the state it is given; the
+// form). The panel runs the document's operations on the selected points; the
 // window redraws and rebuilds the preview when it says pointsChanged().
 
 #include <QPoint>
@@ -17,13 +17,14 @@ class QSpinBox;
 
 namespace tornex {
 
+class SculptDocument;
 class TNumEdit;
 
 class BitmapPanel : public QWidget {
   Q_OBJECT
 
  public:
-  BitmapPanel(TSPCtrlState& state, QWidget* parent);
+  BitmapPanel(SculptDocument& document, QWidget* parent);
 
   // The level fields follow the selection: enabled while one point is selected.
   void refreshFields();
@@ -63,9 +64,8 @@ class BitmapPanel : public QWidget {
   void setTypedLevels();
   Levels typedLevels() const;
 
-  TSPCtrlState& state_;
+  SculptDocument& document_;
   PointFields fields_;
-  LevelClip clip_;
   std::optional<QPoint> readoutPixel_;
   bool readoutFollowsSelection_ = false;
 

@@ -74,20 +74,20 @@ void MainWindow::loadSettings() {
   settings_ = LoadSettings(store);
 }
 
-// One editor per tab, all editing the document's state.
+// One per tab: what it offers and how it draws the document's state.
 void MainWindow::createTabEditors() {
-  for (Tab t : kTabs)
-    editors_[TabIndex(t)] = MakeTabEditor(t, {sculpt(), settings_, symmetryMode_, &document().stitching()});
+  for (Tab t : kTabs) editors_[TabIndex(t)] = MakeTabEditor(t, {state(), settings_, &document().stitching()});
 }
 
 void MainWindow::startWithNewSculpt() {
   connect(document_.get(), &SculptDocument::changed, this, &MainWindow::documentChanged);
   connect(document_.get(), &SculptDocument::stitchingChanged, this, &MainWindow::showStitching);
   preview_->setZoomBase(settings_.PreViewZoom);
-  NewSculpt(0);
+  // The document starts as the initial sculpt with a history of itself alone.
+  rebuildPreviewMesh();
+  setSculptPanel("Sculped Prim:Initial Data");
+  ShowAspectRatio();
   ResetTexture();
-  ClearSelection(sculpt().SP, GridOf(sculpt()));
-  document().resetHistory();
   markSaved(QString());
   ShowTab();
   updateActions();
@@ -99,6 +99,9 @@ const TSPCtrlState& MainWindow::state() const {
 }
 TSPCtrlState& MainWindow::sculpt() {
   return document_->state();
+}
+Gesture MainWindow::gestureMode() const {
+  return document_->core().gesture();
 }
 const UndoHistory& MainWindow::history() const {
   return document_->history();
@@ -217,9 +220,9 @@ void MainWindow::createLayout() {
   editView_->onMove = [this](QMouseEvent* e) { viewMouseMove(e); };
   editView_->onRelease = [this](QMouseEvent* e) { viewMouseRelease(e); };
   scrollBox_->setWidget(editView_);
-  bitmapPanel_ = new BitmapPanel(sculpt(), right);
-  connect(bitmapPanel_, &BitmapPanel::pointsChanged, this, [this] { finishChange(Change::Pending); });
-  connect(bitmapPanel_, &BitmapPanel::pointsStepped, this, [this] { finishChange(Change::PointStep); });
+  bitmapPanel_ = new BitmapPanel(document(), right);
+  connect(bitmapPanel_, &BitmapPanel::pointsChanged, this, [this] { showChange(Change::Pending); });
+  connect(bitmapPanel_, &BitmapPanel::pointsStepped, this, [this] { showChange(Change::PointStep); });
   connect(bitmapPanel_, &BitmapPanel::focusBackToView, this, &MainWindow::returnFocusToView);
   // The panel scrolls sideways in a narrow half rather than widening it, so
   // showing the Bitmap tab never pushes the splitter into the preview.
@@ -383,7 +386,7 @@ void MainWindow::chooseStitching(const Stitching& st) {
   // The grid takes the new type's joins; the change is one undo step.
   document().changeStitching(st);
   redrawView();
-  RefreshPreview();
+  rebuildPreviewMesh();
   updateActions();
 }
 
@@ -465,8 +468,7 @@ void MainWindow::documentChanged() {
 // notes) goes with it: the caller says what is to be said of this one.
 void MainWindow::markSaved(const QString& fileName, std::optional<SculptFormat> format) {
   clearStatusMessage();
-  saveFormat_ = fileName.isEmpty() ? std::nullopt : format;
-  document().markClean(fileName);
+  document().markClean(fileName, format);
   setSculptPanel("Sculped Prim:" +
                  (fileName.isEmpty() ? QString("Initial Data") : QFileInfo(fileName).fileName()));
   if (!fileName.isEmpty()) recentFiles_->add(fileName);
@@ -503,9 +505,8 @@ void MainWindow::showMessage(const QString& text) {
 // The document and the after-change sequence
 
 void MainWindow::NewSculpt(int ar) {
-  InitSculpt(sculpt(), ar);
-  document().setStitching({});  // a new sculpt is a sphere
-  RefreshPreview();
+  document().apply(ops::New{.AR = ar});
+  rebuildPreviewMesh();
   setSculptPanel("Sculped Prim:Initial Data");
   ShowAspectRatio();
 }
@@ -524,15 +525,8 @@ void MainWindow::ShowAspectRatio() {
   aspectRatioPanel_->setText(text);
 }
 
-// DP := CP, then the preview mesh: the step every completed change runs.
-void MainWindow::RefreshPreview() {
-  tornex::RefreshPreview(sculpt(), stitching(), settings_.LodStep, mesh_);
-  preview_->setMesh(mesh_);
-}
-
-// The preview mesh alone, DP untouched.
 void MainWindow::rebuildPreviewMesh() {
-  BuildPreviewMesh(state(), stitching(), settings_.LodStep, mesh_);
+  document_->core().buildPreview(settings_.LodStep, mesh_);
   preview_->setMesh(mesh_);
 }
 
@@ -557,30 +551,35 @@ void MainWindow::ShowTab() {
   updateActions();
 }
 
-// Every edit ends here. The editors have already clamped the grid and
-// restored its seams and poles; what follows is the window's part.
-void MainWindow::finishChange(Change change) {
+EditorView MainWindow::view() const {
+  return {tab_, settings_.Zoom, settings_.PointerSize, settings_.LodStep, settings_.Grid, symmetryMode_};
+}
+
+void MainWindow::run(const Operation& op) {
+  showChange(document().apply(op));
+}
+
+// The document has clamped the grid, joined its seams and taken its undo
+// step; the window redraws what the change's kind says.
+void MainWindow::showChange(Change change) {
+  if (change == Change::None) return;
   redrawView();
   switch (change) {
     case Change::Edit:
-      RefreshPreview();
-      document().pushSnapshot();
-      break;
-    case Change::Selection:
-      document().pushSnapshot();
-      break;
     case Change::Pending:
-      rebuildPreviewMesh();
-      break;
     case Change::PointStep:
+    case Change::Restored:
+    case Change::Stitching:
       rebuildPreviewMesh();
-      document().pushSnapshot();
       break;
-    case Change::Replaced:
-      document().pushSnapshot();
+    default:
       break;
   }
   updateActions();
+}
+
+void MainWindow::finishChange(Change change) {
+  showChange(document().finish(change));
 }
 
 void MainWindow::newFromAction(int ar) {
@@ -591,7 +590,6 @@ void MainWindow::newFromAction(int ar) {
   NewSculpt(ar);
   ResetTexture();
   ShowTab();
-  finishChange(Change::Replaced);
   markSaved(QString());
 }
 
@@ -600,7 +598,7 @@ void MainWindow::newFromAction(int ar) {
 // ratio, New, Load or a plug-in, had reset the texture to the grid too).
 void MainWindow::showRestoredState(int previousAr) {
   ShowTab();
-  RefreshPreview();
+  rebuildPreviewMesh();
   ShowAspectRatio();
   if (state().AR != previousAr) ResetTexture();
 }

@@ -1,14 +1,15 @@
 #pragma once
-// TMainFrm: the editor's one window. It shows the document (SculptDocument:
-// the sculpt state, the undo ring, the file and its unsaved mark), keeps the
-// texture name and the tabs' background pictures, and maps every command, key
-// and mouse gesture onto the current tab's editor (TabEditor).
+// TMainFrm: the editor's one window. It shows the document (SculptDocument,
+// over the core document: the sculpt state, the undo ring, the file and its
+// unsaved mark), keeps the texture name and the tabs' background pictures, and
+// maps every command, key and mouse gesture onto one of the document's
+// operations in the current tab, then shows what it changed.
 //
 // The class is implemented in three files, its commands listed in a fourth:
 //   main_window.cpp        construction, the menus and actions built from the commands and their
 //                          updates, finishChange, start and end
 //   main_window_files.cpp  File and Texture commands, the background pictures
-//   main_window_edit.cpp   the 2-D view: drawing, gestures, keys, wheel, zoom and grid; Edit and Shape
+//   main_window_edit.cpp   the 2-D view: drawing, gestures, keys, wheel, zoom and grid
 //   window_commands.cpp    every menu command as a row: caption, shortcut, tip, handler, state
 // The view's per-tab scroll place is kept by ScrollMemory (scroll_memory.h).
 
@@ -23,9 +24,10 @@
 #include <vector>
 
 #include "app/plugins.h"
-#include "app/tab.h"
 #include "app/tab_editor.h"
 #include "app/window_commands.h"
+#include "document/document.h"
+#include "document/tab.h"
 #include "editors/extrusion.h"
 #include "model/preview_mesh.h"
 #include "model/sculpt_map.h"
@@ -93,7 +95,7 @@ class MainWindow : public QMainWindow {
   // The current tab's position in the tab bar.
   int page() const { return TabIndex(tab_); }
   Tab currentTab() const { return tab_; }
-  Gesture gestureMode() const { return gesture_; }
+  Gesture gestureMode() const;
   ExtrusionSymmetry symmetryMode() const { return symmetryMode_; }
   bool backgroundDisplayed(int page) const;
 
@@ -178,16 +180,14 @@ class MainWindow : public QMainWindow {
   void runCommand(size_t row, bool checked);
   QMenu* menu(MenuId id) const;
 
-  // What a change leaves behind. Every change of the grid ends in finishChange, which alone
-  // pushes the window's undo snapshots; a stitching choice is the document's own step.
-  enum class Change {
-    Edit,       // the grid changed: redraw, DP := CP and rebuild the preview, undo snapshot
-    Selection,  // only the selection changed: redraw and undo snapshot
-    Pending,    // the Bitmap panel moved points: redraw and rebuild the preview; the snapshot comes later
-    PointStep,  // a Bitmap key step: as Pending, and its undo snapshot (DP stays the drag reference)
-    Replaced,   // a new or loaded sculpt, already shown and previewed: its undo snapshot
-  };
+  // Every change is one of the document's operations (run), which takes its
+  // own undo step; showChange then redraws what the change's kind says. A
+  // change made outside the operations (a plug-in) ends in finishChange.
+  void run(const Operation& op);
+  void showChange(Change change);
   void finishChange(Change change);
+  // The current tab's view as the operations read it: tab, zoom, pointer size, LOD step, grid, symmetry.
+  EditorView view() const;
 
   // Document steps.
   SculptDocument& document() { return *document_; }
@@ -195,7 +195,6 @@ class MainWindow : public QMainWindow {
   TabEditor& editor() const { return *editors_[TabIndex(tab_)]; }
   TabFeatures features() const { return editor().features(); }
   void ShowAspectRatio();
-  void RefreshPreview();
   void rebuildPreviewMesh();
   void redrawView();
   void documentChanged();
@@ -217,7 +216,7 @@ class MainWindow : public QMainWindow {
   QString chooseFile(bool save, const QString& title, const QStringList& filters, int* fileType,
                      const QString& start);
   QString NotLoadedText(const QString& fileName, const QString& reason) const;
-  void applyLoadedSculpt(const TSPCtrlState& loaded, const SculptLoadResult& r, const QString& fileName);
+  void applyLoadedSculpt(const SculptLoadResult& r, const QString& fileName);
   bool saveAllowed();
   // What a save came to; NotReplaced: the user chose not to replace an existing file.
   enum class SaveOutcome { Saved, Failed, NotReplaced };
@@ -241,9 +240,6 @@ class MainWindow : public QMainWindow {
   void returnFocusToView();
   const QImage* shownBackground() const;
 
-  // Edit and Shape commands: the current tab's editor acts, finishChange follows.
-  void runOnEditor(const std::function<void(TabEditor&)>& command);
-  void sameWidth();
   // View commands.
   void setZoom(int zoom);
   void setGrid(int grid);
@@ -256,8 +252,6 @@ class MainWindow : public QMainWindow {
   Settings settings_;
   PreviewMesh mesh_;
   QString textureFile_;
-  std::optional<SculptFormat>
-      saveFormat_;  // the format that rewrites the current file (none: Save asks for a name)
   Tab tab_ = Tab::Lathe;
   std::array<std::unique_ptr<TabEditor>, kTabCount> editors_;
   bool settingsSaved_ = false;
@@ -276,10 +270,7 @@ class MainWindow : public QMainWindow {
   };
   std::array<Background, kTabCount> backgrounds_;
 
-  // The 2-D gesture and the view.
-  Gesture gesture_ = Gesture::None;
-  QPoint gestureStart_;   // where the button went down, in view pixels
-  QPoint gestureCorner_;  // the rubber band's moving corner
+  // The 2-D view (the gesture in progress is the document's).
   QImage viewPicture_;
   ScrollMemory* scrollMemory_ = nullptr;
   // The user's zoom while a maximised window shows the profile views larger.

@@ -1,6 +1,6 @@
-// The 2-D editing view: drawing the current tab, the mouse gestures, the
-// keyboard steps, the wheel, zoom and grid, and the Edit and Shape commands,
-// all handed to the current tab's editor.
+// The 2-D editing view: drawing the current tab, the mouse gestures and the
+// keyboard steps (each one of the document's operations in the current tab),
+// the wheel, zoom and grid.
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -20,17 +20,17 @@ namespace tornex {
 
 namespace {
 
-// A pointer offset in view pixels as whole levels: the quotient rounded to a
-// single float first, then to the nearest integer, ties to even.
-int PixelsToLevels(int pixels, int zoom) {
-  return static_cast<int>(std::nearbyint(static_cast<float>(double(pixels) / double(zoom))));
-}
-
 // A profile view is this many levels square, "Zoom" pixels each.
 constexpr int kProfileViewLevels = 255;
 
 bool IsArrowKey(int key) {
   return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+PointerButton ButtonOf(Qt::MouseButton b) {
+  return b == Qt::LeftButton    ? PointerButton::Left
+         : b == Qt::RightButton ? PointerButton::Right
+                                : PointerButton::Middle;
 }
 
 }  // namespace
@@ -63,9 +63,8 @@ void MainWindow::returnFocusToView() {
 void MainWindow::viewMousePress(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
   const bool shift = e->modifiers() & Qt::ShiftModifier;
-  gestureStart_ = gestureCorner_ = pos;
   if (features().pointPanel) bitmapPanel_->showLevelsAt(pos);
-  const Gesture g = editor().press(e->button(), pos, shift);
+  const Gesture g = document().press({view(), ButtonOf(e->button()), pos.x(), pos.y(), shift});
   switch (g) {
     case Gesture::ContextMenu:
       if (state().Count > 0) contextMenu_->popup(editView_->mapToGlobal(pos));
@@ -74,51 +73,33 @@ void MainWindow::viewMousePress(QMouseEvent* e) {
       redrawView();
       break;
     case Gesture::RangeSelect:
-      editView_->setRubberBand(QRect(gestureStart_, gestureCorner_), true);
+      editView_->setRubberBand(QRect(pos, pos), true);
       break;
     case Gesture::ClickSelect:
     case Gesture::None:
       break;
   }
-  gesture_ = g;
   updateActions();
 }
 
+// The preview and the undo step follow at release.
 void MainWindow::viewMouseMove(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
-  if (gesture_ == Gesture::MovePoints) {
-    const int dx = PixelsToLevels(pos.x() - gestureStart_.x(), settings_.Zoom);
-    const int dy = PixelsToLevels(gestureStart_.y() - pos.y(), settings_.Zoom);
-    editor().drag(dx, dy);  // the preview and the snapshot follow at release
-    redrawView();
-  } else if (gesture_ == Gesture::RangeSelect) {
-    gestureCorner_ = pos;
-    editView_->setRubberBand(QRect(gestureStart_, gestureCorner_), true);
+  if (document().apply(ops::Move{pos.x(), pos.y()}) == Change::Drawing) {
+    if (gestureMode() == Gesture::MovePoints) {
+      redrawView();
+    } else {
+      const ViewPoint from = document_->core().gestureStart();
+      editView_->setRubberBand(QRect(QPoint(from.X, from.Y), pos), true);
+    }
   }
   if (features().pointPanel) bitmapPanel_->showLevelsAt(pos);
 }
 
 void MainWindow::viewMouseRelease(QMouseEvent* e) {
-  const bool shift = e->modifiers() & Qt::ShiftModifier;
+  const QPoint pos = e->position().toPoint();
   editView_->setRubberBand(QRect(), false);
-  const Gesture g = gesture_;
-  gesture_ = Gesture::None;
-  switch (g) {
-    case Gesture::MovePoints:
-      finishChange(Change::Edit);
-      break;
-    case Gesture::RangeSelect:
-      editor().rangeSelect(gestureStart_, gestureCorner_, shift);
-      finishChange(Change::Selection);
-      break;
-    case Gesture::ClickSelect:
-      editor().clickSelect(e->position().toPoint(), shift);
-      finishChange(Change::Selection);
-      break;
-    case Gesture::ContextMenu:
-    case Gesture::None:
-      break;
-  }
+  run(ops::Release{pos.x(), pos.y(), bool(e->modifiers() & Qt::ShiftModifier)});
   if (features().pointPanel) bitmapPanel_->refreshFields();
   updateActions();
 }
@@ -175,11 +156,7 @@ bool MainWindow::arrowKeyReleased(int key, Qt::KeyboardModifiers mods) {
     default:
       return false;
   }
-  // A step starts from the grid as it is: the Bitmap tab's nudges and pastes
-  // change it without moving the drag reference.
-  CopyCPToDP(sculpt());
-  editor().drag(dx, dy);
-  finishChange(Change::Edit);
+  run(ops::Step{view(), dx, dy});
   return true;
 }
 
@@ -251,18 +228,7 @@ void MainWindow::changeEvent(QEvent* e) {
 }
 
 // ---------------------------------------------------------------------------
-// Edit and Shape commands: the tab's editor acts, finishChange follows. A
-// command the tab's editor lacks still ends in finishChange. Zoom and grid.
-
-void MainWindow::runOnEditor(const std::function<void(TabEditor&)>& command) {
-  command(editor());
-  finishChange(Change::Edit);
-}
-
-// Same Width does nothing at all, not even the closing steps, off the bend tab.
-void MainWindow::sameWidth() {
-  if (editor().sameWidth()) finishChange(Change::Edit);
-}
+// Zoom, grid and background
 
 void MainWindow::setZoom(int zoom) {
   settings_.Zoom = zoom;

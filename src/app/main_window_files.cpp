@@ -101,22 +101,19 @@ bool MainWindow::loadSculpt(const QString& fileName, bool blenderLayout) {
   return loadSculpt(fileName, blenderLayout ? std::optional(SculptFormat::BlenderTga) : std::nullopt);
 }
 
-// Reads the file into a copy of the sculpt (a text file fits the grid it was
-// written for, so the aspect ratio stays). Only a file that was read replaces
-// the sculpt: one that cannot be used leaves the sculpt, its file name and its
-// unsaved mark as they were, and the message says why. The format chosen in
-// the dialog matters only for the 3-D package's layout; the name's extension
-// chooses the reader.
+// Only a file that was read replaces the sculpt: one that cannot be used
+// leaves the sculpt, its file name and its unsaved mark as they were, and the
+// message says why. The format chosen in the dialog matters only for the 3-D
+// package's layout; the name's extension chooses the reader.
 bool MainWindow::loadSculpt(const QString& fileName, std::optional<SculptFormat> chosen) {
-  std::unique_ptr<TSPCtrlState> loaded = NewSculptState();
-  *loaded = state();
-  const SculptLoadResult r = chosen ? LoadSculptFile(*loaded, fileName.toStdString(), *chosen)
-                                    : LoadSculptFile(*loaded, fileName.toStdString());
+  SculptLoadOptions o;
+  o.BlenderLayout = chosen == SculptFormat::BlenderTga;
+  const SculptLoadResult r = document().openFile(fileName, o);
   if (!r.Read()) {
     showMessage(NotLoadedText(fileName, QString::fromStdString(r.Reason)));
     return false;
   }
-  applyLoadedSculpt(*loaded, r, fileName);
+  applyLoadedSculpt(r, fileName);
   return true;
 }
 
@@ -137,16 +134,11 @@ QString MainWindow::NotLoadedText(const QString& fileName, const QString& reason
   return QString("%1 was not loaded: %2\n%3").arg(name, why, shown);
 }
 
-// The one step that makes a loaded sculpt the document.
-void MainWindow::applyLoadedSculpt(const TSPCtrlState& loaded, const SculptLoadResult& r,
-                                   const QString& fileName) {
-  sculpt() = loaded;
-  applyLoadedStitching(r.Stitch, r.StitchFrom);
-  RefreshPreview();
-  ShowAspectRatio();
+// What the window shows of a sculpt the document has opened.
+void MainWindow::applyLoadedSculpt(const SculptLoadResult& r, const QString& fileName) {
+  showStitching();  // the aspect ratio, the stitching and the preview mesh
   ResetTexture();
   ShowTab();
-  finishChange(Change::Replaced);
   markSaved(fileName, r.SaveType);
   // The file name now fills the sculpt panel: the type read, a small map's
   // coarser mesh, and levels corrected for a file gamma are said in passing.
@@ -159,7 +151,7 @@ void MainWindow::applyLoadedSculpt(const TSPCtrlState& loaded, const SculptLoadR
   else if (r.Stitch.Type != StitchType::Sphere)
     said << StitchingSaid(r.Stitch.Type, r.StitchFrom);
   if (r.Coarseness > 1) {
-    const ViewerGrid faces = CoarseFaces(GridOf(loaded), r.Coarseness);
+    const ViewerGrid faces = CoarseFaces(GridOf(state()), r.Coarseness);
     said << QString("A small map: %1 x %2 faces in-world, the points between interpolated")
                 .arg(faces.Columns)
                 .arg(faces.Rows);
@@ -181,7 +173,8 @@ bool MainWindow::saveAllowed() {
 // and the type as chosen, so another name is one edit away.
 bool MainWindow::saveSculptAs() {
   if (!saveAllowed()) return false;
-  int filter = DialogFilterNumber(FileDialog::Save, saveFormat_.value_or(SculptFormat::Tga));
+  int filter =
+      DialogFilterNumber(FileDialog::Save, document_->core().saveFormat().value_or(SculptFormat::Tga));
   QString start = dialogStart();
   for (;;) {
     const QString name = chooseFile(true, "Save Sclpted Prim", kSaveFilters, &filter, start);
@@ -210,9 +203,10 @@ bool MainWindow::mayReplace(const QStringList& fileNames) {
 }
 
 bool MainWindow::saveCurrent() {
-  if (currentFile().isEmpty() || !saveFormat_) return saveSculptAs();
+  const std::optional<SculptFormat> format = document_->core().saveFormat();
+  if (currentFile().isEmpty() || !format) return saveSculptAs();
   if (!saveAllowed()) return false;
-  return saveSculpt(currentFile(), *saveFormat_);
+  return saveSculpt(currentFile(), *format);
 }
 
 bool MainWindow::saveSculpt(const QString& fileName, SculptFormat format, bool askBeforeReplacing) {
@@ -223,14 +217,11 @@ MainWindow::SaveOutcome MainWindow::saveTo(const QString& fileName, SculptFormat
                                            bool askBeforeReplacing) {
   if (FormatRow(format).uses & kExports) return exportSculpt(fileName, format, askBeforeReplacing);
   if (!(FormatRow(format).uses & kSaves)) return SaveOutcome::Failed;
-  SculptSaveOptions o;
-  o.settings = settings_;
-  o.Stitch = stitching();
   QString target;
   try {
     const QString name = QString::fromStdString(SculptSaveName(fileName.toStdString(), format));
     if (askBeforeReplacing && !mayReplace({name})) return SaveOutcome::NotReplaced;
-    target = QString::fromStdString(SaveSculptFile(state(), fileName.toStdString(), format, o));
+    target = document().saveFile(fileName, format, settings_);
   } catch (const std::exception& e) {
     showMessage(QString("Saving failed: %1").arg(QString::fromStdString(e.what())));
     return SaveOutcome::Failed;
@@ -256,7 +247,6 @@ MainWindow::SaveOutcome MainWindow::exportSculpt(const QString& fileName, Sculpt
   settings_ = edited;
   SculptExportOptions o;
   o.settings = settings_;
-  o.Stitch = stitching();
   o.TextureFile = textureFile_.toStdString();
   o.Stamp = ExportStamp{"ORVEL PROJECT", ""};  // the same author text as the sculpt maps
   o.Weigh = true;
@@ -269,7 +259,7 @@ MainWindow::SaveOutcome MainWindow::exportSculpt(const QString& fileName, Sculpt
   try {
     // The files are named after the name Save gives the export row the dialog lists.
     const SculptExportResult r =
-        ExportSculpt(state(), SculptSaveName(fileName.toStdString(), SculptFormat::Collada), o);
+        document_->core().exportTo(SculptSaveName(fileName.toStdString(), SculptFormat::Collada), o);
     if (!r.Written) return SaveOutcome::NotReplaced;  // MayWrite was told not to replace them
     QStringList names;
     for (const std::string& f : r.Files) names << QFileInfo(QString::fromStdString(f)).fileName();

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <array>
 
-#include "app/tab.h"
+#include "document/tab.h"
 
 class QScrollArea;
 class QScrollBar;

@@ -1,77 +1,82 @@
 #include "app/sculpt_document.h"
 
-#include "model/sculpt.h"
-
 namespace tornex {
 
-SculptDocument::SculptDocument(QObject* parent)
-    : QObject(parent),
-      state_(NewSculptState()),
-      history_(std::make_unique<UndoHistory>()),
-      clean_(std::make_unique<UndoSnapshot>()) {
-  TakeSnapshot(*clean_, *state_, stitching_);
-}
+SculptDocument::SculptDocument(QObject* parent) : QObject(parent) {}
 
 SculptDocument::~SculptDocument() = default;
 
+Change SculptDocument::said(Change change, const Stitching& before) {
+  if (!(core_.stitching() == before)) emit stitchingChanged();
+  switch (change) {
+    case Change::None:
+    case Change::Drawing:
+    case Change::Pending:
+      break;  // no step taken, nothing saved
+    default:
+      emit changed();
+  }
+  return change;
+}
+
+Change SculptDocument::apply(const Operation& op) {
+  const Stitching before = core_.stitching();
+  return said(core_.apply(op), before);
+}
+
+Gesture SculptDocument::press(const ops::Press& p) {
+  return core_.press(p);
+}
+
+Change SculptDocument::finish(Change change) {
+  const Stitching before = core_.stitching();
+  return said(core_.finish(change), before);
+}
+
+SculptLoadResult SculptDocument::openFile(const QString& fileName, const SculptLoadOptions& o) {
+  const Stitching before = core_.stitching();
+  const SculptLoadResult r = core_.openFile(fileName.toStdString(), o);
+  said(r.Read() ? Change::Replaced : Change::None, before);
+  return r;
+}
+
+QString SculptDocument::saveFile(const QString& fileName, SculptFormat format, const Settings& settings) {
+  const QString target = QString::fromStdString(core_.saveFile(fileName.toStdString(), format, settings));
+  emit changed();
+  return target;
+}
+
 void SculptDocument::resetHistory() {
-  ResetHistory(*history_, *state_, stitching_);
+  core_.resetHistory();
   emit changed();
 }
 
 void SculptDocument::pushSnapshot() {
-  PushSnapshot(*history_, *state_, stitching_);
+  core_.pushSnapshot();
   emit changed();
 }
 
 bool SculptDocument::undo() {
-  if (!CanUndo(*history_)) return false;
-  const Stitching was = stitching_;
-  UndoStep(*history_, *state_, &stitching_);
-  if (!(stitching_ == was)) emit stitchingChanged();
-  emit changed();
-  return true;
+  return apply(ops::Undo{}) == Change::Restored;
 }
 
 bool SculptDocument::redo() {
-  if (!CanRedo(*history_)) return false;
-  const Stitching was = stitching_;
-  RedoStep(*history_, *state_, &stitching_);
-  if (!(stitching_ == was)) emit stitchingChanged();
-  emit changed();
-  return true;
+  return apply(ops::Redo{}) == Change::Restored;
 }
 
 void SculptDocument::setStitching(const Stitching& st) {
-  if (st == stitching_) return;
-  stitching_ = st;
+  if (st == core_.stitching()) return;
+  core_.setStitching(st);
   emit stitchingChanged();
 }
 
 void SculptDocument::changeStitching(const Stitching& st) {
-  if (st == stitching_) return;
-  stitching_ = st;
-  SyncSeams(*state_, st.Type);
-  CopyCPToDP(*state_);
-  pushSnapshot();
-  emit stitchingChanged();
+  apply(ops::Stitch{st});
 }
 
-bool SculptDocument::canUndo() const {
-  return CanUndo(*history_);
-}
-bool SculptDocument::canRedo() const {
-  return CanRedo(*history_);
-}
-
-void SculptDocument::markClean(const QString& fileName) {
-  TakeSnapshot(*clean_, *state_, stitching_);
-  fileName_ = fileName;
+void SculptDocument::markClean(const QString& fileName, std::optional<SculptFormat> format) {
+  core_.markClean(fileName.toStdString(), format);
   emit changed();
-}
-
-bool SculptDocument::isModified() const {
-  return !SameSculpt(*clean_, *state_, stitching_);
 }
 
 }  // namespace tornex

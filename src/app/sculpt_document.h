@@ -1,16 +1,13 @@
 #pragma once
-// The document the window shows: the sculpt state, its undo ring, the file it
-// was last loaded from or saved to, and whether it changed since. The window
-// edits the state in place and observes changed() to update its title and
-// actions; the document knows nothing of widgets.
+// The window's side of the sculpt document (document/document.h): the core
+// document, which holds the state, its stitching, the undo history, the file
+// and the unsaved mark and makes every change, seen through Qt signals. The
+// window runs its operations here and redraws on what each says it changed.
 
 #include <QObject>
 #include <QString>
-#include <memory>
 
-#include "model/stitching.h"
-#include "model/undo.h"
-#include "tornex/plugin.h"
+#include "document/document.h"
 
 namespace tornex {
 
@@ -21,19 +18,33 @@ class SculptDocument : public QObject {
   explicit SculptDocument(QObject* parent = nullptr);
   ~SculptDocument() override;
 
-  TSPCtrlState& state() { return *state_; }
-  const TSPCtrlState& state() const { return *state_; }
-  const UndoHistory& history() const { return *history_; }
+  const Document& core() const { return core_; }
+  // The state as the operations leave it; changed in place only by a
+  // plug-in or a test, which then close the change with finish() or pushSnapshot().
+  TSPCtrlState& state() { return core_.state(); }
+  const TSPCtrlState& state() const { return core_.state(); }
+  const UndoHistory& history() const { return core_.history(); }
 
   // How the viewer joins the sculpt's edges. Snapshots carry it, so Undo and
   // Redo restore it with the grid.
-  const Stitching& stitching() const { return stitching_; }
+  const Stitching& stitching() const { return core_.stitching(); }
   // Sets it without a history step (a load applies the file's stitching
   // before resetHistory). Emits stitchingChanged when it differs.
   void setStitching(const Stitching& st);
   // Changing the type or a flag as a user does: the grid gets the new type's
   // joins, and the change is one undoable step that marks the document unsaved.
   void changeStitching(const Stitching& st);
+
+  // Runs one operation of the core document; changed() and
+  // stitchingChanged() follow what it did. The returned kind says what to show again.
+  Change apply(const Operation& op);
+  Gesture press(const ops::Press& p);
+  // A change made to state() from outside, closed as the core's finish does.
+  Change finish(Change change);
+  // Opens the file into the document (see Document::openFile).
+  SculptLoadResult openFile(const QString& fileName, const SculptLoadOptions& o = {});
+  // Saves under the name Save gives it, marks it saved and returns the name written.
+  QString saveFile(const QString& fileName, SculptFormat format, const Settings& settings);
 
   // Forgets every snapshot: the history holds the current state alone.
   void resetHistory();
@@ -42,15 +53,15 @@ class SculptDocument : public QObject {
   // Each restores a neighbouring snapshot into the state; false when there is none.
   bool undo();
   bool redo();
-  bool canUndo() const;
-  bool canRedo() const;
+  bool canUndo() const { return core_.canUndo(); }
+  bool canRedo() const { return core_.canRedo(); }
 
   // The state now shown matches fileName on disk (empty: no file, e.g. after New).
-  void markClean(const QString& fileName);
-  QString fileName() const { return fileName_; }
+  void markClean(const QString& fileName, std::optional<SculptFormat> format = std::nullopt);
+  QString fileName() const { return QString::fromStdString(core_.fileName()); }
   // The sculpt (aspect ratio and grid) differs from the clean one; a change
   // of the selection alone is no unsaved work.
-  bool isModified() const;
+  bool isModified() const { return core_.isModified(); }
 
  signals:
   // The history, the file name or the unsaved mark changed.
@@ -59,12 +70,10 @@ class SculptDocument : public QObject {
   void stitchingChanged();
 
  private:
-  std::unique_ptr<TSPCtrlState> state_;
-  std::unique_ptr<UndoHistory> history_;
-  Stitching stitching_;
-  QString fileName_;
-  // What the file on disk holds, kept apart from the ring, which may reuse its slot.
-  std::unique_ptr<UndoSnapshot> clean_;
+  // Says what a change of the core did, given the stitching before it.
+  Change said(Change change, const Stitching& before);
+
+  Document core_;
 };
 
 }  // namespace tornex

@@ -63,18 +63,16 @@ std::span<const WindowCommand> WindowCommands() {
   // The handlers shared by a family of rows, told apart by the row's arg.
   constexpr auto newSculpt = [](W& w, int ar, bool) { w.newFromAction(ar); };
   constexpr auto rotate = [](W& w, int sign, bool) {
-    w.runOnEditor([&](TabEditor& e) { e.rotate(sign * w.settings_.RotateDegree); });
+    w.run(ops::Rotate{w.tab_, sign * w.settings_.RotateDegree});
   };
   constexpr auto twist = [](W& w, int sign, bool) {
-    w.runOnEditor([&](TabEditor& e) { e.twist(sign * w.settings_.TwistDegree); });
+    w.run(ops::Twist{w.tab_, double(sign * w.settings_.TwistDegree)});
   };
-  constexpr auto align = [](W& w, int vertical, bool) {
-    w.runOnEditor([&](TabEditor& e) { e.align(vertical != 0); });
-  };
+  constexpr auto align = [](W& w, int vertical, bool) { w.run(ops::Align{w.tab_, vertical != 0}); };
   constexpr auto polygon = [](W& w, int corners, bool) {
-    w.runOnEditor([&](TabEditor& e) { e.polygon(corners, w.polygonsFromVertex_); });
+    w.run(ops::Polygon{w.tab_, corners, w.polygonsFromVertex_});
   };
-  constexpr auto ball = [](W& w, int kind, bool) { w.runOnEditor([&](TabEditor& e) { e.ball(kind); }); };
+  constexpr auto ball = [](W& w, int kind, bool) { w.run(ops::Ball{kind}); };
   constexpr auto stitchType = [](W& w, int type, bool) {
     Stitching st = w.stitching();
     st.Type = StitchType(type);
@@ -209,7 +207,7 @@ std::span<const WindowCommand> WindowCommands() {
        .caption = "Select All(&A)",
        .shortcut = QKeySequence(Qt::CTRL | Qt::Key_A),
        .tip = "Select every point of the tab",
-       .run = [](W& w, int, bool) { w.runOnEditor([](TabEditor& e) { e.selectAll(); }); },
+       .run = [](W& w, int, bool) { w.run(ops::SelectAll{w.view()}); },
        .separatorBefore = true},
       {.menu = MenuId::Edit,
        .name = "EditRotate0",
@@ -252,7 +250,7 @@ std::span<const WindowCommand> WindowCommands() {
        .caption = "&Equal Intervals",
        .shortcut = QKeySequence(Qt::CTRL | Qt::Key_D),
        .tip = "Space the selected points evenly",
-       .run = [](W& w, int, bool) { w.runOnEditor([](TabEditor& e) { e.equalIntervals(); }); },
+       .run = [](W& w, int, bool) { w.run(ops::EqualIntervals{w.tab_}); },
        .enabled = Selected,
        .inPopup = true},
       {.menu = MenuId::Edit,
@@ -277,7 +275,7 @@ std::span<const WindowCommand> WindowCommands() {
        .name = "EditSameWidth",
        .caption = "Same Width(&S)",
        .tip = "Give the selected points the same width",
-       .run = [](W& w, int, bool) { w.sameWidth(); },
+       .run = [](W& w, int, bool) { w.run(ops::SameWidth{w.tab_}); },
        .visible = SameWidthShown,
        .enabled = SameWidthEnabled,
        .inPopup = true},
@@ -285,13 +283,13 @@ std::span<const WindowCommand> WindowCommands() {
        .name = "EditOptimize",
        .caption = "Optimize(&P)",
        .tip = "Spread the points evenly along the outline",
-       .run = [](W& w, int, bool) { w.runOnEditor([](TabEditor& e) { e.optimize(); }); },
+       .run = [](W& w, int, bool) { w.run(ops::Optimize{w.tab_}); },
        .visible = [](C c) { return c.tab.optimize; }},
       {.menu = MenuId::Edit,
        .name = "EditFlip",
        .caption = "Flip(&F)",
        .tip = "Mirror the outline",
-       .run = [](W& w, int, bool) { w.runOnEditor([](TabEditor& e) { e.flip(); }); },
+       .run = [](W& w, int, bool) { w.run(ops::Flip{w.tab_}); },
        .visible = [](C c) { return c.tab.flip; }},
 
       // Shape
@@ -312,7 +310,7 @@ std::span<const WindowCommand> WindowCommands() {
        .name = "ShapeBevel",
        .caption = "Be&vel",
        .tip = "Round the lathe outline's corners",
-       .run = [](W& w, int, bool) { w.runOnEditor([](TabEditor& e) { e.bevel(); }); },
+       .run = [](W& w, int, bool) { w.run(ops::Bevel{}); },
        .visible = LatheShapesShown,
        .separatorBefore = true},
       {.menu = MenuId::Shape,
@@ -340,7 +338,7 @@ std::span<const WindowCommand> WindowCommands() {
        .name = "ShapeCushion",
        .caption = "C&ushion",
        .tip = "A cushion",
-       .run = [](W& w, int, bool) { w.runOnEditor([](TabEditor& e) { e.cushion(); }); },
+       .run = [](W& w, int, bool) { w.run(ops::Cushion{}); },
        .visible = LatheShapesShown,
        .enabled = [](C c) { return c.state.AR == 0; }},
       {.menu = MenuId::Shape,

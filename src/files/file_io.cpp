@@ -32,6 +32,8 @@ auto NamingTheFile(const std::string& fileName, Running running, Work work) {
   }
 }
 
+}  // namespace
+
 std::string TemplateText(TemplateFormat format, const TControlPoints& cp, const GridSize& g) {
   switch (format) {
     case TemplateFormat::Tornex:
@@ -46,14 +48,25 @@ std::string TemplateText(TemplateFormat format, const TControlPoints& cp, const 
   throw std::invalid_argument("no editor text format to write");
 }
 
-}  // namespace
+std::string LoadSource::Read(size_t maxBytes) const {
+  if (!bytes) return ReadWholeFile(name, maxBytes);
+  if (bytes->size() > maxBytes)
+    throw IoError(IoErrorCode::TooLarge, name,
+                  "file is too large (" + std::to_string(bytes->size()) + " bytes, at most " +
+                      std::to_string(maxBytes) + ")");
+  return *bytes;
+}
 
 void LoadPictureFile(TVCLBitmapEx& picture, const std::string& fileName) {
+  LoadPictureFile(picture, LoadSource{fileName});
+}
+
+void LoadPictureFile(TVCLBitmapEx& picture, const LoadSource& source) {
   picture.LoadFromMemory({}, TPictureKind::None);
-  const TPictureKind kind = PictureKindOf(fileName);
+  const TPictureKind kind = PictureKindOf(source.name);
   if (kind == TPictureKind::None) return;
-  const std::string data = ReadWholeFile(fileName, kMaxPictureFileBytes);
-  NamingTheFile(fileName, Running::Decoder, [&] { picture.LoadFromMemory(data, kind); });
+  const std::string data = source.Read(kMaxPictureFileBytes);
+  NamingTheFile(source.name, Running::Decoder, [&] { picture.LoadFromMemory(data, kind); });
 }
 
 bool SavePictureFile(const TVCLBitmapEx& picture, const std::string& fileName) {
@@ -66,9 +79,15 @@ bool SavePictureFile(const TVCLBitmapEx& picture, const std::string& fileName) {
 
 SculptMapReadResult ReadSculptMapFile(TSPCtrlState& s, const std::string& fileName, bool blenderLayout,
                                       std::optional<StitchType> type) {
+  return ReadSculptMapFile(s, LoadSource{fileName}, blenderLayout, type);
+}
+
+SculptMapReadResult ReadSculptMapFile(TSPCtrlState& s, const LoadSource& source, bool blenderLayout,
+                                      std::optional<StitchType> type) {
+  const std::string& fileName = source.name;
   TVCLBitmapEx pic;
   try {
-    LoadPictureFile(pic, fileName);
+    LoadPictureFile(pic, source);
   } catch (const IoError& e) {
     return FallBackToInitialShape(s, e.code(), e.what());
   }
@@ -87,12 +106,23 @@ std::string WriteSculptMapFile(const TSPCtrlState& s, const Settings& settings, 
   const bool png = PictureKindOf(fileName) == TPictureKind::Png;
   const std::string target =
       ChangeFileExtension(fileName, FirstExtension(FormatRow(png ? SculptFormat::Png : SculptFormat::Tga)));
-  SavePictureFile(MakeSculptMapPicture(s, settings, stitch), target);
+  WriteFileAtomically(
+      target, SculptMapBytes(s, settings, png ? TPictureKind::Png : TPictureKind::Tga, stitch, target));
   return target;
 }
 
+std::string SculptMapBytes(const TSPCtrlState& s, const Settings& settings, TPictureKind kind,
+                           const Stitching& stitch, const std::string& fileName) {
+  const TVCLBitmapEx picture = MakeSculptMapPicture(s, settings, stitch);
+  return NamingTheFile(fileName, Running::Encoder, [&] { return picture.SaveToMemory(kind); });
+}
+
 GridObjReadResult ReadGridObjFile(TSPCtrlState& s, const std::string& fileName) {
-  const std::string text = ReadWholeFile(fileName, kMaxGridObjBytes);
+  return ReadGridObjFile(s, LoadSource{fileName});
+}
+
+GridObjReadResult ReadGridObjFile(TSPCtrlState& s, const LoadSource& source) {
+  const std::string text = source.Read(kMaxGridObjBytes);
   return ParseGridObj(s, text);
 }
 
@@ -101,9 +131,13 @@ void WriteGridObjFile(const TSPCtrlState& s, const Stitching& stitch, const std:
 }
 
 TemplateLoadResult LoadTemplateFile(TControlPoints& cp, const GridSize& g, const std::string& fileName) {
+  return LoadTemplateFile(cp, g, LoadSource{fileName});
+}
+
+TemplateLoadResult LoadTemplateFile(TControlPoints& cp, const GridSize& g, const LoadSource& source) {
   MakeInitialShape(cp, g);
-  const std::string bytes = ReadWholeFile(fileName, kMaxTemplateBytes);
-  return LoadTemplateText(cp, g, bytes, fileName);
+  const std::string bytes = source.Read(kMaxTemplateBytes);
+  return LoadTemplateText(cp, g, bytes, source.name);
 }
 
 void WriteTemplateFile(TemplateFormat format, const TControlPoints& cp, const GridSize& g,

@@ -20,11 +20,22 @@
 
 namespace tornex {
 
+// Where a load's bytes come from: the file of that name, read within the
+// reader's limit, or bytes already in memory under that name. Either way the
+// name's extension chooses the reader, the limit holds and a refusal names it.
+struct LoadSource {
+  std::string name;
+  const std::string* bytes = nullptr;  // none: read the file named
+  // The bytes, refused (IoErrorCode::TooLarge) when more than maxBytes.
+  std::string Read(size_t maxBytes) const;
+};
+
 // Replaces the picture with the file's, decoded by the kind its extension
 // names (at most kMaxPictureFileBytes are read). An unknown extension leaves
 // an empty picture and reads nothing. Throws IoError naming the file when the
 // file cannot be read or its decoder refuses it.
 void LoadPictureFile(TVCLBitmapEx& picture, const std::string& fileName);
+void LoadPictureFile(TVCLBitmapEx& picture, const LoadSource& source);
 // Writes the picture in the format the extension names, atomically. Returns
 // false, writing nothing, for an extension that names no format. Throws
 // IoError naming the file when encoding or writing fails.
@@ -35,25 +46,35 @@ bool SavePictureFile(const TVCLBitmapEx& picture, const std::string& fileName);
 // the file.
 SculptMapReadResult ReadSculptMapFile(TSPCtrlState& s, const std::string& fileName, bool blenderLayout,
                                       std::optional<StitchType> type);
+SculptMapReadResult ReadSculptMapFile(TSPCtrlState& s, const LoadSource& source, bool blenderLayout,
+                                      std::optional<StitchType> type);
 // Writes MakeSculptMapPicture, carrying stitch, as PNG when fileName ends in
 // ".png" (any case), else as TGA under the name with its extension replaced
 // by ".tga". Returns the name written. Throws IoError naming the file.
 std::string WriteSculptMapFile(const TSPCtrlState& s, const Settings& settings, const std::string& fileName,
                                const Stitching& stitch);
+// The bytes of that map as the picture format named (PNG or TGA); throws
+// IoError naming fileName when encoding fails.
+std::string SculptMapBytes(const TSPCtrlState& s, const Settings& settings, TPictureKind kind,
+                           const Stitching& stitch, const std::string& fileName);
 
 // Reads the file (at most kMaxGridObjBytes) as ParseGridObj does; one that
 // cannot be read throws IoError and changes nothing.
 GridObjReadResult ReadGridObjFile(TSPCtrlState& s, const std::string& fileName);
+GridObjReadResult ReadGridObjFile(TSPCtrlState& s, const LoadSource& source);
 // Writes FormatGridObj atomically; throws IoError naming the file.
 void WriteGridObjFile(const TSPCtrlState& s, const Stitching& stitch, const std::string& fileName);
 
 // LoadTemplateText on the file (at most kMaxTemplateBytes). Throws IoError
 // when the file cannot be read; the grid then holds the initial shape.
 TemplateLoadResult LoadTemplateFile(TControlPoints& cp, const GridSize& g, const std::string& fileName);
+TemplateLoadResult LoadTemplateFile(TControlPoints& cp, const GridSize& g, const LoadSource& source);
 // Writes the editor text of the format atomically; throws IoError naming the
 // file (and std::invalid_argument for TemplateFormat::None).
 void WriteTemplateFile(TemplateFormat format, const TControlPoints& cp, const GridSize& g,
                        const std::string& fileName);
+// The editor text of the format (std::invalid_argument for TemplateFormat::None).
+std::string TemplateText(TemplateFormat format, const TControlPoints& cp, const GridSize& g);
 
 // Whether the name is a regular file that exists (following links).
 bool IsRegularFile(const std::string& fileName);

@@ -1,5 +1,6 @@
 #include "files/sculpt_files.h"
 
+#include "base/atomic_file.h"
 #include "base/io_error.h"
 #include "editors/template_text.h"
 #include "files/export_sculpt.h"
@@ -36,12 +37,12 @@ std::optional<SculptFormat> TextSaveType(TemplateFormat f) {
   return std::nullopt;
 }
 
-SculptLoadResult LoadText(TSPCtrlState& s, const std::string& fileName, int textAR) {
+SculptLoadResult LoadText(TSPCtrlState& s, const LoadSource& source, int textAR) {
   if (textAR >= 0) InitSculpt(s, textAR);
   SculptLoadResult r;
   r.Kind = SculptFileKind::Text;
   try {
-    const TemplateLoadResult t = LoadTemplateFile(s.CP, GridOf(s), fileName);
+    const TemplateLoadResult t = LoadTemplateFile(s.CP, GridOf(s), source);
     r.TextStatus = t.Status;
     r.Outcome = t.Built() ? LoadOutcome::Read : LoadOutcome::FellBack;
     if (t.Built()) {
@@ -63,13 +64,14 @@ SculptLoadResult LoadText(TSPCtrlState& s, const std::string& fileName, int text
 
 namespace {
 
-SculptLoadResult LoadByKind(TSPCtrlState& s, SculptFileKind kind, const std::string& fileName,
+SculptLoadResult LoadByKind(TSPCtrlState& s, SculptFileKind kind, const LoadSource& source,
                             const SculptLoadOptions& o) {
+  const std::string& fileName = source.name;
   switch (kind) {
     case SculptFileKind::Text:
-      return LoadText(s, fileName, o.TextAR);
+      return LoadText(s, source, o.TextAR);
     case SculptFileKind::GridObj: {
-      const GridObjReadResult g = ReadGridObjFile(s, fileName);
+      const GridObjReadResult g = ReadGridObjFile(s, source);
       SculptLoadResult r = Outcome(kind, g.FellBack, fileName + ": " + g.Reason, g.Code);
       if (!g.FellBack) r.Stitch = g.Stitch;
       if (r.Read()) r.SaveType = SculptFormat::GridObj;
@@ -77,7 +79,7 @@ SculptLoadResult LoadByKind(TSPCtrlState& s, SculptFileKind kind, const std::str
     }
     case SculptFileKind::SculptMap: {
       // Read as the chosen type, or as the type the map looks like.
-      const SculptMapReadResult m = ReadSculptMapFile(s, fileName, o.BlenderLayout, o.Stitch);
+      const SculptMapReadResult m = ReadSculptMapFile(s, source, o.BlenderLayout, o.Stitch);
       SculptLoadResult r = Outcome(kind, m.FellBack, m.Reason, m.Code);  // the reason names the file
       if (!m.FellBack) r.Stitch = {m.Stitch, m.Mirror, m.Invert};
       r.StitchFrom = m.Source;
@@ -101,13 +103,12 @@ SculptLoadResult LoadByKind(TSPCtrlState& s, SculptFileKind kind, const std::str
   return {};
 }
 
-}  // namespace
-
-SculptLoadResult LoadSculptFile(TSPCtrlState& s, const std::string& fileName, const SculptLoadOptions& o) {
+SculptLoadResult LoadSculpt(TSPCtrlState& s, const LoadSource& source, const SculptLoadOptions& o) {
+  const std::string& fileName = source.name;
   const SculptFileKind kind = SculptFileKindOf(fileName);
   try {
     if (kind != SculptFileKind::None) {
-      SculptLoadResult r = LoadByKind(s, kind, fileName, o);
+      SculptLoadResult r = LoadByKind(s, kind, source, o);
       if (!r.Read()) return r;
       if (o.Stitch && *o.Stitch != r.Stitch.Type) {
         // A grid read as another type gets that type's joins.
@@ -131,6 +132,45 @@ SculptLoadResult LoadSculptFile(TSPCtrlState& s, const std::string& fileName, co
   return r;
 }
 
+// The bytes of a format Save writes itself (not an export), named fileName in a refusal.
+std::string SavedBytes(const TSPCtrlState& s, SculptFormat format, const SculptSaveOptions& o,
+                       const std::string& fileName) {
+  const GridSize g = GridOf(s);
+  switch (format) {
+    case SculptFormat::Tga:
+      return SculptMapBytes(s, o.settings, TPictureKind::Tga, o.Stitch, fileName);
+    case SculptFormat::Png:
+      return SculptMapBytes(s, o.settings, TPictureKind::Png, o.Stitch, fileName);
+    case SculptFormat::GridObj:
+      return FormatGridObj(s, o.Stitch);
+    case SculptFormat::TornexText:
+      return TemplateText(TemplateFormat::Tornex, s.CP, g);
+    case SculptFormat::PressolinText:
+      return TemplateText(TemplateFormat::Pressolin, s.CP, g);
+    case SculptFormat::KurvText:
+      return TemplateText(TemplateFormat::Kurv, s.CP, g);
+    default:
+      break;
+  }
+  throw IoError(SculptFileErrorCode::FormatNotWritten, fileName,
+                std::string(FormatRow(format).caption) + " is not written as bytes");
+}
+
+}  // namespace
+
+SculptLoadResult LoadSculptFile(TSPCtrlState& s, const std::string& fileName, const SculptLoadOptions& o) {
+  return LoadSculpt(s, LoadSource{fileName}, o);
+}
+
+SculptLoadResult LoadSculptBytes(TSPCtrlState& s, const std::string& name, const std::string& bytes,
+                                 const SculptLoadOptions& o) {
+  return LoadSculpt(s, LoadSource{name, &bytes}, o);
+}
+
+std::string SculptFileBytes(const TSPCtrlState& s, SculptFormat format, const SculptSaveOptions& o) {
+  return SavedBytes(s, format, o, "");
+}
+
 SculptLoadResult LoadSculptFile(TSPCtrlState& s, const std::string& fileName, SculptFormat chosen) {
   SculptLoadOptions o;
   o.BlenderLayout = chosen == SculptFormat::BlenderTga;
@@ -151,22 +191,15 @@ std::string SculptSaveName(const std::string& fileName, SculptFormat format) {
 std::string SaveSculptFile(const TSPCtrlState& s, const std::string& fileName, SculptFormat format,
                            const SculptSaveOptions& o) {
   const std::string target = SculptSaveName(fileName, format);
-  const GridSize g = GridOf(s);
   switch (format) {
     case SculptFormat::Tga:
     case SculptFormat::Png:
       return WriteSculptMapFile(s, o.settings, target, o.Stitch);
     case SculptFormat::GridObj:
-      WriteGridObjFile(s, o.Stitch, target);
-      break;
     case SculptFormat::TornexText:
-      WriteTemplateFile(TemplateFormat::Tornex, s.CP, g, target);
-      break;
     case SculptFormat::PressolinText:
-      WriteTemplateFile(TemplateFormat::Pressolin, s.CP, g, target);
-      break;
     case SculptFormat::KurvText:
-      WriteTemplateFile(TemplateFormat::Kurv, s.CP, g, target);
+      WriteFileAtomically(target, SavedBytes(s, format, o, target));
       break;
     case SculptFormat::Collada:
     case SculptFormat::Gltf: {

@@ -78,6 +78,11 @@ struct SculptLoadResult {
 // use; the result says what happened.
 SculptLoadResult LoadSculptFile(TSPCtrlState& s, const std::string& fileName,
                                 const SculptLoadOptions& o = {});
+// The same for bytes already in memory (the page has no files): name's
+// extension chooses the reader and names the bytes in a reason, and the
+// reader's size limit holds as for a file.
+SculptLoadResult LoadSculptBytes(TSPCtrlState& s, const std::string& name, const std::string& bytes,
+                                 const SculptLoadOptions& o = {});
 // The same for a format chosen in the Load dialog (BlenderTga reads the
 // 3-D package's layout; every other format goes by the extension).
 SculptLoadResult LoadSculptFile(TSPCtrlState& s, const std::string& fileName, SculptFormat chosen);
@@ -103,5 +108,9 @@ struct SculptSaveOptions {
 // Throws IoError naming the file when writing fails.
 std::string SaveSculptFile(const TSPCtrlState& s, const std::string& fileName, SculptFormat format,
                            const SculptSaveOptions& o);
+// The bytes SaveSculptFile writes for a sculpt map (Tga or Png), a grid OBJ or
+// an editor text; throws IoError for a format it does not write as one file
+// (an export goes through ExportSculpt).
+std::string SculptFileBytes(const TSPCtrlState& s, SculptFormat format, const SculptSaveOptions& o);
 
 }  // namespace tornex

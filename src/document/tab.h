@@ -1,5 +1,5 @@
 #pragma once
-// The window's four editor tabs, in the tab bar's order. The tab bar speaks in
+// The four editor tabs, in the tab bar's order. The tab bar speaks in
 // indices; TabAt and TabIndex are the one place where an index and a Tab meet.
 
 #include <optional>
