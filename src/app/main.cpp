@@ -52,7 +52,7 @@ InfoOptions SetUpParser(QCommandLineParser& parser) {
 }
 
 // What the Tools menu would offer, and why a file is not in it.
-[[noreturn]] void PrintPlugins() {
+void PrintPlugins() {
   const QStringList folders = tornex::PluginHost::SearchFolders();
   std::printf("plug-in folders, in search order:\n");
   for (const QString& f : folders) std::printf("  %s\n", qPrintable(f));
@@ -64,7 +64,6 @@ InfoOptions SetUpParser(QCommandLineParser& parser) {
   std::printf("refused:\n");
   for (const QString& line : host.Skipped()) std::printf("  %s\n", qPrintable(line));
   std::fflush(stdout);
-  std::exit(EXIT_SUCCESS);
 }
 
 // --version, --plugins and --help are answered before the GUI exists, so they work
@@ -87,7 +86,10 @@ void AnswerWithoutDisplay(int argc, char** argv) {
   const bool parsed = parser.parse(arguments);
   const bool help = parsed && (parser.isSet("help") || parser.isSet("help-all"));
   if (parsed && parser.isSet(options.version)) PrintVersion();
-  if (parsed && parser.isSet(options.plugins) && !help) PrintPlugins();
+  if (parsed && parser.isSet(options.plugins) && !help) {
+    PrintPlugins();
+    std::exit(EXIT_SUCCESS);
+  }
   parser.process(arguments);  // prints the help or what is wrong, and exits
 }
 
@@ -127,6 +129,9 @@ int main(int argc, char** argv) {
   // loop (the splash waiting for the window), where quitting would be lost,
   // so the quit waits for the main loop itself.
   const QString report = qEnvironmentVariable("TORNEX_REPORT_FIRST_FRAME");
+  // For checking an installation without a desktop: the window as it first
+  // shows, saved as a picture (a screen grab would show the splash on top).
+  const QString picture = qEnvironmentVariable("TORNEX_FIRST_FRAME_PICTURE");
   std::function<void()> quitFromMainLoop = [&] {
     if (QThread::currentThread()->loopLevel() == 1)
       QApplication::quit();
@@ -134,6 +139,11 @@ int main(int argc, char** argv) {
       QTimer::singleShot(10, &app, quitFromMainLoop);
   };
   QObject::connect(window.preview(), &tornex::PreviewWidget::firstFramePainted, &app, [&] {
+    // After the paint that announced the frame, not inside it.
+    if (!picture.isEmpty())
+      QTimer::singleShot(0, &window, [&] {
+        if (!window.grab().save(picture)) std::fprintf(stderr, "could not save %s\n", qPrintable(picture));
+      });
     if (report.isEmpty()) return;
     std::fprintf(stderr, "first frame after %.1f ms\n", double(sinceStart.nsecsElapsed()) / 1e6);
     if (report == "exit") QTimer::singleShot(0, &app, quitFromMainLoop);
