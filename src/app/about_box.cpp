@@ -1,6 +1,7 @@
 #include "app/about_box.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -11,6 +12,8 @@
 #include <QRadialGradient>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include "app/plugins.h"
 
 #ifndef TORNEX_VERSION
 #define TORNEX_VERSION ""
@@ -58,6 +61,12 @@ QString TAboutBox::ProductText() {
   return version.isEmpty() ? QStringLiteral("TORNEX PRO") : QStringLiteral("TORNEX PRO Ver.") + version;
 }
 
+QString TAboutBox::PluginFoldersText(const QStringList& folders) {
+  QString text = QStringLiteral("Plug-ins (*.plg) are looked up in:");
+  for (const QString& f : folders) text += QStringLiteral("\n  ") + QDir::toNativeSeparators(f);
+  return text;
+}
+
 std::vector<LibraryCredit> TAboutBox::Credits() {
   std::vector<LibraryCredit> all = {
       {"Qt", qVersion(), "LGPL-3.0", "the window, its dialogs and the 3-D preview"}};
@@ -102,6 +111,9 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   auto* comments =
       MakeLabel(panel, "Comments", "Produced by ORVEL PROJECT for the builders of sculpted prims.");
   comments->setWordWrap(true);
+  // Where a user puts a plug-in: the folders in the order they are searched.
+  auto* pluginFolders = MakeLabel(panel, "PluginFolders", PluginFoldersText(PluginHost::SearchFolders()));
+  pluginFolders->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   link_ = MakeLabel(panel, "L1", kMakerAddress);
   QPalette blue = link_->palette();
@@ -123,7 +135,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   auto* inside = new QVBoxLayout(panel);
   inside->addLayout(head);
   for (QLabel* l : credits) inside->addWidget(l);
-  for (QLabel* l : {maker, comments, link_}) inside->addWidget(l);
+  for (QLabel* l : {maker, comments, pluginFolders, link_}) inside->addWidget(l);
 
   auto* ok = new QPushButton("OK", this);
   ok->setObjectName("OKButton");

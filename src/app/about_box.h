@@ -1,6 +1,7 @@
 #pragma once
 // TAboutBox: "Version Infomation", the product name with the program's
-// version, the maker, the libraries we build on and the maker's web address.
+// version, the maker, the libraries we build on, where plug-ins are looked
+// up and the maker's web address.
 
 #include <QDialog>
 #include <QUrl>
@@ -24,6 +25,8 @@ class TAboutBox : public QDialog {
 
   // "TORNEX PRO Ver." followed by the version the program was built as.
   static QString ProductText();
+  // The plug-in folders as the box lists them, in search order.
+  static QString PluginFoldersText(const QStringList& folders);
   // The libraries the program ships, with their licences: Qt, then the core's.
   static std::vector<LibraryCredit> Credits();
 

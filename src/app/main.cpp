@@ -10,6 +10,7 @@
 
 #include "app/about_box.h"
 #include "app/main_window.h"
+#include "app/plugins.h"
 #include "app/preview_widget.h"
 #include "app/splash.h"
 #include "base/heap.h"
@@ -22,13 +23,22 @@ void SetNames() {
   QCoreApplication::setApplicationVersion(TORNEX_VERSION);
 }
 
-QCommandLineOption SetUpParser(QCommandLineParser& parser) {
+struct InfoOptions {
+  QCommandLineOption version;
+  QCommandLineOption plugins;
+};
+
+InfoOptions SetUpParser(QCommandLineParser& parser) {
   parser.setApplicationDescription("TORNEX PRO - an editor for the sculpted prims of Second Life.");
   parser.addHelpOption();
-  const QCommandLineOption version = parser.addVersionOption();
+  InfoOptions options{parser.addVersionOption(),
+                      QCommandLineOption("plugins",
+                                         "List the plug-in folders in search order, the plug-ins found there "
+                                         "and the files refused, then exit.")};
+  parser.addOption(options.plugins);
   parser.addPositionalArgument(
       "file", "A sculpt map (.tga .png .bmp .jpg), grid OBJ or editor text file to open.", "[file]");
-  return version;
+  return options;
 }
 
 // The version as Qt says it, then every library the program ships with its licence.
@@ -41,11 +51,27 @@ QCommandLineOption SetUpParser(QCommandLineParser& parser) {
   std::exit(EXIT_SUCCESS);
 }
 
-// --version and --help are answered before the GUI exists, so they work
+// What the Tools menu would offer, and why a file is not in it.
+void PrintPlugins() {
+  const QStringList folders = tornex::PluginHost::SearchFolders();
+  std::printf("plug-in folders, in search order:\n");
+  for (const QString& f : folders) std::printf("  %s\n", qPrintable(f));
+  tornex::PluginHost host;
+  host.LoadPlugins(folders);
+  std::printf("loaded:\n");
+  for (int k = 0; k < host.Count(); ++k)
+    std::printf("  %s  %s\n", qPrintable(host.Caption(k)), qPrintable(host.FilePath(k)));
+  std::printf("refused:\n");
+  for (const QString& line : host.Skipped()) std::printf("  %s\n", qPrintable(line));
+  std::fflush(stdout);
+}
+
+// --version, --plugins and --help are answered before the GUI exists, so they work
 // without a display. Everything else, Qt's own options too, goes to the
 // application as before.
 void AnswerWithoutDisplay(int argc, char** argv) {
-  static const QStringList kInfoOptions = {"-v", "--version", "-h", "--help", "-?", "--help-all"};
+  static const QStringList kInfoOptions = {"-v", "--version",  "-h",       "--help",
+                                           "-?", "--help-all", "--plugins"};
   QStringList arguments;
   bool info = false;
   for (int k = 0; k < argc; ++k) {
@@ -56,8 +82,14 @@ void AnswerWithoutDisplay(int argc, char** argv) {
   QCoreApplication core(argc, argv);
   SetNames();
   QCommandLineParser parser;
-  const QCommandLineOption version = SetUpParser(parser);
-  if (parser.parse(arguments) && parser.isSet(version)) PrintVersion();
+  const InfoOptions options = SetUpParser(parser);
+  const bool parsed = parser.parse(arguments);
+  const bool help = parsed && (parser.isSet("help") || parser.isSet("help-all"));
+  if (parsed && parser.isSet(options.version)) PrintVersion();
+  if (parsed && parser.isSet(options.plugins) && !help) {
+    PrintPlugins();
+    std::exit(EXIT_SUCCESS);
+  }
   parser.process(arguments);  // prints the help or what is wrong, and exits
 }
 
@@ -97,6 +129,9 @@ int main(int argc, char** argv) {
   // loop (the splash waiting for the window), where quitting would be lost,
   // so the quit waits for the main loop itself.
   const QString report = qEnvironmentVariable("TORNEX_REPORT_FIRST_FRAME");
+  // For checking an installation without a desktop: the window as it first
+  // shows, saved as a picture (a screen grab would show the splash on top).
+  const QString picture = qEnvironmentVariable("TORNEX_FIRST_FRAME_PICTURE");
   std::function<void()> quitFromMainLoop = [&] {
     if (QThread::currentThread()->loopLevel() == 1)
       QApplication::quit();
@@ -104,6 +139,11 @@ int main(int argc, char** argv) {
       QTimer::singleShot(10, &app, quitFromMainLoop);
   };
   QObject::connect(window.preview(), &tornex::PreviewWidget::firstFramePainted, &app, [&] {
+    // After the paint that announced the frame, not inside it.
+    if (!picture.isEmpty())
+      QTimer::singleShot(0, &window, [&] {
+        if (!window.grab().save(picture)) std::fprintf(stderr, "could not save %s\n", qPrintable(picture));
+      });
     if (report.isEmpty()) return;
     std::fprintf(stderr, "first frame after %.1f ms\n", double(sinceStart.nsecsElapsed()) / 1e6);
     if (report == "exit") QTimer::singleShot(0, &app, quitFromMainLoop);

@@ -62,7 +62,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), document_(std::ma
   createStatusBar();
   startWithNewSculpt();
   restoreWindowState();
-  loadPluginsFrom(PluginHost::ProgramFolder());
+  loadPluginsFrom(PluginHost::SearchFolders());
 }
 
 MainWindow::~MainWindow() {
@@ -116,10 +116,10 @@ QStringList MainWindow::recentFiles() const {
   return recentFiles_->files();
 }
 
-int MainWindow::loadPluginsFrom(const QString& folder) {
+int MainWindow::loadPluginsFrom(const QStringList& folders) {
   QMenu* tools = toolsMenu();
   for (QAction* a : tools->actions()) delete a;
-  plugins_.LoadPlugins(folder);
+  plugins_.LoadPlugins(folders);
   for (int k = 0; k < plugins_.Count(); ++k) {
     auto* a = new QAction(plugins_.Caption(k), this);
     a->setObjectName(QString("Plugin%1").arg(k));

@@ -136,8 +136,9 @@ class MainWindow : public QMainWindow {
   void applyLoadedStitching(const Stitching& st, StitchSource from = StitchSource::Detected);
   void chooseStitching(const Stitching& st);
 
-  // Plug-ins: loaded at start from the program's own folder; tests load others.
-  int loadPluginsFrom(const QString& folder);
+  // Plug-ins: loaded at start from PluginHost::SearchFolders(); tests load others.
+  int loadPluginsFrom(const QStringList& folders);
+  int loadPluginsFrom(const QString& folder) { return loadPluginsFrom(QStringList{folder}); }
   bool PluginExecute(int index);
   QMenu* toolsMenu() const { return menu(MenuId::Tools); }
 

@@ -4,8 +4,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QSet>
+#include <algorithm>
 
 #include "model/sculpt.h"
+
+#ifndef TORNEX_LIBRARY_ARCH
+#define TORNEX_LIBRARY_ARCH ""
+#endif
 
 namespace tornex {
 namespace {
@@ -33,6 +39,12 @@ void SettleState(TSPCtrlState& s, StitchType type) {
   SyncSeams(s, type);
 }
 
+// Anyone who may write a plug-in file, or its folder, could run code as us.
+// (Group write is left alone: with a private group per user it is the usual mask.)
+bool WritableByOthers(const QFileInfo& f) {
+  return f.permissions() & QFile::WriteOther;
+}
+
 }  // namespace
 
 PluginHost::PluginHost() = default;
@@ -45,16 +57,62 @@ QString PluginHost::ProgramFolder() {
   return QCoreApplication::applicationDirPath();
 }
 
-int PluginHost::LoadPlugins(const QString& folder) {
+QStringList PluginHost::SearchFolders(const QString& xdgDataHome, const QString& home,
+                                      const QString& programFolder) {
+  // A relative XDG_DATA_HOME is invalid and ignored, as the base directory rules say.
+  const QString data = !QDir::isRelativePath(xdgDataHome) ? xdgDataHome
+                       : !QDir::isRelativePath(home)      ? home + QStringLiteral("/.local/share")
+                                                          : QString();
+  QStringList folders;
+  if (!data.isEmpty()) folders << QDir::cleanPath(data + QStringLiteral("/tornex-pro/plugins"));
+  if (!QDir::isRelativePath(programFolder)) {
+    folders << QDir::cleanPath(programFolder +
+                               QStringLiteral("/../lib/" TORNEX_LIBRARY_ARCH "/tornex-pro/plugins"));
+    folders << QDir::cleanPath(programFolder);
+  }
+  return folders;
+}
+
+QStringList PluginHost::SearchFolders() {
+  return SearchFolders(qEnvironmentVariable("XDG_DATA_HOME"), qEnvironmentVariable("HOME"), ProgramFolder());
+}
+
+int PluginHost::LoadPlugins(const QStringList& folders) {
   UnloadPlugins();
   skipped_.clear();
-  if (folder.isEmpty() || QDir::isRelativePath(folder)) return 0;
+  QSet<QString> seen;
+  for (const QString& folder : folders) {
+    if (folder.isEmpty() || QDir::isRelativePath(folder)) continue;
+    // The same folder reached twice (a link, a home inside the program's folder) is read once.
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty() || seen.contains(canonical)) continue;
+    seen.insert(canonical);
+    LoadFolder(folder);
+  }
+  return Count();
+}
 
+void PluginHost::LoadFolder(const QString& folder) {
+  const bool folderOpen = WritableByOthers(QFileInfo(folder));
   // Name order, so that the commands' tags do not depend on the file system.
   const QFileInfoList files =
       QDir(folder).entryInfoList({QStringLiteral("*.plg")}, QDir::Files | QDir::Hidden, QDir::Name);
   for (const QFileInfo& file : files) {
-    auto skip = [&](const QString& why) { skipped_ << file.fileName() + QStringLiteral(": ") + why; };
+    auto skip = [&](const QString& why) {
+      skipped_ << file.fileName() + QStringLiteral(": ") + why + QStringLiteral(" (") + folder +
+                      QStringLiteral(")");
+    };
+    const auto earlier = std::find_if(plugins_.begin(), plugins_.end(),
+                                      [&](const Plugin& p) { return p.file.fileName() == file.fileName(); });
+    if (earlier != plugins_.end()) {
+      skip(QStringLiteral("already loaded from ") + earlier->file.absolutePath());
+      continue;
+    }
+    if (folderOpen || WritableByOthers(file)) {
+      skip(folderOpen ? QStringLiteral("its folder may be written by every user")
+                      : QStringLiteral("it may be written by every user"));
+      continue;
+    }
     // Loading runs the library's initialisers in our process; nothing can
     // guard against a faulty one.
     auto library = std::make_unique<QLibrary>(file.absoluteFilePath());
@@ -72,9 +130,8 @@ int PluginHost::LoadPlugins(const QString& folder) {
       library->unload();
       continue;
     }
-    plugins_.push_back({std::move(library), CopyCaption(caption), exec});
+    plugins_.push_back({std::move(library), file, CopyCaption(caption), exec});
   }
-  return Count();
 }
 
 void PluginHost::UnloadPlugins() {

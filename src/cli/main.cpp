@@ -166,7 +166,8 @@ void PrintUsage(std::ostream& o) {
 }
 
 void PrintHelp(std::ostream& o) {
-  o << "usage: tornex-cli COMMAND ARGS...\n       tornex-cli --version\n\ncommands:\n";
+  o << "usage: tornex-cli COMMAND ARGS...\n       tornex-cli COMMAND --help|-h\n       tornex-cli --help|-h\n"
+       "       tornex-cli --version|-v\n\ncommands:\n";
   for (const Command& c : kCommands)
     o << "  " << c.name << " " << WithFormats(c.usage) << "\n      " << WithFormats(c.summary) << "\n";
   o << "\nexit status: 0 done, 1 a file could not be read or written, 2 a wrong call\n";

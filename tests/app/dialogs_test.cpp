@@ -691,6 +691,13 @@ TEST(DialogAbout, ShowsVersionAndLibrariesAndOpensTheLink) {
        {"Qt " + QString(qVersion()) + " (LGPL-3.0)", QString("zlib " ZLIB_VERSION " (Zlib licence)"),
         QString("libpng"), QString("libjpeg-turbo"), QString("stb"), QString("meshoptimizer 0.")})
     EXPECT_TRUE(credits.contains(library)) << library.toStdString() << " in " << credits.toStdString();
+  // Where plug-ins go: the user's folder first, the program's own last, one per line.
+  const QStringList folders = Child<QLabel>(&box, "PluginFolders")->text().split('\n');
+  ASSERT_EQ(folders.size(), 4);
+  EXPECT_TRUE(folders[1].endsWith("/tornex-pro/plugins")) << folders[1].toStdString();
+  EXPECT_TRUE(folders[2].endsWith("/lib/" TORNEX_LIBRARY_ARCH "/tornex-pro/plugins"))
+      << folders[2].toStdString();
+  EXPECT_EQ(folders[3].trimmed(), QCoreApplication::applicationDirPath());
 
   QList<QUrl> opened;
   box.openUrl = [&](const QUrl& url) {

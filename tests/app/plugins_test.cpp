@@ -114,6 +114,111 @@ TEST(PluginHost, IndicesFollowNameOrderAndReloadingReplaces) {
   EXPECT_EQ(host.Caption(2), QString());
 }
 
+TEST(PluginHost, SearchFoldersAreTheUsersThenTheInstallationsThenTheProgramsOwn) {
+  const QString arch = "/usr/lib/" TORNEX_LIBRARY_ARCH "/tornex-pro/plugins";
+  struct Case {
+    const char *xdg, *home, *program;
+    QStringList folders;
+  };
+  const Case cases[] = {
+      {"/x/data", "/home/u", "/usr/bin", {"/x/data/tornex-pro/plugins", QDir::cleanPath(arch), "/usr/bin"}},
+      // Unset or relative XDG_DATA_HOME: the default below HOME.
+      {"",
+       "/home/u",
+       "/usr/bin",
+       {"/home/u/.local/share/tornex-pro/plugins", QDir::cleanPath(arch), "/usr/bin"}},
+      {"data",
+       "/home/u/",
+       "/usr/bin",
+       {"/home/u/.local/share/tornex-pro/plugins", QDir::cleanPath(arch), "/usr/bin"}},
+      // No absolute HOME either: no user folder rather than one below the current directory.
+      {"", "", "/usr/bin", {QDir::cleanPath(arch), "/usr/bin"}},
+      {"data", "home", "/usr/bin", {QDir::cleanPath(arch), "/usr/bin"}},
+      // A build tree: the installation's folder does not exist there, the program's does.
+      {"/x",
+       "/h",
+       "/src/build/src/app",
+       {"/x/tornex-pro/plugins",
+        QDir::cleanPath("/src/build/src/lib/" TORNEX_LIBRARY_ARCH "/tornex-pro/plugins"),
+        "/src/build/src/app"}},
+      {"/x", "/h", "", {"/x/tornex-pro/plugins"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PluginHost::SearchFolders(c.xdg, c.home, c.program), c.folders) << c.xdg << " " << c.home;
+}
+
+// An installation in a temporary prefix: PREFIX/bin holds the program,
+// PREFIX/lib/ARCH/tornex-pro/plugins the installed plug-ins, DATA the user's.
+class PluginSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root_.isValid());
+    folders_ = PluginHost::SearchFolders(root_.filePath("data"), "/nowhere", root_.filePath("bin"));
+    ASSERT_EQ(folders_.size(), 3);
+    for (const QString& f : folders_) ASSERT_TRUE(QDir().mkpath(f)) << f.toStdString();
+  }
+  // Copies fixture `fixture` (a name, or the sample's path) into folder `k` as `name`.
+  void put(int k, const QString& name, const QString& fixture) {
+    const QString from =
+        fixture.contains('/') ? fixture : QString(TORNEX_PLUGIN_FIXTURES "/") + fixture + ".plg";
+    ASSERT_TRUE(QFile::copy(from, QDir(folders_[k]).filePath(name))) << from.toStdString();
+  }
+  QStringList captions(const PluginHost& host) const {
+    QStringList all;
+    for (int k = 0; k < host.Count(); ++k) all << host.Caption(k);
+    return all;
+  }
+
+  QTemporaryDir root_;
+  QStringList folders_;
+  enum { kUser, kInstalled, kProgram };
+};
+
+TEST_F(PluginSearch, FoldersInOrderNamesInOrderAndTheFirstOfANameWins) {
+  ASSERT_TRUE(folders_[kInstalled].startsWith(root_.filePath("lib/")));
+  put(kProgram, "a.plg", kSample);
+  put(kInstalled, "c.plg", "returns_zero");
+  put(kInstalled, "b.plg", "ar9");
+  put(kInstalled, "d.plg", "exec_only");
+  put(kUser, "c.plg", "clamp");  // the user's own c.plg replaces the installed one
+
+  PluginHost host;
+  ASSERT_EQ(host.LoadPlugins(folders_), 3);
+  EXPECT_EQ(captions(host), QStringList({QString::fromUtf16(u"Clamp \u00e9t\u00e9"), "Aspect Ratio 9",
+                                         "Twisted Prism 64x16"}));
+  EXPECT_EQ(host.FilePath(0), QDir(folders_[kUser]).filePath("c.plg"));
+  EXPECT_EQ(host.FilePath(1), QDir(folders_[kInstalled]).filePath("b.plg"));
+  EXPECT_EQ(host.FilePath(2), QDir(folders_[kProgram]).filePath("a.plg"));
+  // Each refusal names the file, why, and its folder.
+  ASSERT_EQ(host.Skipped().size(), 2);
+  EXPECT_EQ(host.Skipped()[0],
+            "c.plg: already loaded from " + folders_[kUser] + " (" + folders_[kInstalled] + ")");
+  EXPECT_EQ(host.Skipped()[1], "d.plg: no PluginName (" + folders_[kInstalled] + ")");
+}
+
+TEST_F(PluginSearch, MissingFoldersAndAFolderListedTwiceAreHarmless) {
+  put(kProgram, "a.plg", kSample);
+  ASSERT_TRUE(QDir(folders_[kUser]).removeRecursively());
+  PluginHost host;
+  EXPECT_EQ(host.LoadPlugins(folders_), 1);
+  EXPECT_EQ(host.LoadPlugins({folders_[kProgram], folders_[kProgram] + "/", "bin", folders_[kProgram]}), 1);
+  EXPECT_TRUE(host.Skipped().isEmpty()) << host.Skipped().join('\n').toStdString();
+}
+
+TEST_F(PluginSearch, WhatEveryUserMayWriteIsRefused) {
+  put(kUser, "a.plg", kSample);
+  put(kInstalled, "b.plg", "clamp");
+  const auto open = QFile::permissions(folders_[kUser]) | QFile::WriteOther;
+  ASSERT_TRUE(QFile::setPermissions(folders_[kUser], open));
+  const QString file = QDir(folders_[kInstalled]).filePath("b.plg");
+  ASSERT_TRUE(QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOther));
+  PluginHost host;
+  EXPECT_EQ(host.LoadPlugins(folders_), 0);
+  ASSERT_EQ(host.Skipped().size(), 2);
+  EXPECT_TRUE(host.Skipped()[0].startsWith("a.plg: its folder may be written by every user"));
+  EXPECT_TRUE(host.Skipped()[1].startsWith("b.plg: it may be written by every user"));
+}
+
 TEST(PluginHost, SampleMakesATwistedPrismOnThe64x16Grid) {
   PluginFolder folder({{"sample_twist.plg", kSample}});
   PluginHost host;

@@ -460,13 +460,16 @@ TEST_F(ViewTest, LayoutKeepsItsProportionsAndNothingIsClipped) {
     EXPECT_GE(wd->height(), wd->minimumSizeHint().height()) << wd->objectName().toStdString();
   }
 
-  // The About box: every line as wide as its text.
+  // The About box: every line as wide as its text (the plug-in folders are a label of several lines).
   TAboutBox about(w_.get());
   about.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
   for (QLabel* l : about.findChildren<QLabel*>()) {
     if (l->text().isEmpty() || l->wordWrap()) continue;
-    EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+    int widest = 0;
+    for (const QString& line : l->text().split('\n'))
+      widest = std::max(widest, l->fontMetrics().horizontalAdvance(line));
+    EXPECT_GE(l->width(), widest) << l->text().toStdString();
     const QRect inPanel(l->mapTo(&about, QPoint(0, 0)), l->size());
     EXPECT_TRUE(about.rect().contains(inPanel)) << l->text().toStdString();
   }
