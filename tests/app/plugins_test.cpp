@@ -30,7 +30,7 @@ class PluginFolder {
         f.write(source.toUtf8());
       } else {
         const QString from =
-            source.contains('/') ? source : QString(TORNEX_PLUGIN_FIXTURES "/") + source + ".plg";
+            source.contains('/') ? source : QString(TORNEX_PLUGIN_FIXTURES) + "/" + source + ".plg";
         EXPECT_TRUE(QFile::copy(from, target)) << from.toStdString();
       }
     }

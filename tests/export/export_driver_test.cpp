@@ -26,12 +26,10 @@
 #include "model/sculpt.h"
 #include "sculpt_fixture.h"
 
-#if TORNEX_HAVE_ASSIMP
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <assimp/Importer.hpp>
-#endif
 
 namespace tornex {
 namespace {
@@ -342,7 +340,6 @@ TEST(BuildPhysicsBoxTest, FlatSculptLosesItsSideTriangles) {
   EXPECT_EQ(m.N.size(), 12u);
 }
 
-#if TORNEX_HAVE_ASSIMP
 TEST(ExportColladaTest, AssimpReadsEveryDocumentAndTheObjCopy) {
   TempDir dir;
   auto s = Cylinder();
@@ -390,7 +387,6 @@ TEST(ExportColladaTest, AssimpReadsEveryDocumentAndTheObjCopy) {
   }
   EXPECT_EQ(faces, 1984u);
 }
-#endif
 
 }  // namespace
 }  // namespace tornex
