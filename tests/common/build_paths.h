@@ -6,14 +6,14 @@
 #pragma once
 
 namespace tornex::build_paths {
-extern const char* const kTestData;          // tests/data
-extern const char* const kThirdPartyData;    // the third-party files beside the sources
-extern const char* const kBuildDir;          // the build folder (screenshots go there)
-extern const char* const kCli;               // the built tornex-cli
-extern const char* const kNode;              // node, which runs the glTF validator
-extern const char* const kGltfValidator;     // tests/gltf/validate.mjs
-extern const char* const kPluginFixtures;    // the test plug-ins' folder
-extern const char* const kSamplePlugin;      // the built sample plug-in
+extern const char* const kTestData;        // tests/data
+extern const char* const kThirdPartyData;  // the third-party files beside the sources
+extern const char* const kBuildDir;        // the build folder (screenshots go there)
+extern const char* const kCli;             // the built tornex-cli
+extern const char* const kNode;            // node, which runs the glTF validator
+extern const char* const kGltfValidator;   // tests/gltf/validate.mjs
+extern const char* const kPluginFixtures;  // the test plug-ins' folder
+extern const char* const kSamplePlugin;    // the built sample plug-in
 }  // namespace tornex::build_paths
 
 #define TORNEX_TEST_DATA ::tornex::build_paths::kTestData

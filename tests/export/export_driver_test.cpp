@@ -1,10 +1,13 @@
 #include "export/export_driver.h"
 
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <assimp/Importer.hpp>
 #include <csignal>
 #include <filesystem>
 #include <future>
@@ -25,11 +28,6 @@
 #include "export/upload_cost.h"
 #include "model/sculpt.h"
 #include "sculpt_fixture.h"
-
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
-
-#include <assimp/Importer.hpp>
 
 namespace tornex {
 namespace {

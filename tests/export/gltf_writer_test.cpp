@@ -1,8 +1,10 @@
 #include "export/gltf_writer.h"
 
+#include <assimp/scene.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <assimp/Importer.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -17,10 +19,6 @@
 #include "glb_reader.h"
 #include "imaging/bitmap.h"
 #include "mesh_fixture.h"
-
-#include <assimp/scene.h>
-
-#include <assimp/Importer.hpp>
 
 namespace tornex {
 namespace {
