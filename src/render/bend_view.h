@@ -1,6 +1,5 @@
 #pragma once
-// The bend tab's view: the band between the two curves, the grid, the band's
-// outline, the rungs joining the curves' points of one row, and the handles.
+// The bend tab's view: its scene (views/editor_scenes.h) painted.
 
 #include <QImage>
 

@@ -1,26 +1,27 @@
 #pragma once
-// Lays down the ground of a profile editor's view before the editor draws:
-// the view is 255 x zoom pixels square, covered by the tab's background picture
-// (stretched) or white. The extrusion editor's variant also shades the inside
-// of its cross-section outline.
+// The ground of an editing view, laid down before anything is drawn on it: the
+// tab's background picture stretched over the whole view (darkened inside the
+// scene's shade polygon), or the scene's ground colour.
 
 #include <QImage>
 #include <QPolygon>
 
+#include "views/view_scene.h"
+
 namespace tornex {
 
-inline constexpr int kBackgroundSize = 512;  // backgrounds are kept at 512 x 512
+// Sizes `view` to the scene and covers it. `background` is the tab's picture
+// or null; it is drawn only when the scene shows it.
+void PaintGround(QImage& view, const ViewScene& scene, const QImage* background);
 
-// Returns the view size S. `background` is null when the tab shows none.
+// A profile view's ground alone: 255 x zoom pixels square, the background or
+// white; returns the side.
 int PrepareView(QImage& view, int zoom, const QImage* background);
 
-// `outline` is in pixels of the 512 x 512 working picture (2 per level) when a
-// background is shown, in view pixels otherwise. Inside it the background is
-// darkened to 80 % (ties to even); without a background it is grey (204, 204, 204).
+// The same with the extrusion's section: `outline` is in pixels of the
+// 512 x 512 kept picture (2 per level) when a background is shown, inside which
+// the picture is darkened to 80 % (Darken80); without one the view is white and
+// the outline, in view pixels, is filled grey (204, 204, 204).
 int PrepareSectionView(QImage& view, int zoom, const QImage* background, const QPolygon& outline);
-
-// One colour byte darkened to 80 %: the product rounded to a single float, then
-// to the nearest integer, ties to even.
-int Darken80(int b);
 
 }  // namespace tornex

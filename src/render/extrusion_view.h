@@ -1,6 +1,5 @@
 #pragma once
-// The extrusion tab's view: the section seen from below along the Z axis, its
-// inside shaded, the coloured axes, the rings, the spokes and the handles.
+// The extrusion tab's view: its scene (views/editor_scenes.h) painted.
 
 #include <QImage>
 

@@ -1,13 +1,9 @@
 #pragma once
-// The lathe tab's view: the shape's silhouette, the grid, the axis, the
-// profile line and its handles.
+// The lathe tab's view: its scene (views/editor_scenes.h) painted.
 
-#include <QColor>
 #include <QImage>
-#include <QPainter>
 
 #include "model/settings.h"
-#include "render/view_paint.h"
 #include "tornex/plugin.h"
 
 namespace tornex {

@@ -141,6 +141,43 @@ TEST_F(StitchingWindowTest, AMapWithAGammaSaysItIsReadAsTheViewerReadsIt) {
   EXPECT_FALSE(w->statusText(StatusPanel::Message).contains("gamma"));
 }
 
+// A torus cone saved as JPEG by a tool that drops our stitching mark: its
+// edges are equal only within the codec's noise, so its type is read with
+// tolerance, and the status bar says so and where to change it.
+TEST_F(StitchingWindowTest, ALossyMapSaysItsTypeWasReadWithTolerance) {
+  MainWindow* w = start();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  action("ShapeCone")->trigger();
+  action("StitchTorus")->trigger();
+  const QString png = dir.filePath("cone.png");
+  ASSERT_TRUE(w->saveSculpt(png, SculptFormat::Png));
+  TVCLBitmapEx map;
+  LoadPictureFile(map, png.toStdString());
+  map.StitchingText.clear();
+  const QString plain = dir.filePath("plain.png"), lossy = dir.filePath("cone.jpg");
+  ASSERT_TRUE(SavePictureFile(map, plain.toStdString()));
+  map.CompressionQuality = 92;
+  ASSERT_TRUE(SavePictureFile(map, lossy.toStdString()));
+
+  action("FileNew0")->trigger();
+  ASSERT_TRUE(w->openSculptFile(plain));
+  EXPECT_EQ(w->stitching().Type, StitchType::Torus);
+  EXPECT_EQ(w->statusText(StatusPanel::Message), "Stitching detected: Torus");
+
+  action("FileNew0")->trigger();
+  ASSERT_TRUE(w->openSculptFile(lossy));
+  // The cone's ends are single points, which sphere and torus join alike;
+  // read strictly, the codec's noise would open its seam as a plane's.
+  const StitchType read = w->stitching().Type;
+  EXPECT_TRUE(read == StitchType::Torus || read == StitchType::Sphere) << StitchTypeCaption(read);
+  EXPECT_TRUE(action(read == StitchType::Torus ? "StitchTorus" : "StitchSphere")->isChecked());
+  EXPECT_EQ(w->statusText(StatusPanel::Message),
+            QString("Stitching detected with tolerance (lossy or near-equal edges): %1; if that is wrong, "
+                    "choose the type in Shape \u2013 Stitching")
+                .arg(StitchTypeCaption(read)));
+}
+
 // On a plane the Bitmap tab shows grid column 0 as a column of its own, and a
 // click there selects that point alone; the sphere's view has no such column.
 TEST_F(StitchingWindowTest, BitmapTabShowsAPlanesOpenSide) {

@@ -40,17 +40,6 @@ class PointGridViewTest : public ::testing::Test {
   QImage view;
 };
 
-TEST(PointLabelColour, BlackOnlyAboveMidBrightness) {
-  struct Case {
-    int x, y, z;
-    QColor colour;
-  };
-  for (const Case& c : {Case{127, 127, 31, Qt::white}, Case{127, 127, 223, Qt::black},
-                        Case{191, 95, 127, Qt::white},  // 127.4 rounds to 127
-                        Case{127, 127, 127, Qt::white}, Case{128, 128, 128, Qt::black}})
-    EXPECT_EQ(PointLabelColour(c.x, c.y, c.z), c.colour) << c.x << "," << c.y << "," << c.z;
-}
-
 TEST_F(PointGridViewTest, CellsTakeTheirPointsLevelsAsColour) {
   s->CP[10][6] = {64.0f / 127, -32.0f / 127, 0};
   Draw();

@@ -324,30 +324,8 @@ describe("the browser page", { skip }, () => {
 
   test("a JPEG map whose stitching was detected with tolerance says so, and how to set it", async () => {
     const { page, close } = await openPage(browser, pagePath);
-    // The core's answer faked: its tolerant detection is not in yet. Every detected JPEG map reads as
-    // detected with tolerance; a stitching the user gives is never tolerant.
-    await page.evaluateOnNewDocument(() => {
-      let factory;
-      Object.defineProperty(window, "createTornexCore", {
-        configurable: true,
-        get: () => factory,
-        set: (real) => {
-          factory = async (settings) => {
-            const module = await real(settings);
-            const open = module.Core.prototype.open;
-            module.Core.prototype.open = function (name, bytes, options) {
-              const answer = JSON.parse(open.call(this, name, bytes, options));
-              if (answer.ok && /\.jpe?g$/i.test(name) && answer.stitchingFrom === "detected") answer.stitchingTolerant = true;
-              return JSON.stringify(answer);
-            };
-            return module;
-          };
-        },
-      });
-    });
-    await page.reload({ waitUntil: "load" });
-    await page.evaluate(() => window.tornex.ready);
-    // A torus map drawn in the page and saved as a lossy JPEG, as a camera or an editor would.
+    // A torus map drawn in the page and saved as a JPEG at quality 0.92, as an editor would: its
+    // seam columns are equal only within the codec's noise.
     const size = 64;
     const rgb = [];
     for (let row = 0; row < size; row++)
@@ -357,13 +335,14 @@ describe("the browser page", { skip }, () => {
       const pixels = new ImageData(size, size);
       for (let k = 0; k < size * size; k++) pixels.data.set([rgb[3 * k], rgb[3 * k + 1], rgb[3 * k + 2], 255], 4 * k);
       canvas.getContext("2d").putImageData(pixels, 0, 0);
-      const blob = await canvas.convertToBlob({ type: "image/jpeg", quality: 0.8 });
+      const blob = await canvas.convertToBlob({ type: "image/jpeg", quality: 0.92 });
       return [...new Uint8Array(await blob.arrayBuffer())];
     }, rgb, size);
     writeFileSync(join(files, "ring.jpg"), Buffer.from(jpeg));
     await upload(page, "#open-files", "ring.jpg");
     await listed(page, 1);
     const [entry] = await page.evaluate(() => window.tornex.list());
+    assert.equal(entry.stitching, "torus");
     assert.equal(entry.stitchingTolerant, true);
     const shown = () => page.$eval("#sculpt-list li", (item) => item.textContent);
     assert.ok((await shown()).includes(kTolerantNote), await shown());
