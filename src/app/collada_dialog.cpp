@@ -7,25 +7,28 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "app/spin_edit.h"
 #include "export/export_driver.h"
 #include "export/lightest_levels.h"
 #include "export/upload_cost.h"
+#include "files/export_options.h"
 
 namespace tornex {
 
 namespace {
-
-// The "Optimize Mesh" list's items, index = mode.
-const char* const kOptimizeCaptions[kOptimizeLightest + 1] = {
-    "Not optimize vertices", "Optimize vertices - Keep UVMap", "Optimize vertices", "Lightest"};
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) {
   auto* b = new QPushButton(text, parent);
   b->setObjectName(name);
   b->setMinimumSize(75, 25);
   return b;
+}
+
+QString Text(const std::string& s) {
+  return QString::fromStdString(s);
 }
 
 }  // namespace
@@ -36,52 +39,56 @@ TColladaDlg::TColladaDlg(QWidget* parent) : QDialog(parent) {
   // A dialog of fixed size: a title and a close button, nothing to maximise.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-  scale_ = new TBMDSpinEdit(this);
-  scale_->setObjectName("BMDSpinEdit2");
-  scale_->setIncrement(0.1);
-  // The range every scale keeps: a scale of 0 would export an object of no size.
-  scale_->setMinValue(kMinExportScale);
-  scale_->setMaxValue(kMaxExportScale);
-  scale_->setPrecision(2);
-  scale_->setToolTip("The size of the exported object, 1 for the sculpt as it is: 0.01 to 64");
-  hardAngle_ = new TBMDSpinEdit(this);
-  hardAngle_->setObjectName("BMDSpinEdit1");
-  hardAngle_->setIncrement(1);
-  hardAngle_->setMinValue(0);
-  hardAngle_->setMaxValue(180);
-  hardAngle_->setPrecision(3);
-  for (auto* f : {scale_, hardAngle_}) f->setMinimumWidth(121);
-
-  saveObj_ = new QCheckBox("Save .dae and .obj File", this);
-  saveObj_->setObjectName("CheckBox2");
-  saveLod_ = new QCheckBox("Save lowest/low/medium/high LoD", this);
-  saveLod_->setObjectName("CheckBox1");
-  saveCube_ = new QCheckBox("Save Cube Phisics Shape", this);
-  saveCube_->setObjectName("CheckBox3");
-  slNames_ = new QCheckBox("Second Life file names", this);
-  slNames_->setObjectName("CheckBox4");
-  slNames_->setToolTip(
-      "NAME.dae, NAME_LOD2.dae, NAME_LOD1.dae, NAME_LOD0.dae and NAME_PHYS.dae,\n"
-      "the names the Second Life uploader loads by itself");
-  optimize_ = new QComboBox(this);
-  optimize_->setObjectName("ComboBox1");
-  for (const char* caption : kOptimizeCaptions) optimize_->addItem(caption);
-  optimize_->setItemData(
-      kOptimizeLightest,
-      QString("Lower levels with the fewest bytes whose shape stays within %1, %2 and %3 pixels\n"
-              "of the high level where the viewer starts to show them")
-          .arg(kErrorBudgetPixels[0])
-          .arg(kErrorBudgetPixels[1])
-          .arg(kErrorBudgetPixels[2]),
-      Qt::ToolTipRole);
-  optimize_->setMinimumWidth(187);
-  format_ = new QComboBox(this);
-  format_->setObjectName("ComboBox2");
-  format_->addItems({"COLLADA (.dae)", "glTF (.glb)"});
-  format_->setToolTip(
-      "glTF: for the Second Life uploader of viewer 7.2 and later and for any modern tool\n"
-      "(Blender, game engines, web viewers); each .glb carries its texture inside.\n"
-      "COLLADA: for older viewers and tools. Both land in-world alike, at the same download weight.");
+  // Left: the fields with their labels, the check boxes and the lists, in the
+  // options' order; right: the buttons.
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(8, 8, 8, 8);
+  grid->setHorizontalSpacing(6);
+  int row = 0;
+  for (const ExportOption& o : ExportOptions()) {
+    QWidget* control = nullptr;
+    switch (o.kind) {
+      case OptionKind::Number: {
+        auto* field = new TBMDSpinEdit(this);
+        field->setIncrement(o.increment);
+        field->setMinValue(o.min);
+        field->setMaxValue(o.max);
+        field->setPrecision(o.decimals);
+        field->setMinimumWidth(121);
+        connect(field, &TBMDSpinEdit::OnChange, this, &TColladaDlg::updateCost);
+        auto* label = new QLabel(Text(o.caption), this);
+        label->setBuddy(field);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+        control = field;
+        break;
+      }
+      case OptionKind::Flag: {
+        auto* box = new QCheckBox(Text(o.caption), this);
+        connect(box, &QCheckBox::toggled, this, &TColladaDlg::updateCost);
+        grid->addWidget(box, row, 0, 1, 2);
+        control = box;
+        break;
+      }
+      case OptionKind::Choice: {
+        auto* list = new QComboBox(this);
+        for (const OptionChoice& c : o.choices) {
+          list->addItem(Text(c.caption));
+          if (!c.tip.empty()) list->setItemData(list->count() - 1, Text(c.tip), Qt::ToolTipRole);
+        }
+        list->setMinimumWidth(187);
+        connect(list, &QComboBox::currentIndexChanged, this, &TColladaDlg::updateCost);
+        grid->addWidget(list, row, 0, 1, 2);
+        if (o.field == ExportOptionField(&Settings::OptimizeMesh)) optimize_ = list;
+        control = list;
+        break;
+      }
+    }
+    control->setObjectName(Text(o.dialogControl));
+    if (!o.tip.empty()) control->setToolTip(Text(o.tip));
+    controls_.push_back(control);
+    ++row;
+  }
 
   cost_ = new QLabel(this);
   cost_->setObjectName("CostLabel");
@@ -94,10 +101,6 @@ TColladaDlg::TColladaDlg(QWidget* parent) : QDialog(parent) {
       "px: how far a level's shape strays from the high level's, in pixels of a 1920 x 1080 view\n"
       "at the viewer's default field of view, from where the viewer starts to show that level.");
   cost_->hide();
-  connect(scale_, &TBMDSpinEdit::OnChange, this, &TColladaDlg::updateCost);
-  connect(hardAngle_, &TBMDSpinEdit::OnChange, this, &TColladaDlg::updateCost);
-  connect(saveLod_, &QCheckBox::toggled, this, &TColladaDlg::updateCost);
-  connect(optimize_, &QComboBox::currentIndexChanged, this, &TColladaDlg::updateCost);
 
   auto* ok = MakeButton(this, "BitBtn1", "OK");
   auto* cancel = MakeButton(this, "BitBtn2", "Cancel");
@@ -107,46 +110,40 @@ TColladaDlg::TColladaDlg(QWidget* parent) : QDialog(parent) {
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(defaults, &QPushButton::clicked, this, &TColladaDlg::BitBtn3Click);
 
-  // Left: the fields, the check boxes and the mode list; right: the buttons.
-  auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(8, 8, 8, 8);
-  grid->setHorizontalSpacing(6);
-  auto* scaleLabel = new QLabel("Scale", this);
-  scaleLabel->setBuddy(scale_);
-  auto* angleLabel = new QLabel("Hard Angle", this);
-  angleLabel->setBuddy(hardAngle_);
-  grid->addWidget(scaleLabel, 0, 0);
-  grid->addWidget(scale_, 0, 1);
-  grid->addWidget(angleLabel, 1, 0);
-  grid->addWidget(hardAngle_, 1, 1);
-  grid->addWidget(saveObj_, 2, 0, 1, 2);
-  grid->addWidget(saveLod_, 3, 0, 1, 2);
-  grid->addWidget(saveCube_, 4, 0, 1, 2);
-  grid->addWidget(slNames_, 5, 0, 1, 2);
-  grid->addWidget(optimize_, 6, 0, 1, 2);
-  grid->addWidget(format_, 7, 0, 1, 2);
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   buttons->addStretch(1);
   buttons->addWidget(defaults);
-  grid->addLayout(buttons, 0, 2, 8, 1, Qt::AlignTop);
-  grid->addWidget(cost_, 8, 0, 1, 3);
-  grid->setRowStretch(9, 1);
+  grid->addLayout(buttons, 0, 2, row, 1, Qt::AlignTop);
+  grid->addWidget(cost_, row, 0, 1, 3);
+  grid->setRowStretch(row + 1, 1);
   setFixedSize(sizeHint().expandedTo(QSize(284, 173)));
+}
+
+void TColladaDlg::showValues(const Settings& s) {
+  const std::span<const ExportOption> options = ExportOptions();
+  for (size_t k = 0; k < options.size(); ++k) {
+    const ExportOption& o = options[k];
+    const double v = CheckedOptionValue(o, OptionValue(o, s));
+    switch (o.kind) {
+      case OptionKind::Number:
+        static_cast<TBMDSpinEdit*>(controls_[k])->setValue(v);
+        break;
+      case OptionKind::Flag:
+        static_cast<QCheckBox*>(controls_[k])->setChecked(v != 0);
+        break;
+      case OptionKind::Choice:
+        static_cast<QComboBox*>(controls_[k])->setCurrentIndex(int(v));
+        break;
+    }
+  }
 }
 
 void TColladaDlg::loadSettings(const Settings& s) {
   shown_ = s;
   loading_ = true;
-  hardAngle_->setValue(s.HardAngle);
-  scale_->setValue(s.ExportScale);
-  optimize_->setCurrentIndex(std::clamp(s.OptimizeMesh, 0, kOptimizeLightest));
-  saveLod_->setChecked(s.SaveLOD);
-  saveObj_->setChecked(s.SaveOBJ2);
-  saveCube_->setChecked(s.SaveCubePhisics);
-  slNames_->setChecked(s.SaveSLNames);
-  format_->setCurrentIndex(s.SaveGLTF ? 1 : 0);
+  showValues(s);
   loading_ = false;
   updateCost();
 }
@@ -154,14 +151,23 @@ void TColladaDlg::loadSettings(const Settings& s) {
 // A value typed without leaving the field (Enter presses OK) is limited to
 // its range all the same, as leaving the field would have done.
 void TColladaDlg::storeSettings(Settings& s) {
-  s.HardAngle = hardAngle_->clampedValue();
-  s.ExportScale = CheckedExportScale(scale_->clampedValue());
-  s.OptimizeMesh = optimize_->currentIndex();
-  s.SaveLOD = saveLod_->isChecked();
-  s.SaveOBJ2 = saveObj_->isChecked();
-  s.SaveCubePhisics = saveCube_->isChecked();
-  s.SaveSLNames = slNames_->isChecked();
-  s.SaveGLTF = format_->currentIndex() == 1;
+  const std::span<const ExportOption> options = ExportOptions();
+  for (size_t k = 0; k < options.size(); ++k) {
+    const ExportOption& o = options[k];
+    double v = 0;
+    switch (o.kind) {
+      case OptionKind::Number:
+        v = static_cast<TBMDSpinEdit*>(controls_[k])->clampedValue();
+        break;
+      case OptionKind::Flag:
+        v = static_cast<QCheckBox*>(controls_[k])->isChecked();
+        break;
+      case OptionKind::Choice:
+        v = static_cast<QComboBox*>(controls_[k])->currentIndex();
+        break;
+    }
+    SetOptionValue(o, s, v);
+  }
 }
 
 bool TColladaDlg::Execute(Settings& s, const TSPCtrlState* cs, const Stitching& stitch) {
@@ -179,21 +185,17 @@ bool TColladaDlg::Execute(Settings& s) {
 }
 
 void TColladaDlg::BitBtn3Click() {
-  const Settings defaults;
-  scale_->setValue(defaults.ExportScale);
-  hardAngle_->setValue(defaults.HardAngle);
-  saveObj_->setChecked(defaults.SaveOBJ2);
-  saveLod_->setChecked(defaults.SaveLOD);
-  saveCube_->setChecked(defaults.SaveCubePhisics);
-  slNames_->setChecked(defaults.SaveSLNames);
-  format_->setCurrentIndex(defaults.SaveGLTF ? 1 : 0);
-  optimize_->setCurrentIndex(defaults.OptimizeMesh);
+  showValues(Settings{});
 }
 
 void TColladaDlg::setSculpt(const TSPCtrlState* cs, const Stitching& stitch) {
   sculpt_ = cs;
   stitch_ = stitch;
   updateCost();
+}
+
+QString TColladaDlg::OptimizeCaption(int mode) {
+  return Text(FindExportOption("--optimize")->choices.at(size_t(mode)).caption);
 }
 
 QString TColladaDlg::costText() const {
@@ -207,24 +209,31 @@ void TColladaDlg::updateCost() {
   if (!sculpt_) {
     cost_->clear();
     cost_->hide();
-    for (int mode = 0; mode <= kOptimizeLightest; ++mode)
-      optimize_->setItemText(mode, kOptimizeCaptions[mode]);
+    for (int mode = 0; mode < optimize_->count(); ++mode) optimize_->setItemText(mode, OptimizeCaption(mode));
     return;
   }
   Settings s = shown_;
   storeSettings(s);
   // Every mode's weight with the other settings as they are, so the cheaper
   // choice shows in the list itself.
-  for (int mode = 0; mode <= kOptimizeLightest; ++mode) {
-    Settings m = s;
-    m.OptimizeMesh = mode;
-    QString caption = kOptimizeCaptions[mode];
-    try {
-      caption += QString(" \u2014 weight %1")
-                     .arg(EstimateUploadCost(*sculpt_, stitch_, m).weight.download, 0, 'f', 2);
-    } catch (const std::exception&) {
-      // Refused for this mode: the cost line below says why for the chosen one.
+  // Auto's figure is that of the mode it would choose.
+  std::array<std::optional<UploadCost>, kOptimizeLightest + 1> costs;
+  for (int mode = 0; mode < optimize_->count(); ++mode) {
+    std::optional<UploadCost> cost;
+    if (mode == kOptimizeAuto) {
+      if (const int chosen = ChooseOptimizeMode(costs); chosen >= 0) cost = costs[size_t(chosen)];
+    } else {
+      Settings m = s;
+      m.OptimizeMesh = mode;
+      try {
+        cost = EstimateUploadCost(*sculpt_, stitch_, m);
+      } catch (const std::exception&) {
+        // Refused for this mode: the cost line below says why for the chosen one.
+      }
+      costs.at(size_t(mode)) = cost;
     }
+    QString caption = OptimizeCaption(mode);
+    if (cost) caption += QString(" \u2014 weight %1").arg(cost->weight.download, 0, 'f', 2);
     optimize_->setItemText(mode, caption);
   }
   QString text;

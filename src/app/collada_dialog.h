@@ -6,6 +6,7 @@
 // download weight at the chosen scale.
 
 #include <QDialog>
+#include <vector>
 
 #include "model/settings.h"
 #include "model/stitching.h"
@@ -17,8 +18,6 @@ class QLabel;
 class QPushButton;
 
 namespace tornex {
-
-class TBMDSpinEdit;
 
 class TColladaDlg : public QDialog {
   Q_OBJECT
@@ -46,20 +45,18 @@ class TColladaDlg : public QDialog {
 
  private:
   void updateCost();
+  // The controls show s (the "Default" button: Settings{}).
+  void showValues(const Settings& s);
+  static QString OptimizeCaption(int mode);
 
   const TSPCtrlState* sculpt_ = nullptr;
   Stitching stitch_;
   Settings shown_;  // the settings last loaded, which the controls edit
   bool loading_ = false;
   QLabel* cost_;
-  TBMDSpinEdit* scale_;
-  TBMDSpinEdit* hardAngle_;
-  QCheckBox* saveObj_;
-  QCheckBox* saveLod_;
-  QCheckBox* saveCube_;
-  QCheckBox* slNames_;
-  QComboBox* optimize_;
-  QComboBox* format_;  // COLLADA (.dae) or glTF (.glb)
+  // One control a row of ExportOptions(), in its order.
+  std::vector<QWidget*> controls_;
+  QComboBox* optimize_ = nullptr;  // "Optimize Mesh", whose items show each mode's weight
 };
 
 }  // namespace tornex

@@ -2,44 +2,52 @@
 
 #include <string>
 #include <variant>
+#include <vector>
+
+#include "files/export_options.h"
 
 namespace tornex {
 namespace {
 
 // Every stored value once: its group, its key and the setting it holds. Load
-// and save both walk this table, so a new setting is one line here.
+// and save both walk this table; the export options' rows come from their
+// own table (files/export_options.h).
 using SettingField =
     std::variant<int Settings::*, double Settings::*, bool Settings::*, std::string Settings::*>;
 struct SettingKey {
-  const char* group;
-  const char* key;
+  std::string group;
+  std::string key;
   SettingField field;
 };
-const SettingKey kSettingKeys[] = {
-    {"Setup", "View Level", &Settings::LodStep},
-    {"Setup", "Zoom", &Settings::Zoom},
-    {"Setup", "Pointer Size", &Settings::PointerSize},
-    {"Setup", "Grid", &Settings::Grid},
-    {"Setup", "RotateDegree", &Settings::RotateDegree},
-    {"Setup", "TwistDegree", &Settings::TwistDegree},
-    {"Setup", "Maximized Window", &Settings::MaximizedWindow},
-    {"Setup", "PreViewZoom", &Settings::PreViewZoom},
-    {"Setup", "TgaSize", &Settings::TgaSize},
-    {"Setup", "SculptTransparent", &Settings::SculptTransparent},
-    {"Setup", "Shaded Preview", &Settings::ShadedPreview},
-    {"Setup", "Last Folder", &Settings::LastFolder},
-    {"Collada", "Hard Angle", &Settings::HardAngle},
-    {"Collada", "Scale", &Settings::ExportScale},
-    {"Collada", "Optimize Mesh", &Settings::OptimizeMesh},
-    {"Collada", "Save OBJ2", &Settings::SaveOBJ2},
-    {"Collada", "Save LOD", &Settings::SaveLOD},
-    {"Collada", "Save Cube Phisics", &Settings::SaveCubePhisics},
-    {"Collada", "SL File Names", &Settings::SaveSLNames},
-    {"Collada", "Save glTF", &Settings::SaveGLTF},
-};
+
+std::vector<SettingKey> MakeSettingKeys() {
+  std::vector<SettingKey> keys = {
+      {"Setup", "View Level", &Settings::LodStep},
+      {"Setup", "Zoom", &Settings::Zoom},
+      {"Setup", "Pointer Size", &Settings::PointerSize},
+      {"Setup", "Grid", &Settings::Grid},
+      {"Setup", "RotateDegree", &Settings::RotateDegree},
+      {"Setup", "TwistDegree", &Settings::TwistDegree},
+      {"Setup", "Maximized Window", &Settings::MaximizedWindow},
+      {"Setup", "PreViewZoom", &Settings::PreViewZoom},
+      {"Setup", "TgaSize", &Settings::TgaSize},
+      {"Setup", "SculptTransparent", &Settings::SculptTransparent},
+      {"Setup", "Shaded Preview", &Settings::ShadedPreview},
+      {"Setup", "Last Folder", &Settings::LastFolder},
+  };
+  for (const ExportOption& o : ExportOptions())
+    keys.push_back({o.settingsGroup, o.settingsKey,
+                    std::visit([](auto member) { return SettingField(member); }, o.field)});
+  return keys;
+}
+
+const std::vector<SettingKey>& SettingKeys() {
+  static const std::vector<SettingKey> keys = MakeSettingKeys();
+  return keys;
+}
 
 QString PathOf(const SettingKey& k) {
-  return QString("%1/%2").arg(k.group, k.key);
+  return QString::fromStdString(k.group + "/" + k.key);
 }
 
 // A value that cannot be read as its type leaves the setting as it is.
@@ -84,19 +92,20 @@ void WriteValue(QSettings& st, const QString& path, const T& v) {
 
 Settings LoadSettings(QSettings& st) {
   Settings s;
-  for (const SettingKey& k : kSettingKeys) {
+  for (const SettingKey& k : SettingKeys()) {
     const QVariant x = st.value(PathOf(k));
     if (!x.isValid()) continue;
     std::visit([&](auto member) { ReadValue(x, s.*member); }, k.field);
   }
   CheckSettings(s);
+  CheckExportOptions(s);
   return s;
 }
 
 void SaveSettings(QSettings& st, const Settings& settings, bool maximized) {
   Settings s = settings;
   s.MaximizedWindow = maximized;
-  for (const SettingKey& k : kSettingKeys)
+  for (const SettingKey& k : SettingKeys())
     std::visit([&](auto member) { WriteValue(st, PathOf(k), s.*member); }, k.field);
   st.sync();
 }

@@ -1,8 +1,7 @@
-// tornex-cli export IN... [-o OUT.dae|OUT.glb] [--format collada|gltf] [--no-lod] [--obj] [--no-physics]
-// [--optimize 0|1|2|lightest|auto]
-//                  [--hard-angle DEG] [--scale S] [--texture FILE] [--blender] [--ar AR] [--no-sync]
-//                  [--sl-names] [--json] [--no-cost] [--stitch sphere|torus|plane|cylinder] [--mirror]
+// tornex-cli export IN... [-o OUT.dae|OUT.glb] [EXPORT OPTIONS] [--texture FILE] [--blender] [--ar AR]
+//                  [--no-sync] [--json] [--no-cost] [--stitch sphere|torus|plane|cylinder] [--mirror]
 //                  [--invert]
+// (the export options are those of files/export_options.h)
 //
 // Each input is read and exported on its own; the inputs are shared out to a
 // few workers, each with one sculpt state that it reuses, and the files
@@ -30,6 +29,7 @@
 #include "cli/sculpt_files.h"
 #include "export/export_text.h"
 #include "export/upload_cost_text.h"
+#include "files/export_options.h"
 #include "files/export_sculpt.h"
 #include "files/file_io.h"
 #include "model/sculpt.h"
@@ -65,10 +65,8 @@ struct ExportCall {
   Settings settings;
   std::string texture;
   bool sync = true;
-  bool autoOptimize = false;  // --optimize auto
   bool json = false;
-  bool weigh = true;                   // --no-cost: no download weight, for the fastest batches
-  std::optional<SculptFormat> format;  // --format, none when not given
+  bool weigh = true;  // --no-cost: no download weight, for the fastest batches
 };
 
 double ParseNumber(const std::string& option, const std::string& v) {
@@ -79,9 +77,31 @@ double ParseNumber(const std::string& option, const std::string& v) {
   return d;
 }
 
+// An option's value as the command line gives it, refused with what the option takes.
+double ParseOptionValue(const ExportOption& o, const std::string& v) {
+  if (o.kind == OptionKind::Choice) {
+    if (const std::optional<double> index = ChoiceOptionValue(o, v)) return *index;
+    std::vector<std::string_view> words;
+    for (const OptionChoice& c : o.choices) words.push_back(c.word);
+    throw UsageError(UsageErrorCode::BadValue,
+                     o.cliFlag + " must be " + JoinWords(words, ", ", " or ") + ", not '" + v + "'");
+  }
+  const double d = ParseNumber(o.cliFlag, v);
+  if (!IsExactOptionValue(o, d))
+    throw UsageError(
+        UsageErrorCode::BadValue,
+        o.cliFlag + " must be from " + OptionNumberText(o.min) + " to " + OptionNumberText(o.max) +
+            (o.unit.empty() ? "" : " " + o.unit) +
+            (o.keptDecimals >= 0 ? " with at most " + DecimalsWord(o.keptDecimals) + " decimals" : "") +
+            ", not '" + v + "'");
+  return d;
+}
+
 ExportCall ParseExport(const Args& args) {
   ExportCall call;
   bool arGiven = false;
+  const ExportOption& formatOption = *FindExportOption("--format");
+  bool formatGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> const std::string& {
@@ -90,51 +110,15 @@ ExportCall ParseExport(const Args& args) {
     };
     if (a == "-o") {
       call.out = value();
-    } else if (a == "--format") {
-      const std::string& v = value();
-      call.format = FormatOfCliName(v, kExports);
-      if (!call.format)
-        throw UsageError(
-            UsageErrorCode::BadValue,
-            "--format must be " + JoinWords(FormatCliNames(kExports), ", ", " or ") + ", not '" + v + "'");
-    } else if (a == "--no-lod") {
-      call.settings.SaveLOD = false;
-    } else if (a == "--obj") {
-      call.settings.SaveOBJ2 = true;
-    } else if (a == "--no-physics") {
-      call.settings.SaveCubePhisics = false;
-    } else if (a == "--optimize") {
-      const std::string& v = value();
-      if (v == "auto") {
-        call.autoOptimize = true;
-      } else if (v == "lightest") {
-        call.settings.OptimizeMesh = kOptimizeLightest;
-        call.autoOptimize = false;
-      } else {
-        if (v != "0" && v != "1" && v != "2")
-          throw UsageError(UsageErrorCode::BadValue,
-                           "--optimize must be 0, 1, 2, lightest or auto, not '" + v + "'");
-        call.settings.OptimizeMesh = v[0] - '0';
-        call.autoOptimize = false;
-      }
+    } else if (const ExportOption* option = FindExportOption(a); option && option->cliFlag == a) {
+      const double v = option->kind == OptionKind::Flag ? FlagOptionValue(*option, true)
+                                                        : ParseOptionValue(*option, value());
+      SetOptionValue(*option, call.settings, v);
+      formatGiven = formatGiven || &option->field == &formatOption.field;
     } else if (a == "--json") {
       call.json = true;
     } else if (a == "--no-cost") {
       call.weigh = false;
-    } else if (a == "--hard-angle") {
-      const std::string& v = value();
-      const double angle = ParseNumber(a, v);
-      if (angle < 0 || angle > 180)
-        throw UsageError(UsageErrorCode::BadValue,
-                         "--hard-angle must be from 0 to 180 degrees, not '" + v + "'");
-      call.settings.HardAngle = angle;
-    } else if (a == "--scale") {
-      const std::string& v = value();
-      const double scale = ParseNumber(a, v);
-      if (!IsExportScale(scale))
-        throw UsageError(UsageErrorCode::BadValue,
-                         "--scale must be from 0.01 to 64 with at most two decimals, not '" + v + "'");
-      call.settings.ExportScale = CheckedExportScale(scale);
     } else if (a == "--texture") {
       call.texture = value();
     } else if (a == "--blender") {
@@ -146,8 +130,6 @@ ExportCall ParseExport(const Args& args) {
       call.sync = false;
     } else if (TakeStitchOption(args, i, call.read)) {
       continue;
-    } else if (a == "--sl-names") {
-      call.settings.SaveSLNames = true;
     } else if (a.starts_with("-")) {
       throw UsageError(UsageErrorCode::UnknownOption, "unknown option '" + a + "'");
     } else {
@@ -157,17 +139,15 @@ ExportCall ParseExport(const Args& args) {
   if (call.inputs.empty()) throw UsageError(UsageErrorCode::WrongFileCount, "expects at least one IN");
   // -o NAME.glb chooses glTF as --format gltf does; a contradiction is refused.
   // NAME.dae is the default format's name, which every format's files are named after.
-  const Settings defaults;
   const std::optional<SculptFormat> named = FormatOfName(call.out, kExports);
-  if (named && *named != ExportFormatOf(defaults)) {
-    if (call.format && *call.format != *named)
+  if (named && *named != ExportFormatOf(Settings{})) {
+    if (formatGiven && ExportFormatOf(call.settings) != *named)
       throw UsageError(UsageErrorCode::ConflictingOptions,
                        "-o " + call.out + " names " + std::string(FormatRow(*named).name) +
-                           " files, but --format " + std::string(FormatRow(*call.format).cliName) +
-                           " was given");
-    call.format = named;
+                           " files, but --format " +
+                           std::string(FormatRow(ExportFormatOf(call.settings)).cliName) + " was given");
+    ChooseExportFormat(call.settings, *named);
   }
-  ChooseExportFormat(call.settings, call.format.value_or(ExportFormatOf(defaults)));
   if (!call.out.empty() && call.inputs.size() > 1)
     throw UsageError(UsageErrorCode::ConflictingOptions,
                      "-o names the documents of one IN only; without it each IN's documents go beside it");
@@ -177,7 +157,7 @@ ExportCall ParseExport(const Args& args) {
     anyText = anyText || SculptFileKindOf(in) == SculptFileKind::Text;
   }
   if (arGiven && !anyText) throw ArWithoutTextInput();
-  if (!call.weigh && (call.json || call.autoOptimize))
+  if (!call.weigh && (call.json || call.settings.OptimizeMesh == kOptimizeAuto))
     throw UsageError(UsageErrorCode::ConflictingOptions,
                      "--no-cost leaves out the download weight that --json and --optimize auto need");
   return call;
@@ -221,7 +201,6 @@ InputResult ExportOne(TSPCtrlState& s, const ExportCall& call, const std::string
     o.Sync = call.sync;
     o.Weigh = call.weigh;
     o.MeasureErrors = call.json;
-    o.ChooseOptimize = call.autoOptimize;
     SculptExportResult e = ExportSculpt(s, document, o);
     if (e.Cost) r.cost = *e.Cost;
     r.optimize = e.Optimize;
@@ -302,17 +281,18 @@ int RunExport(const Args& args, std::ostream& out, std::ostream& err) {
     }
     if (r.error.empty()) {
       const std::string name = FileNameOf(RemoveExtension(call.inputs[k]));
+      // The mode auto chose: its number in the JSON, its word in the text.
+      const ExportOption& optimize = *FindExportOption("--optimize");
       if (call.json) {
         std::string line = UploadCostJson(call.inputs[k], r.written, r.cost);
-        if (r.optimize >= 0) line.insert(line.size() - 1, ",\"optimize\":" + std::to_string(r.optimize));
+        if (r.optimize >= 0)
+          line.insert(line.size() - 1, ",\"" + optimize.jsonField + "\":" + std::to_string(r.optimize));
         out << line << "\n";
       } else {
         for (const std::string& written : r.written) out << written << "\n";
         if (call.weigh) {
           out << UploadCostLine(name, r.cost);
-          if (r.optimize >= 0)
-            out << " [optimize "
-                << (r.optimize == kOptimizeLightest ? "lightest" : std::to_string(r.optimize)) << "]";
+          if (r.optimize >= 0) out << " [optimize " << optimize.choices.at(size_t(r.optimize)).word << "]";
           out << "\n";
         }
       }

@@ -1,12 +1,15 @@
 // tornex-cli: loads, converts and exports sculpts without a display.
 
+#include <algorithm>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "base/heap.h"
 #include "cli/commands.h"
 #include "files/credits.h"
+#include "files/export_options.h"
 #include "files/file_formats.h"
 
 namespace tornex::cli {
@@ -17,7 +20,61 @@ struct Command {
   const char* usage;    // the words after the command's name
   const char* summary;  // one line for --help
   int (*run)(const Args&, std::ostream&, std::ostream&);
+  std::string (*options)() = nullptr;  // a line per option for COMMAND --help
 };
+
+// The words an export option takes on the command line: "--scale S", "--optimize 0|1|2|lightest|auto".
+std::string OptionUsage(const ExportOption& o) {
+  if (o.kind == OptionKind::Flag) return o.cliFlag;
+  if (o.kind == OptionKind::Number) return o.cliFlag + " " + o.cliValue;
+  std::vector<std::string_view> words;
+  for (const OptionChoice& c : o.choices) words.push_back(c.word);
+  return o.cliFlag + " " + JoinWords(words, "|", "|");
+}
+
+// {--scale} is the option's usage in brackets; {--scale min}, {--scale max},
+// {--scale kept} (its decimals in words) and {--scale default} its figures.
+std::optional<std::string> OptionText(std::string_view name) {
+  const size_t space = name.find(' ');
+  const ExportOption* o = FindExportOption(name.substr(0, space));
+  if (!o) return std::nullopt;
+  const std::string_view what = space == std::string_view::npos ? "" : name.substr(space + 1);
+  if (what.empty()) {
+    std::string usage(1, '[');
+    usage.append(OptionUsage(*o)).push_back(']');
+    return usage;
+  }
+  if (what == "min") return OptionNumberText(o->min);
+  if (what == "max") return OptionNumberText(o->max);
+  if (what == "kept") return DecimalsWord(o->keptDecimals);
+  if (what == "default") return OptionNumberText(DefaultOptionValue(*o));
+  return std::nullopt;
+}
+
+// The export options, one a line, for `export --help`.
+std::string ExportOptionsHelp() {
+  std::string text = "options of the export (the dialog's \"Collada Option\"):\n";
+  for (const ExportOption& o : ExportOptions()) {
+    std::string line(2, ' ');
+    line.append(OptionUsage(o));
+    line.resize(std::max<size_t>(line.size() + 2, 34), ' ');
+    line += o.cliHelp;
+    const double fallback = DefaultOptionValue(o);
+    if (o.kind == OptionKind::Number) {
+      line += " (" + OptionNumberText(o.min) + " to " + OptionNumberText(o.max) +
+              (o.unit.empty() ? "" : " " + o.unit) +
+              (o.keptDecimals >= 0 ? ", at most " + DecimalsWord(o.keptDecimals) + " decimals" : "") +
+              "; default " + OptionNumberText(fallback) + ")";
+    } else if (o.kind == OptionKind::Choice) {
+      line += ":";
+      for (const OptionChoice& c : o.choices)
+        line.append(&c == &o.choices.front() ? " " : ", ").append(c.word).append(" ").append(c.caption);
+      line += " (default " + o.choices[size_t(fallback)].word + ")";
+    }
+    text += line + "\n";
+  }
+  return text;
+}
 
 // The lists of formats in the usage lines and summaries come from the table
 // of formats; each {NAME} below is replaced as it is printed.
@@ -27,12 +84,12 @@ std::string FormatList(std::string_view name) {
   if (name == "maps out") return JoinWords(FormatExtensions(kSaves, SculptFileKind::SculptMap), " ", " ");
   if (name == "text") return JoinWords(FormatExtensions(kLoads, SculptFileKind::Text), " ", " ");
   if (name == "text formats") return JoinWords(FormatCliNames(kSaves, SculptFileKind::Text), "|", "|");
-  if (name == "export formats") return JoinWords(FormatCliNames(kExports), "|", "|");
   if (name == "export names") {
     std::vector<std::string> names;
     for (std::string_view ext : FormatExtensions(kExports)) names.push_back("OUT" + std::string(ext));
     return JoinWords({names.begin(), names.end()}, "|", "|");
   }
+  if (const std::optional<std::string> option = OptionText(name)) return *option;
   std::string unknown(1, '{');  // left as written, so a misspelt name shows
   unknown.append(name).push_back('}');
   return unknown;
@@ -82,10 +139,9 @@ constexpr Command kCommands[] = {
      "      the flags",
      RunNew},
     {"export",
-     "IN... [-o {export names}] [--format {export formats}] [--no-lod] [--obj] [--no-physics]\n"
-     "      [--optimize 0|1|2|lightest|auto] [--hard-angle DEG] [--scale S] [--texture FILE] [--blender] "
-     "[--ar AR]\n"
-     "      [--no-sync] [--sl-names] [--json] [--no-cost] [--stitch sphere|torus|plane|cylinder] [--mirror]\n"
+     "IN... [-o {export names}] {--format} {--no-lod} {--obj} {--no-physics}\n"
+     "      {--optimize} {--hard-angle} {--scale} [--texture FILE] [--blender] [--ar AR]\n"
+     "      [--no-sync] {--sl-names} [--json] [--no-cost] [--stitch sphere|torus|plane|cylinder] [--mirror]\n"
      "      [--invert]",
      "export each IN as COLLADA documents (levels of detail, physics box, optional OBJ/MTL copy), named\n"
      "      after IN beside it unless -o names them; prints each file written. --no-sync skips waiting\n"
@@ -95,13 +151,14 @@ constexpr Command kCommands[] = {
      "      unless --stitch, --mirror or --invert say otherwise. After the files of each IN, its download\n"
      "      weight (the viewer's formula; the grid charges about 15 % less since 2024); --json prints one\n"
      "      JSON object per IN instead. --optimize auto picks the mode with the lowest download weight.\n"
-     "      --no-cost skips weighing (it about doubles the CPU time of an export). --scale S: 0.01 to 64,\n"
-     "      at most two decimals (default 1).\n"
+     "      --no-cost skips weighing (it about doubles the CPU time of an export). --scale S: {--scale min} "
+     "to {--scale max},\n"
+     "      at most {--scale kept} decimals (default {--scale default}).\n"
      "      --format gltf (or -o OUT.glb) writes glTF 2.0 binaries (.glb) instead, with the same names,\n"
      "      levels and download weight: choose glTF for the Second Life uploader of viewer 7.2 and later\n"
      "      and for any modern tool (Blender, game engines, web viewers), since each file carries its\n"
      "      texture; choose COLLADA (the default) for older viewers and tools",
-     RunExport},
+     RunExport, ExportOptionsHelp},
 };
 
 void PrintUsage(std::ostream& o) {
@@ -136,6 +193,7 @@ int Main(std::span<char*> argv) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
       std::cout << "usage: tornex-cli " << c.name << " " << WithFormats(c.usage) << "\n  "
                 << WithFormats(c.summary) << "\n";
+      if (c.options) std::cout << "\n" << c.options();
       return kExitOk;
     }
     try {

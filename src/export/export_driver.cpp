@@ -90,6 +90,9 @@ void RunExport(const TSPCtrlState& cs, const Stitching& stitch, const Settings& 
 
 int BuildExportLevels(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings,
                       const std::string& fileName, ExportMesh (&levels)[4]) {
+  // Auto is a choice among the other modes, made by whoever weighs them (ExportSculpt).
+  if (settings.OptimizeMesh == kOptimizeAuto)
+    throw std::invalid_argument("BuildExportLevels: choose a mode for kOptimizeAuto first");
   const int count = settings.SaveLOD ? 4 : 1;
   const bool lightest = settings.OptimizeMesh == kOptimizeLightest;
   {

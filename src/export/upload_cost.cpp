@@ -69,7 +69,34 @@ bool PassesUploaderChecks(const UploadCost& cost) {
   return true;
 }
 
+int ChooseOptimizeMode(std::span<const std::optional<UploadCost>> costs) {
+  int best = -1;
+  for (int mode = 0; mode < int(costs.size()); ++mode) {
+    const std::optional<UploadCost>& c = costs[size_t(mode)];
+    if (!c || !PassesUploaderChecks(*c)) continue;
+    if (best < 0 || c->weight.download < costs[size_t(best)]->weight.download) best = mode;
+  }
+  return best;
+}
+
 UploadCost EstimateUploadCost(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings) {
+  if (settings.OptimizeMesh == kOptimizeAuto) {
+    std::array<std::optional<UploadCost>, kOptimizeLightest + 1> costs;
+    for (int mode = 0; mode <= kOptimizeLightest; ++mode) {
+      Settings m = settings;
+      m.OptimizeMesh = mode;
+      try {
+        costs[size_t(mode)] = EstimateUploadCost(cs, stitch, m);
+      } catch (const NothingToExport&) {
+        // that mode is refused; another may do
+      }
+    }
+    const int best = ChooseOptimizeMode(costs);
+    if (best < 0)
+      throw NothingToExport(ExportErrorCode::NoOptimizeModeFits,
+                            "no \"Optimize Mesh\" mode gives levels the uploader accepts");
+    return *costs[size_t(best)];
+  }
   ExportMesh levels[4];
   const int count = BuildExportLevels(cs, stitch, settings, "", levels);
   return WeighLevelsAsync(levels, count, settings.ExportScale, true).get();

@@ -4,6 +4,8 @@
 // the object at the export's scale.
 
 #include <array>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,10 +69,15 @@ class UploadCostMeter {
 // none with more triangles or vertices than the level above it.
 bool PassesUploaderChecks(const UploadCost& cost);
 
+// The "Optimize Mesh" mode kOptimizeAuto chooses among weighed modes (the
+// index is the mode; nullopt: that mode was refused): the lowest download
+// weight whose levels the uploader accepts, the first on a tie; -1 when none.
+int ChooseOptimizeMode(std::span<const std::optional<UploadCost>> costs);
+
 // The cost of the export ColladaExportFiles makes of cs with settings: the
 // four levels with "Save LOD", else the high level alone, built as the export
-// builds them, with each level's error. Throws NothingToExport when the
-// export would be refused.
+// builds them, with each level's error; with kOptimizeAuto, that of the mode
+// it chooses. Throws NothingToExport when the export would be refused.
 UploadCost EstimateUploadCost(const TSPCtrlState& cs, const Stitching& stitch, const Settings& settings);
 
 }  // namespace tornex

@@ -18,7 +18,11 @@
 namespace tornex {
 
 struct SculptExportOptions {
-  Settings settings;        // "Save LOD", "Save glTF", "Optimize Mesh", ... as the export reads them
+  // "Save LOD", "Save glTF", "Optimize Mesh", ... as the export reads them. With
+  // "Optimize Mesh" kOptimizeAuto each of the modes 0 to 2 and Lightest is
+  // exported in memory and the one ChooseOptimizeMode picks is written; that
+  // implies weighing.
+  Settings settings;
   Stitching Stitch;         // the mesh follows the sculpt's stitching
   std::string TextureFile;  // the picture the documents name (a .glb carries it); "" for none
   ExportStamp Stamp;        // author and date in every document
@@ -34,11 +38,6 @@ struct SculptExportOptions {
   // error in pixels as well.
   bool Weigh = false;
   bool MeasureErrors = false;
-  // Instead of the settings' "Optimize Mesh": each of the modes 0 to 2 and
-  // Lightest is exported in memory and the one with the lowest download
-  // weight that the uploader accepts is written (the first on a tie). Implies
-  // weighing.
-  bool ChooseOptimize = false;
   // Asked with the names once the files are made, before any is written;
   // false writes nothing.
   std::function<bool(const std::vector<std::string>& names)> MayWrite;
@@ -47,9 +46,15 @@ struct SculptExportOptions {
 struct SculptExportResult {
   std::vector<std::string> Files;  // in the order they are written
   bool Written = false;            // false when Write was off or MayWrite said no
-  std::optional<UploadCost> Cost;  // with Weigh or ChooseOptimize
-  int Optimize = -1;               // the mode ChooseOptimize chose
+  std::optional<UploadCost> Cost;  // with Weigh or kOptimizeAuto
+  int Optimize = -1;               // the mode kOptimizeAuto chose
 };
+
+// Whether the export's files carry the texture inside (glTF binaries); when
+// not, the documents name it and the set needs it beside them.
+inline bool ExportEmbedsTexture(const Settings& s) {
+  return s.SaveGLTF;
+}
 
 // Exports s under fileName (its extension is replaced by each file's own).
 // Throws NothingToExport when a level would hold no triangle (nothing is

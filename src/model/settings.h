@@ -24,7 +24,7 @@ struct Settings {
   // "Collada"
   double HardAngle = 75.0;
   double ExportScale = 1.0;
-  int OptimizeMesh = 0;  // 0, 1 "Keep UVMap", 2, or kOptimizeLightest
+  int OptimizeMesh = 0;  // 0, 1 "Keep UVMap", 2, kOptimizeLightest or kOptimizeAuto
   bool SaveOBJ2 = false;
   bool SaveLOD = true;
   bool SaveCubePhisics = true;
@@ -34,22 +34,16 @@ struct Settings {
   bool SaveGLTF = false;
 };
 
-// The export scale's one range, wherever a scale comes from (the dialog, the
-// stored setting, the command line): 0.01 (the smallest prim in-world) to 64,
-// in hundredths.
-inline constexpr double kMinExportScale = 0.01;
-inline constexpr double kMaxExportScale = 64.0;
-// A scale given in hundredths within the range.
-bool IsExportScale(double scale);
-// The nearest scale in the range, in hundredths (NaN: the default 1).
-double CheckedExportScale(double scale);
-
 // "Optimize Mesh" value of the mode whose lower levels are the lightest
 // within a stated error (export/lightest_levels.h).
 inline constexpr int kOptimizeLightest = 3;
+// "Optimize Mesh" value that weighs modes 0 to kOptimizeLightest and exports
+// the lightest the uploader accepts (files/export_sculpt.h).
+inline constexpr int kOptimizeAuto = 4;
 
-// Applies the read checks in their order: out-of-range values are clamped or
-// replaced by their default, as each setting's rule says.
+// Applies the read checks of the "Setup" settings in their order: out-of-range
+// values are clamped or replaced by their default, as each setting's rule
+// says. The export options' checks are their table's (files/export_options.h).
 void CheckSettings(Settings& s);
 
 }  // namespace tornex

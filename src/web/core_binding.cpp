@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,7 +22,10 @@
 
 #include "base/io_error.h"
 #include "cli/commands.h"
+#include "export/upload_cost.h"
 #include "files/credits.h"
+#include "files/export_options.h"
+#include "files/export_sculpt.h"
 #include "files/file_io.h"
 #include "files/sculpt_files.h"
 #include "imaging/bitmap.h"
@@ -116,6 +120,82 @@ void AddStitchArgs(const val& o, cli::Args& args) {
   }
   if (Flag(o, "mirror")) args.push_back("--mirror");
   if (Flag(o, "invert")) args.push_back("--invert");
+}
+
+// The export options' command-line words from the options object, each
+// option under its page key (files/export_options.h); a number is given as the
+// export takes it, anything else as it came, for the command to check.
+void AddExportOptionArgs(const val& o, cli::Args& args) {
+  for (const ExportOption& op : ExportOptions()) {
+    const val v = o[op.pageKey];
+    if (v.isUndefined() || v.isNull()) continue;
+    if (op.kind == OptionKind::Flag) {
+      if (Flag(o, op.pageKey.c_str())) args.push_back(op.cliFlag);
+    } else if (op.kind == OptionKind::Number && v.isNumber()) {
+      for (std::string& word : OptionCliArgs(op, v.as<double>())) args.push_back(std::move(word));
+    } else {
+      args.insert(args.end(), {op.cliFlag, *Text(o, op.pageKey.c_str())});
+    }
+  }
+}
+
+// The settings the options object gives, where its values are ones the options take.
+Settings SettingsOf(const val& o) {
+  Settings s;
+  for (const ExportOption& op : ExportOptions()) {
+    const val v = o[op.pageKey];
+    if (v.isUndefined() || v.isNull()) continue;
+    if (op.kind == OptionKind::Flag)
+      SetOptionValue(op, s, FlagOptionValue(op, Flag(o, op.pageKey.c_str())));
+    else if (op.kind == OptionKind::Number && v.isNumber())
+      SetOptionValue(op, s, v.as<double>());
+    else if (const auto index = ChoiceOptionValue(op, *Text(o, op.pageKey.c_str())))
+      SetOptionValue(op, s, *index);
+  }
+  return s;
+}
+
+// The table of export options for the page's generated form and types.
+val ExportOptionsTable() {
+  static const char* const kKinds[] = {"number", "flag", "choice"};
+  val rows = val::array();
+  for (const ExportOption& op : ExportOptions()) {
+    val row = val::object();
+    row.set("name", op.name);
+    row.set("kind", std::string(kKinds[int(op.kind)]));
+    row.set("pageKey", op.pageKey);
+    row.set("pageControl", op.pageControl);
+    row.set("caption", op.caption);
+    row.set("tip", op.tip);
+    row.set("cliFlag", op.cliFlag);
+    row.set("cliHelp", op.cliHelp);
+    row.set("settingsKey", op.settingsGroup + "/" + op.settingsKey);
+    row.set("jsonField", op.jsonField);
+    const double fallback = DefaultOptionValue(op);
+    if (op.kind == OptionKind::Number) {
+      row.set("default", fallback);
+      row.set("min", op.min);
+      row.set("max", op.max);
+      // The browser's arrows step by what a value keeps, or by the dialog's step.
+      row.set("step", op.keptDecimals >= 0 ? std::pow(10.0, -op.keptDecimals) : op.increment);
+      row.set("decimals", op.decimals);
+    } else if (op.kind == OptionKind::Flag) {
+      row.set("default", fallback != 0);  // the check box shows the setting: on unless the option is given
+    } else {
+      row.set("default", op.choices.at(size_t(fallback)).word);
+      val items = val::array();
+      for (const OptionChoice& c : op.choices) {
+        val item = val::object();
+        item.set("word", c.word);
+        item.set("caption", c.caption);
+        item.set("tip", c.tip);
+        items.call<void>("push", item);
+      }
+      row.set("choices", items);
+    }
+    rows.call<void>("push", row);
+  }
+  return rows;
 }
 
 // Works in a folder for as long as it lives.
@@ -269,6 +349,20 @@ class TornexCore {
     return result;
   }
 
+  // The export options, and the names of the levels of detail high first.
+  val exportOptions() { return ExportOptionsTable(); }
+  val levelNames() {
+    val names = val::array();
+    for (int level = 0; level < 4; ++level) names.call<void>("push", std::string(LevelName(level)));
+    return names;
+  }
+  // A number as the export takes it for the option under `key`: rounded,
+  // within its range, the default for NaN.
+  double checkOption(const std::string& key, double value) {
+    const ExportOption* op = FindExportOption(key);
+    return op ? CheckedOptionValue(*op, value) : value;
+  }
+
   // Every library the wasm ships, with its version and licence: the page's credits.
   val credits() {
     std::vector<LibraryCredit> all = CoreLibraryCredits();
@@ -393,16 +487,11 @@ class TornexCore {
     const val o = ParseJson(optionsJson);
     // The figures (--json) cost about as much again as the files: asked for only when wanted.
     // --optimize auto weighs every mode in any case.
+    const ExportOption& optimize = *FindExportOption("--optimize");
     const bool figures = !files || o["figures"].isUndefined() || Flag(o, "figures") ||
-                         Text(o, "optimize") == std::optional<std::string>("auto");
+                         Text(o, optimize.pageKey.c_str()) == optimize.choices.at(kOptimizeAuto).word;
     cli::Args args{sc.name, figures ? "--json" : "--no-cost", "--no-sync"};
-    if (const auto optimize = Text(o, "optimize")) args.insert(args.end(), {"--optimize", *optimize});
-    if (const auto angle = Text(o, "hardAngle")) args.insert(args.end(), {"--hard-angle", *angle});
-    if (const auto scale = Text(o, "scale")) args.insert(args.end(), {"--scale", *scale});
-    if (const auto format = Text(o, "format")) args.insert(args.end(), {"--format", *format});
-    if (Flag(o, "noLod")) args.push_back("--no-lod");
-    if (Flag(o, "noPhysics")) args.push_back("--no-physics");
-    if (Flag(o, "slNames")) args.push_back("--sl-names");
+    AddExportOptionArgs(o, args);
     AddStitchArgs(o, args);
     const bool texture = Flag(o, "texture") && !textureName_.empty() && textureName_ != sc.name;
     if (texture) {
@@ -427,11 +516,24 @@ class TornexCore {
       fs::remove(p);  // the next export starts from the input alone
     }
     if (texture) fs::remove(fs::path(sc.dir) / textureName_);
+    // The documents name the texture: the set carries it beside them unless its files hold it.
+    val companions = val::array();
+    if (files && texture && !ExportEmbedsTexture(SettingsOf(o)) &&
+        std::none_of(written.begin(), written.end(),
+                     [&](const fs::path& p) { return p.filename() == textureName_; })) {
+      val f = val::object();
+      f.set("name", textureName_);
+      f.set("bytes", Uint8ArrayOf(std::string(texture_.begin(), texture_.end())));
+      companions.call<void>("push", f);
+    }
     result.set("ok", run.status == cli::kExitOk);
     result.set("reason", run.status == cli::kExitOk ? std::string() : ReasonOf(run.err));
     const std::string json = figures ? run.out.substr(0, run.out.find('\n')) : std::string();
     result.set("json", json);
-    if (files) result.set("files", list);
+    if (files) {
+      result.set("files", list);
+      result.set("companions", companions);
+    }
     return result;
   }
 
@@ -458,5 +560,8 @@ EMSCRIPTEN_BINDINGS(tornex_core) {
       .function("weight", &TornexCore::weight)
       .function("saveMap", &TornexCore::saveMap)
       .function("picture", &TornexCore::picture)
-      .function("credits", &TornexCore::credits);
+      .function("credits", &TornexCore::credits)
+      .function("exportOptions", &TornexCore::exportOptions)
+      .function("levelNames", &TornexCore::levelNames)
+      .function("checkOption", &TornexCore::checkOption);
 }

@@ -419,7 +419,7 @@ TEST(DialogCollada, ShowsTheSettingsAndCancelAfterDefaultChangesNothing) {
     EXPECT_TRUE(Child<QCheckBox>(&dlg, "CheckBox4")->isChecked());
     auto* mode = Child<QComboBox>(&dlg, "ComboBox1");
     EXPECT_EQ(mode->currentText(), "Optimize vertices");
-    ASSERT_EQ(mode->count(), 4);
+    ASSERT_EQ(mode->count(), 5);  // the modes, then Auto
     EXPECT_EQ(mode->itemText(kOptimizeLightest), "Lightest");
     EXPECT_EQ(Child<QComboBox>(&dlg, "ComboBox2")->currentText(), "glTF (.glb)");
     Click(&dlg, "BitBtn3");

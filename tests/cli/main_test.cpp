@@ -1,4 +1,5 @@
 #include "files/credits.h"
+#include "files/export_options.h"
 #include "run_cli.h"
 
 namespace tornex {
@@ -13,6 +14,38 @@ TEST_F(CliMainTest, HelpListsEveryCommand) {
                            "--no-sync", "--sl-names", "--text tornex|pressolin|kurv"})
     EXPECT_NE(run.out.find(word), std::string::npos) << word;
   for (const char* command : {"convert", "new", "export"}) EXPECT_EQ(Run({command, "--help"}).status, 0);
+}
+
+// Every export option is in the usage line and in export --help's list with
+// its help line; a wrong value is refused with what the option takes.
+TEST_F(CliMainTest, HelpAndRefusalsComeFromTheTableOfExportOptions) {
+  const testing::CliRun help = Run({"--help"});
+  const testing::CliRun exportHelp = Run({"export", "--help"});
+  for (const ExportOption& o : ExportOptions()) {
+    EXPECT_NE(help.out.find("[" + o.cliFlag), std::string::npos) << o.cliFlag;
+    EXPECT_NE(exportHelp.out.find("\n  " + o.cliFlag), std::string::npos) << o.cliFlag;
+    EXPECT_NE(exportHelp.out.find(o.cliHelp), std::string::npos) << o.cliFlag;
+  }
+  EXPECT_NE(help.out.find("[--optimize 0|1|2|lightest|auto]"), std::string::npos);
+  EXPECT_NE(help.out.find("--scale S: 0.01 to 64,\n      at most two decimals (default 1)."),
+            std::string::npos);
+  struct Refusal {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Refusal refusals[] = {
+      {{"--scale", "0.005"}, "--scale must be from 0.01 to 64 with at most two decimals, not '0.005'"},
+      {{"--hard-angle", "181"}, "--hard-angle must be from 0 to 180 degrees, not '181'"},
+      {{"--optimize", "3"}, "--optimize must be 0, 1, 2, lightest or auto, not '3'"},
+      {{"--format", "obj"}, "--format must be collada or gltf, not 'obj'"},
+  };
+  for (const Refusal& r : refusals) {
+    std::vector<std::string> args = {"export", "a.tga"};
+    args.insert(args.end(), r.args.begin(), r.args.end());
+    const testing::CliRun run = Run(args);
+    EXPECT_EQ(run.status, 2) << r.says;
+    EXPECT_NE(run.err.find(r.says), std::string::npos) << run.err;
+  }
 }
 
 // The version, then every library the tool ships with its licence.

@@ -190,9 +190,9 @@ TEST(ExportSculptTest, NamesAndWeightWithoutWriting) {
   for (size_t k = 0; k < cost.levels.size(); ++k) EXPECT_EQ(r.Cost->levels[k].bytes, cost.levels[k].bytes);
 }
 
-// ChooseOptimize writes the set of the mode with the lowest download weight
-// (Lightest among them), whatever mode the settings hold.
-TEST(ExportSculptTest, ChooseOptimizeWritesTheLightestMode) {
+// "Optimize Mesh" auto writes the set of the mode with the lowest download
+// weight (Lightest among them).
+TEST(ExportSculptTest, AutoOptimizeWritesTheLightestMode) {
   auto prism = Cylinder();
   CopyCPToDP(*prism);
   ExtrusionPolygon(*prism, 3, true, StitchType::Sphere);
@@ -216,9 +216,8 @@ TEST(ExportSculptTest, ChooseOptimizeWritesTheLightestMode) {
     ASSERT_GE(best, 0);
     TempDir dir;
     Settings st;
-    st.OptimizeMesh = best == 2 ? 0 : 2;  // never the one to choose
+    st.OptimizeMesh = kOptimizeAuto;
     SculptExportOptions o = Options(st);
-    o.ChooseOptimize = true;
     const SculptExportResult r = ExportSculpt(*s, dir / "p.dae", o);
     EXPECT_EQ(r.Optimize, best);
     ASSERT_TRUE(r.Cost);

@@ -1,7 +1,9 @@
 // Headless Debian Chromium with software WebGL2, and the page opened from
 // disk with a log of every request it makes.
 import assert from "node:assert/strict";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
+import { dirname } from "node:path";
 import { pathToFileURL } from "node:url";
 
 const require = createRequire(new URL("../../web/package.json", import.meta.url));
@@ -38,4 +40,22 @@ export async function openPage(browser, pagePath, viewport = { width: 1280, heig
       assert.deepEqual(errors, [], "uncaught errors in the page");
     },
   };
+}
+
+// Clicks a button through the page itself: the live figures above the export
+// buttons change height as options change, so a click at a computed point may
+// land on the button next to it.
+export async function press(page, selector) {
+  await page.$eval(selector, (button) => button.click());
+}
+
+// Waits for Chromium to finish a download (it writes NAME.crdownload first).
+export async function downloaded(path) {
+  for (let waited = 0; waited < 20_000; waited += 100) {
+    if (existsSync(path) && !readdirSync(dirname(path)).some((name) => name.endsWith(".crdownload"))) {
+      return new Uint8Array(readFileSync(path));
+    }
+    await new Promise((done) => setTimeout(done, 100));
+  }
+  throw new Error(`${path} was not downloaded`);
 }

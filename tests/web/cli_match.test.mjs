@@ -10,34 +10,17 @@ import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdir
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { launchBrowser, openPage } from "./browser.mjs";
+import { withoutStamp } from "./fixtures.mjs";
+import { cliArgs, exportOptionTable } from "./options.mjs";
 
 const pagePath = process.env.TORNEX_PAGE ? resolve(process.env.TORNEX_PAGE) : "";
 const cli = process.env.TORNEX_CLI ? resolve(process.env.TORNEX_CLI) : "";
 const thirdParty = process.env.TORNEX_THIRD_PARTY_DATA ? resolve(process.env.TORNEX_THIRD_PARTY_DATA) : "";
 const skip = pagePath && cli ? false : "TORNEX_PAGE and TORNEX_CLI name no built page and command";
 
-// The lines that carry the time of the export or the program that made it.
-function withoutStamp(name, bytes) {
-  if (!name.endsWith(".dae")) return Buffer.from(bytes);
-  return Buffer.from(
-    Buffer.from(bytes)
-      .toString("latin1")
-      .replace(/<(created|modified)>[^<]*<\/\1>/g, "")
-      .replace(/<authoring_tool>[^<]*<\/authoring_tool>/g, ""),
-    "latin1",
-  );
-}
-
-// The CLI's long options for the page's camelCase ones.
-function cliOptions(o) {
-  const a = [];
-  if (o.format) a.push("--format", o.format);
-  if (o.optimize !== undefined) a.push("--optimize", String(o.optimize));
-  if (o.hardAngle !== undefined) a.push("--hard-angle", String(o.hardAngle));
-  if (o.scale !== undefined) a.push("--scale", String(o.scale));
-  if (o.noLod) a.push("--no-lod");
-  if (o.noPhysics) a.push("--no-physics");
-  if (o.slNames) a.push("--sl-names");
+// The CLI's long options for the page's camelCase ones: the export options' from the core's table.
+function cliOptions(table, o) {
+  const a = cliArgs(table, o);
   if (o.stitch) a.push("--stitch", o.stitch);
   if (o.mirror) a.push("--mirror");
   if (o.invert) a.push("--invert");
@@ -47,10 +30,12 @@ function cliOptions(o) {
 describe("the page and tornex-cli", { skip }, () => {
   let browser;
   let work;
+  let table;
   const maps = []; // {name, path}
 
   before(async () => {
     browser = await launchBrowser();
+    table = await exportOptionTable(pagePath);
     work = mkdtempSync(join(tmpdir(), "tornex-match-"));
     // Ours: a ball made for each stitching type, as PNG and TGA.
     for (const [stitch, ext] of [["sphere", "png"], ["torus", "tga"], ["plane", "png"], ["cylinder", "tga"]]) {
@@ -112,6 +97,7 @@ describe("the page and tornex-cli", { skip }, () => {
       { optimize: "auto", hardAngle: 120, scale: 2.5, noPhysics: true },
       { optimize: "lightest", stitch: "torus", mirror: true },
       { noLod: true, invert: true },
+      { obj: true, optimize: "2", hardAngle: 30 },
     ];
     // Every stitching type of ours, the JPEG and two public maps with every set; the others with the default.
     const picked = maps.filter((m, k) => k < 5 || (k >= 6 && k < 8));
@@ -126,7 +112,7 @@ describe("the page and tornex-cli", { skip }, () => {
           const weight = await window.tornex.weight(o);
           return { files: files.map((f) => ({ name: f.name, bytes: [...f.bytes] })), weight };
         }, options);
-        const expected = runCli(map, ["export", "--json", "--no-sync", ...cliOptions(options)]);
+        const expected = runCli(map, ["export", "--json", "--no-sync", ...cliOptions(table, options)]);
         assert.equal(expected.status, 0, `${what}: ${expected.err}`);
         assert.deepEqual(got.weight, JSON.parse(expected.out.split("\n")[0]), what);
         assert.deepEqual(

@@ -121,3 +121,15 @@ function paeth(a, b, c) {
   const pc = Math.abs(p - c);
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
+
+// An export file without the lines that carry the time of the export or the program that made it.
+export function withoutStamp(name, bytes) {
+  if (!name.endsWith(".dae")) return Buffer.from(bytes);
+  return Buffer.from(
+    Buffer.from(bytes)
+      .toString("latin1")
+      .replace(/<(created|modified)>[^<]*<\/\1>/g, "")
+      .replace(/<authoring_tool>[^<]*<\/authoring_tool>/g, ""),
+    "latin1",
+  );
+}

@@ -7,7 +7,7 @@ import { createRequire } from "node:module";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
-import { launchBrowser, openPage } from "./browser.mjs";
+import { downloaded, launchBrowser, openPage, press } from "./browser.mjs";
 import { ballTga, decodePng, quartersBmp, sculptTga, tallTubeTga, torusPoint } from "./fixtures.mjs";
 
 const require = createRequire(new URL("../../web/package.json", import.meta.url));
@@ -311,7 +311,7 @@ describe("the browser page", { skip }, () => {
     assert.match(await status(), /^ball-0\.tga: sphere, mirror, invert, sample step \d+$/);
 
     // A typed number shows as the export takes it: within the field's range, to its decimals.
-    for (const [field, typed, shown] of [["#opt-scale", "2", "2.00"], ["#opt-scale", "1.234", "1.23"], ["#opt-scale", "99", "64.00"], ["#opt-hard-angle", "200", "180"]]) {
+    for (const [field, typed, shown] of [["#opt-scale", "2", "2.00"], ["#opt-scale", "1.234", "1.23"], ["#opt-scale", "99", "64.00"], ["#opt-hard-angle", "200", "180.000"]]) {
       await page.click(field, { clickCount: 3 });
       await page.keyboard.type(typed);
       await page.keyboard.press("Tab");
@@ -406,13 +406,6 @@ describe("the browser page", { skip }, () => {
 });
 
 // The name of the file that appears in the folder beside those it held before.
-// Clicks a button through the page itself: the live figures above the export
-// buttons change height as options change, so a click at a computed point may
-// land on the button next to it.
-async function press(page, selector) {
-  await page.$eval(selector, (button) => button.click());
-}
-
 async function newDownload(folder, before) {
   for (let waited = 0; waited < 20_000; waited += 100) {
     const name = readdirSync(folder).find((n) => !before.has(n) && !n.endsWith(".crdownload"));
@@ -420,17 +413,6 @@ async function newDownload(folder, before) {
     await new Promise((done) => setTimeout(done, 100));
   }
   throw new Error(`nothing was downloaded into ${folder}`);
-}
-
-// Waits for Chromium to finish a download (it writes NAME.crdownload first).
-async function downloaded(path) {
-  for (let waited = 0; waited < 20_000; waited += 100) {
-    if (existsSync(path) && !readdirSync(dirname(path)).some((name) => name.endsWith(".crdownload"))) {
-      return new Uint8Array(readFileSync(path));
-    }
-    await new Promise((done) => setTimeout(done, 100));
-  }
-  throw new Error(`${path} was not downloaded`);
 }
 
 function isBackground(shot, x, y) {

@@ -29,11 +29,14 @@ export interface CoreModule {
   preview(id: number, lod: number): PreviewArrays;
   // An empty name clears the texture.
   setTexture(name: string, bytes: Uint8Array): void;
-  exportSet(id: number, optionsJson: string): CoreResult & { json: string; files: CoreFile[] };
+  // files: those the export writes; companions: what the set needs beside them (the texture its documents name).
+  exportSet(id: number, optionsJson: string): CoreResult & { json: string; files: CoreFile[]; companions: CoreFile[] };
   weight(id: number, optionsJson: string): CoreResult & { json: string };
   saveMap(id: number, optionsJson: string): CoreResult & { file: CoreFile };
   // A picture decoded as the desktop decodes it (TGA and PSD too): RGBA rows from the top.
   picture(name: string, bytes: Uint8Array): CoreResult & { width: number; height: number; rgba: Uint8ClampedArray };
+  // A number as the export takes it for the option under key (rounded, within its range).
+  checkOption(key: string, value: number): number;
   // The libraries the wasm ships (the core's and emscripten's runtime), for the page's credits.
   credits(): LibraryCredit[];
 }

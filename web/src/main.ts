@@ -3,6 +3,7 @@
 import { installApi, type ListEntry, type PageActions } from "./api";
 import { loadCore, type CoreFile, type CoreModule, type LibraryCredit, type WeightFigures } from "./core";
 import { Sculpts, type ExportOptions, type OpenOptions, type OptimizeMode, type Sculpt } from "./sculpts";
+import { kExportOptions } from "./export_options.gen";
 import * as ui from "./ui";
 import { Viewer } from "./viewer";
 import { stem, zipFiles, zipSets, type SetForZip } from "./zip";
@@ -168,9 +169,9 @@ class Page implements PageActions {
   private downloadSet(): void {
     const index = this.currentIndex();
     const options = this.exportOptions();
-    const { files } = this.sculpts.exportSet(index, options);
+    const { files, companions } = this.sculpts.exportSet(index, options);
     const name = `${stem(this.sculpts.items[index]!.name)}.zip`;
-    ui.download(name, zipFiles(withTexture(files, options)), "application/zip");
+    ui.download(name, zipFiles([...files, ...companions]), "application/zip");
   }
 
   private downloadAll(): void {
@@ -178,9 +179,9 @@ class Page implements PageActions {
     const sets: SetForZip[] = [];
     this.sculpts.items.forEach((sculpt, index) => {
       if (!sculpt.opened) return;
-      const { files, weighed } = this.sculpts.exportSet(index, options, true);
+      const { files, companions, weighed } = this.sculpts.exportSet(index, options, true);
       const { figures, json } = weighed!;
-      sets.push({ name: sculpt.name, files: withTexture(files, options), figures, json });
+      sets.push({ name: sculpt.name, files: [...files, ...companions], figures, json });
     });
     ui.download("tornex-sculpts.zip", zipSets(sets), "application/zip");
     ui.setStatus(`${sets.length} sculpt${sets.length === 1 ? "" : "s"} exported.`);
@@ -223,11 +224,15 @@ class Page implements PageActions {
     const texturePicker = ui.element<HTMLInputElement>("texture-file");
     on("texture-file", "change", () => texturePicker.files?.[0] && this.pickTexture(texturePicker.files[0]));
     for (const id of ["stitch", "mirror", "invert"]) on(id, "change", () => this.reopenCurrent());
-    for (const id of ["opt-format", "opt-optimize", "opt-lod", "opt-physics", "opt-sl-names", "opt-texture"])
-      on(id, "change", () => this.scheduleWeight());
-    for (const id of ["opt-scale", "opt-hard-angle"]) on(id, "input", () => this.scheduleWeight());
-    on("opt-scale", "change", () => ui.tidyNumberField("opt-scale", 1));
-    on("opt-hard-angle", "change", () => ui.tidyNumberField("opt-hard-angle", 75));
+    on("opt-texture", "change", () => this.scheduleWeight());
+    for (const row of kExportOptions) {
+      if (row.kind !== "number") {
+        on(row.pageControl, "change", () => this.scheduleWeight());
+        continue;
+      }
+      on(row.pageControl, "input", () => this.scheduleWeight());
+      on(row.pageControl, "change", () => ui.tidyNumberField(row, (key, value) => this.core.checkOption(key, value)));
+    }
     on("about-open", "click", () => ui.element<HTMLDialogElement>("about").showModal());
     on("lod", "change", () => this.showPreview());
     on("shaded", "change", () => this.viewer?.setShaded(ui.element<HTMLInputElement>("shaded").checked));
@@ -270,13 +275,6 @@ class Page implements PageActions {
   }
 }
 
-// A COLLADA document names its texture file and expects it beside it; a .glb carries it inside.
-function withTexture(files: CoreFile[], options: ExportOptions): CoreFile[] {
-  const texture = options.texture;
-  if (!texture || options.format === "gltf" || files.some((file) => file.name === texture.name)) return files;
-  return [...files, texture];
-}
-
 function messageOf(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
@@ -290,7 +288,9 @@ function createViewer(): Viewer | null {
   }
 }
 
-// The core unpacks and compiles in the background while the preview's context is made.
+// The form is the table's, so it shows at once; the core unpacks and compiles in the background while the
+// preview's context is made.
+ui.buildExportForm();
 const core = loadCore();
 const viewer = createViewer();
 ui.setStatus("Loading the core…");

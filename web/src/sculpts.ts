@@ -1,6 +1,7 @@
 // The opened sculpt maps: each keeps its file bytes so that changing the stitching re-reads it,
 // and a file the core refused stays listed with its reason.
 import type { CoreFile, CoreModule, OpenRefusal, OpenResult, PreviewArrays, Stitching, WeightFigures } from "./core";
+import type { ExportOptionValues } from "./export_options.gen";
 
 export interface OpenOptions {
   stitch?: Stitching;
@@ -8,16 +9,9 @@ export interface OpenOptions {
   invert?: boolean;
 }
 
-export type OptimizeMode = "0" | "1" | "2" | "lightest" | "auto";
+export type OptimizeMode = NonNullable<ExportOptionValues["optimize"]>;
 
-export interface ExportOptions extends OpenOptions {
-  optimize?: OptimizeMode;
-  hardAngle?: number;
-  scale?: number;
-  noLod?: boolean;
-  noPhysics?: boolean;
-  slNames?: boolean;
-  format?: "collada" | "gltf";
+export interface ExportOptions extends OpenOptions, ExportOptionValues {
   texture?: CoreFile;
 }
 
@@ -37,6 +31,8 @@ export interface Weighed {
 
 export interface ExportedSet {
   files: CoreFile[];
+  // what the set needs beside its files: the texture its documents name
+  companions: CoreFile[];
   // with the figures only when they were asked for: weighing costs about as much as the files
   weighed?: Weighed;
 }
@@ -89,9 +85,11 @@ export class Sculpts {
     const result = this.core.exportSet(this.openId(index), this.coreOptions(index, options, withFigures));
     if (!result.ok) throw new Error(result.reason);
     // Copies: the bytes may be a view into the core's memory, which the next call can move.
-    const files = Array.from(result.files, (file) => ({ name: file.name, bytes: file.bytes.slice() }));
-    if (!withFigures) return { files };
-    return { files, weighed: { figures: JSON.parse(result.json) as WeightFigures, json: result.json } };
+    const copy = (list: CoreFile[]) => Array.from(list, (file) => ({ name: file.name, bytes: file.bytes.slice() }));
+    const files = copy(result.files);
+    const companions = copy(result.companions);
+    if (!withFigures) return { files, companions };
+    return { files, companions, weighed: { figures: JSON.parse(result.json) as WeightFigures, json: result.json } };
   }
 
   describe(index: number): string {

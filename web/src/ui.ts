@@ -1,6 +1,8 @@
 // The page's controls: reading them into options, and showing the sculpt list, the figures and the status.
 import type { LibraryCredit, OpenResult, Stitching, WeightFigures } from "./core";
-import type { ExportOptions, OpenOptions, OptimizeMode, Sculpt } from "./sculpts";
+import { kExportOptions } from "./export_options.gen";
+import type { ChoiceRow, ExportOptionRow, NumberRow } from "./option_rows";
+import type { ExportOptions, OpenOptions, Sculpt } from "./sculpts";
 
 export function element<T extends HTMLElement>(id: string): T {
   const found = document.getElementById(id);
@@ -23,33 +25,74 @@ export function showOpenOptions(sculpt: Sculpt | undefined): void {
   element<HTMLInputElement>("invert").checked = sculpt?.options.invert ?? false;
 }
 
-// The export options without the texture, which the page holds as file bytes.
+// The export options' controls, built from the core's table in its order (the desktop dialog's).
+export function buildExportForm(): void {
+  element("export-option-form").replaceChildren(...kExportOptions.map((row) => optionControl(row)));
+}
+
+function optionControl(row: ExportOptionRow): HTMLElement {
+  if (row.kind === "flag") {
+    const label = document.createElement("label");
+    label.className = "check";
+    const box = document.createElement("input");
+    box.type = "checkbox";
+    box.id = row.pageControl;
+    box.checked = row.default;
+    label.append(box, ` ${row.caption}`);
+    if (row.tip) label.title = row.tip;
+    return label;
+  }
+  const line = document.createElement("div");
+  line.className = row.kind === "choice" ? "row stacked" : "row";
+  const label = document.createElement("label");
+  label.htmlFor = row.pageControl;
+  label.textContent = row.caption;
+  if (row.kind === "number") {
+    const input = document.createElement("input");
+    input.type = "number";
+    Object.assign(input, { id: row.pageControl, min: String(row.min), max: String(row.max), step: String(row.step) });
+    input.value = row.default.toFixed(row.decimals);
+    if (row.tip) input.title = row.tip;
+    line.append(label, input);
+    return line;
+  }
+  const select = document.createElement("select");
+  select.id = row.pageControl;
+  if (row.tip) select.title = row.tip;
+  for (const choice of row.choices) {
+    const option = document.createElement("option");
+    option.value = choice.word;
+    option.textContent = choice.caption;
+    option.title = choice.tip;
+    select.append(option);
+  }
+  select.value = row.default;
+  line.append(label, select);
+  return line;
+}
+
+// The export options without the texture: each under its key as the command line says it. An empty
+// number field is left out, so the export takes its default; the core rounds and limits the rest.
 export function readExportOptions(): ExportOptions {
-  return {
-    format: value("opt-format") as "collada" | "gltf",
-    // two decimals, as the desktop's field keeps and the export accepts
-    scale: Math.round(numberIn("opt-scale", 1) * 100) / 100,
-    hardAngle: numberIn("opt-hard-angle", 75),
-    noLod: !checked("opt-lod"),
-    noPhysics: !checked("opt-physics"),
-    slNames: checked("opt-sl-names"),
-    optimize: value("opt-optimize") as OptimizeMode,
-  };
+  const options: Record<string, string | number | boolean> = {};
+  for (const row of kExportOptions) {
+    if (row.kind === "flag") {
+      options[row.pageKey] = checked(row.pageControl) !== row.default;
+    } else if (row.kind === "choice") {
+      options[row.pageKey] = value(row.pageControl);
+    } else {
+      const number = element<HTMLInputElement>(row.pageControl).valueAsNumber;
+      if (Number.isFinite(number)) options[row.pageKey] = number;
+    }
+  }
+  return options as ExportOptions;
 }
 
-// A typed number shown as the export takes it: within the field's limits, to its decimals ("2" becomes "2.00").
-export function tidyNumberField(id: string, fallback: number): void {
-  const input = element<HTMLInputElement>(id);
-  const decimals = (input.step.split(".")[1] ?? "").length;
-  input.value = numberIn(id, fallback).toFixed(decimals);
-}
-
-// A field left empty or out of range takes its limit or default, as the desktop's spin fields do.
-function numberIn(id: string, fallback: number): number {
-  const input = element<HTMLInputElement>(id);
-  const number = input.valueAsNumber;
-  if (!Number.isFinite(number)) return fallback;
-  return Math.min(Number(input.max), Math.max(Number(input.min), number));
+// A typed number shown as the export takes it ("2" becomes "2.00", "99" the field's maximum); check is the
+// core's own rounding and range for the option.
+export function tidyNumberField(row: NumberRow, check: (key: string, value: number) => number): void {
+  const input = element<HTMLInputElement>(row.pageControl);
+  input.value = check(row.pageKey, input.valueAsNumber).toFixed(row.decimals);
 }
 
 // A map whose stitching was detected only within its noise may have been read as the wrong type.
@@ -148,7 +191,7 @@ export function showWeight(figures: WeightFigures | null, problem = ""): void {
 // The caption of each optimize mode, and the weight each gives the sculpt at hand after it: a figure, or why
 // the mode gives no export. Modes missing from weights show their caption alone.
 export function showModeWeights(weights: ReadonlyMap<string, number | null | string>): void {
-  for (const option of element<HTMLSelectElement>("opt-optimize").options) {
+  for (const option of element<HTMLSelectElement>(optimizeRow.pageControl).options) {
     option.dataset["caption"] ??= option.textContent ?? "";
     const weight = weights.get(option.value);
     const figure = typeof weight === "string" ? "no export" : weight === null ? "–" : weight?.toFixed(2);
@@ -157,8 +200,11 @@ export function showModeWeights(weights: ReadonlyMap<string, number | null | str
   }
 }
 
+// The optimize list, whose modes show each its weight.
+export const optimizeRow = kExportOptions.find((row) => row.pageKey === "optimize") as ChoiceRow;
+
 export function optimizeModes(): string[] {
-  return Array.from(element<HTMLSelectElement>("opt-optimize").options, (option) => option.value);
+  return optimizeRow.choices.map((choice) => choice.word);
 }
 
 // The libraries the page ships, each with its version and licence.

@@ -1,6 +1,7 @@
 // Zip archives of export sets, and the figures tables that go with all sculpts' sets.
 import { zipSync, type Zippable } from "fflate";
 import type { CoreFile, WeightFigures } from "./core";
+import { kLevelNames } from "./export_options.gen";
 
 export interface SetForZip {
   name: string; // the sculpt's file name
@@ -9,7 +10,6 @@ export interface SetForZip {
   json: string; // the core's weight line, quoted exactly in figures.jsonl
 }
 
-const kLevels = ["high", "medium", "low", "lowest"] as const;
 
 export function stem(name: string): string {
   const dot = name.lastIndexOf(".");
@@ -41,12 +41,12 @@ export function zipSets(sets: SetForZip[]): Uint8Array {
 // One row per sculpt: its weights, then triangles and bytes of each level (empty where a level is not made).
 export function figuresCsv(sets: SetForZip[]): string {
   const header = ["sculpt", "download_weight", "server_weight", "physics_weight", "land_impact", "radius"];
-  for (const level of kLevels) header.push(`${level}_triangles`, `${level}_bytes`);
+  for (const level of kLevelNames) header.push(`${level}_triangles`, `${level}_bytes`);
   const rows = [header];
   for (const { name, figures } of sets) {
     const row = [name, figures.download_weight, figures.server_weight, figures.physics_weight, figures.land_impact,
       figures.radius];
-    for (const level of kLevels) {
+    for (const level of kLevelNames) {
       const found = figures.levels.find((l) => l.name === level);
       row.push(found?.triangles ?? null, found?.bytes ?? null);
     }
