@@ -110,7 +110,7 @@ class ExportOptionsFrontEnds : public ::testing::Test {
 
   FileSet ExportWithCli(const std::vector<std::string>& args, const std::string& name) const {
     const fs::path folder = Folder(name);
-    std::string command = "'" TORNEX_BUILD_DIR "/src/cli/tornex-cli' export '" + input_ + "' -o '" +
+    std::string command = std::string("'") + TORNEX_CLI + "' export '" + input_ + "' -o '" +
                           (folder / "prism.dae").string() + "' --no-sync";
     for (const std::string& a : args) command += " '" + a + "'";
     command += " >/dev/null";

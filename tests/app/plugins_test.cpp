@@ -30,7 +30,7 @@ class PluginFolder {
         f.write(source.toUtf8());
       } else {
         const QString from =
-            source.contains('/') ? source : QString(TORNEX_PLUGIN_FIXTURES "/") + source + ".plg";
+            source.contains('/') ? source : QString(TORNEX_PLUGIN_FIXTURES) + "/" + source + ".plg";
         EXPECT_TRUE(QFile::copy(from, target)) << from.toStdString();
       }
     }
@@ -160,7 +160,7 @@ class PluginSearch : public ::testing::Test {
   // Copies fixture `fixture` (a name, or the sample's path) into folder `k` as `name`.
   void put(int k, const QString& name, const QString& fixture) {
     const QString from =
-        fixture.contains('/') ? fixture : QString(TORNEX_PLUGIN_FIXTURES "/") + fixture + ".plg";
+        fixture.contains('/') ? fixture : QString(TORNEX_PLUGIN_FIXTURES) + "/" + fixture + ".plg";
     ASSERT_TRUE(QFile::copy(from, QDir(folders_[k]).filePath(name))) << from.toStdString();
   }
   QStringList captions(const PluginHost& host) const {

@@ -1,10 +1,13 @@
 #include "export/export_driver.h"
 
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <assimp/Importer.hpp>
 #include <csignal>
 #include <filesystem>
 #include <future>
@@ -25,13 +28,6 @@
 #include "export/upload_cost.h"
 #include "model/sculpt.h"
 #include "sculpt_fixture.h"
-
-#if TORNEX_HAVE_ASSIMP
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
-
-#include <assimp/Importer.hpp>
-#endif
 
 namespace tornex {
 namespace {
@@ -342,7 +338,6 @@ TEST(BuildPhysicsBoxTest, FlatSculptLosesItsSideTriangles) {
   EXPECT_EQ(m.N.size(), 12u);
 }
 
-#if TORNEX_HAVE_ASSIMP
 TEST(ExportColladaTest, AssimpReadsEveryDocumentAndTheObjCopy) {
   TempDir dir;
   auto s = Cylinder();
@@ -390,7 +385,6 @@ TEST(ExportColladaTest, AssimpReadsEveryDocumentAndTheObjCopy) {
   }
   EXPECT_EQ(faces, 1984u);
 }
-#endif
 
 }  // namespace
 }  // namespace tornex

@@ -1,8 +1,10 @@
 #include "export/gltf_writer.h"
 
+#include <assimp/scene.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <assimp/Importer.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -17,12 +19,6 @@
 #include "glb_reader.h"
 #include "imaging/bitmap.h"
 #include "mesh_fixture.h"
-
-#if TORNEX_HAVE_ASSIMP
-#include <assimp/scene.h>
-
-#include <assimp/Importer.hpp>
-#endif
 
 namespace tornex {
 namespace {
@@ -177,10 +173,10 @@ TEST(GltfImageOfTest, PngAndJpegAsTheyAreOthersAsPng) {
   EXPECT_THROW(GltfImageOf(pic.SaveToMemory(TPictureKind::Bmp), TPictureKind::None), DecodeError);
 }
 
-#ifdef TORNEX_GLTF_VALIDATOR
 // Runs the validator script over a folder; returns its exit status and output.
 int RunValidator(const std::string& folder, std::string& output) {
-  const std::string command = "'" TORNEX_NODE "' '" TORNEX_GLTF_VALIDATOR "' '" + folder + "' 2>&1";
+  const std::string command =
+      std::string("'") + TORNEX_NODE + "' '" + TORNEX_GLTF_VALIDATOR + "' '" + folder + "' 2>&1";
   std::FILE* p = popen(command.c_str(), "r");
   if (!p) return -1;
   char buf[4096];
@@ -227,7 +223,6 @@ TEST(GltfExportMatrixTest, ValidatorAndAssimpAcceptEveryFile) {
         ASSERT_EQ(out.size(), 5u);
         for (size_t i = 0; i < out.size(); ++i) {
           ASSERT_EQ(out[i].name.substr(out[i].name.size() - 4), ".glb");
-#if TORNEX_HAVE_ASSIMP
           Assimp::Importer importer;
           const aiScene* scene =
               importer.ReadFileFromMemory(out[i].bytes.data(), out[i].bytes.size(), 0, "glb");
@@ -235,9 +230,6 @@ TEST(GltfExportMatrixTest, ValidatorAndAssimpAcceptEveryFile) {
           unsigned faces = 0;
           for (unsigned k = 0; k < scene->mNumMeshes; ++k) faces += scene->mMeshes[k]->mNumFaces;
           EXPECT_EQ(faces, unsigned(expected[i])) << out[i].name;
-#else
-          (void)expected;
-#endif
           WriteFileAtomicallyNoSync(out[i].name, out[i].bytes);
           ++files;
         }
@@ -253,7 +245,6 @@ TEST(GltfExportMatrixTest, ValidatorAndAssimpAcceptEveryFile) {
   if (output.rfind("validated") != std::string::npos)
     std::printf("glTF validator: %s", output.substr(output.rfind("validated")).c_str());
 }
-#endif
 
 }  // namespace
 }  // namespace tornex

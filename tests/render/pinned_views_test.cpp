@@ -14,7 +14,7 @@
 namespace tornex {
 namespace {
 
-const QString kFolder = QStringLiteral(TORNEX_TEST_DATA "/views");
+const QString kFolder = QString(TORNEX_TEST_DATA) + "/views";
 
 std::string Hex(QRgb c) {
   char text[8];
