@@ -181,9 +181,10 @@ void RefuseSharedDocuments(const std::vector<std::string>& documents) {
 
 struct InputResult {
   std::vector<std::string> written;
-  std::string error;  // empty when every document was written
-  UploadCost cost;    // of the documents written
-  int optimize = -1;  // the "Optimize Mesh" mode --optimize auto chose
+  std::string error;     // empty when every document was written
+  std::error_code code;  // why, when error says so
+  UploadCost cost;       // of the documents written
+  int optimize = -1;     // the "Optimize Mesh" mode --optimize auto chose
   bool done = false;
 };
 
@@ -193,8 +194,12 @@ InputResult ExportOne(TSPCtrlState& s, const ExportCall& call, const std::string
   try {
     // Each input as detected (a map's look, a grid OBJ's line) unless --stitch says otherwise.
     SculptExportOptions o;
-    r.error = ReadSculptFile(s, input, call.read, &o.Stitch);
-    if (!r.error.empty()) return r;
+    SculptLoadResult loaded;
+    r.error = ReadSculptFile(s, input, call.read, &o.Stitch, &loaded);
+    if (!r.error.empty()) {
+      r.code = loaded.Code;
+      return r;
+    }
     o.settings = call.settings;
     o.TextureFile = call.texture;
     o.Stamp = ExportStamp{kAuthor, ""};
@@ -207,6 +212,13 @@ InputResult ExportOne(TSPCtrlState& s, const ExportCall& call, const std::string
     r.written = std::move(e.Files);
   } catch (const IoError& e) {
     r.error = e.what();
+    r.code = e.code();
+  } catch (const NothingToExport& e) {
+    r.error = input + ": " + e.what();
+    r.code = e.code();
+  } catch (const std::system_error& e) {
+    r.error = input + ": " + e.what();
+    r.code = e.code();
   } catch (const std::exception& e) {
     r.error = input + ": " + e.what();
   }
@@ -226,6 +238,10 @@ void KeepFreedMemoryForReuse() {
 }  // namespace
 
 int RunExport(const Args& args, std::ostream& out, std::ostream& err) {
+  return RunExport(args, out, err, nullptr);
+}
+
+int RunExport(const Args& args, std::ostream& out, std::ostream& err, std::error_code* failure) {
   ExportCall call = ParseExport(args);
   std::vector<std::string> documents;
   for (const std::string& in : call.inputs)
@@ -234,6 +250,7 @@ int RunExport(const Args& args, std::ostream& out, std::ostream& err) {
   // The documents only name the texture, so a mistyped name would go unnoticed.
   if (!call.texture.empty() && !IsRegularFile(call.texture)) {
     err << "tornex-cli: " << call.texture << ": no such texture file; nothing was exported\n";
+    if (failure) *failure = IoErrorCode::NoSuchFile;
     return kExitFileError;
   }
   KeepFreedMemoryForReuse();
@@ -300,6 +317,7 @@ int RunExport(const Args& args, std::ostream& out, std::ostream& err) {
       if (!call.json)
         for (const std::string& written : r.written) out << written << "\n";
       err << "tornex-cli: " << r.error << "\n";
+      if (failure && status == kExitOk) *failure = r.code;
       status = kExitFileError;
     }
   }

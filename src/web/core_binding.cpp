@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error_code.h"
 #include "base/io_error.h"
 #include "cli/commands.h"
 #include "export/upload_cost.h"
@@ -41,6 +43,15 @@ using emscripten::val;
 namespace fs = std::filesystem;
 
 constexpr const char* kCliPrefix = "tornex-cli: ";
+// The code of a failure the core gave none for (an unexpected exception).
+constexpr const char* kUnexpected = "web.unexpected";
+// The code of a call that names no open sculpt.
+constexpr const char* kNoSuchSculpt = "web.no-such-sculpt";
+
+// "io.no-such-file" and the like, or kUnexpected where the core named no reason.
+std::string CodeText(const std::error_code& code) {
+  return code ? ErrorCodeText(code) : std::string(kUnexpected);
+}
 
 // A name from outside stays one file in the sculpt's folder: no folders, no
 // "." or "..", nothing the shell or the file system would read otherwise.
@@ -216,7 +227,17 @@ class InFolder {
 struct CommandRun {
   int status = 0;
   std::string out, err;
+  std::error_code code;  // why, when status says it failed
 };
+
+using Command = std::function<int(const cli::Args&, std::ostream&, std::ostream&, std::error_code&)>;
+
+// A command whose failures say nothing beyond their text but a wrong call's code.
+Command Plain(int (*command)(const cli::Args&, std::ostream&, std::ostream&)) {
+  return [command](const cli::Args& args, std::ostream& out, std::ostream& err, std::error_code&) {
+    return command(args, out, err);
+  };
+}
 
 // What the wasm carries besides the core's libraries: emscripten's runtime
 // and the C and C++ libraries it links in.
@@ -253,11 +274,11 @@ class TornexCore {
     const SculptLoadResult loaded = Load(id, o);
     if (!loaded.Read()) {
       close(id);
-      result.set("ok", false);
-      result.set("reason", loaded.Reason.empty() ? std::string("could not be read") : loaded.Reason);
+      Failed(result, loaded.Reason.empty() ? std::string("could not be read") : loaded.Reason,
+             CodeText(loaded.Code));
       return Json(result);
     }
-    const CommandRun json = Run(sc, &cli::RunInfo, {sc.name, "--json"});
+    const CommandRun json = Run(sc, Plain(&cli::RunInfo), {sc.name, "--json"});
     result.set("ok", true);
     result.set("id", id);
     result.set("name", sc.name);
@@ -282,7 +303,8 @@ class TornexCore {
   // What tornex-cli info prints for the sculpt's file.
   std::string describe(int id) {
     const auto it = sculpts_.find(id);
-    return it == sculpts_.end() ? std::string() : Run(it->second, &cli::RunInfo, {it->second.name}).out;
+    return it == sculpts_.end() ? std::string()
+                                : Run(it->second, Plain(&cli::RunInfo), {it->second.name}).out;
   }
 
   void close(int id) {
@@ -327,7 +349,7 @@ class TornexCore {
       LoadPictureFile(pic, file);
     } catch (const IoError& e) {
       fs::remove(file);
-      return Failed(result, e.what());
+      return Failed(result, e.what(), CodeText(e.code()));
     }
     fs::remove(file);
     std::vector<uint8_t> rgba(size_t(pic.Width()) * size_t(pic.Height()) * 4);
@@ -341,8 +363,7 @@ class TornexCore {
         out[3] = pic.AlphaDefined ? bgra[3] : 255;
       }
     }
-    result.set("ok", true);
-    result.set("reason", std::string());
+    Succeeded(result);
     result.set("width", pic.Width());
     result.set("height", pic.Height());
     result.set("rgba", ArrayOf("Uint8ClampedArray", rgba));
@@ -385,7 +406,7 @@ class TornexCore {
   val saveMap(int id, const std::string& optionsJson) {
     val result = val::object();
     const auto it = sculpts_.find(id);
-    if (it == sculpts_.end()) return Failed(result, "no such sculpt");
+    if (it == sculpts_.end()) return Failed(result, "no such sculpt", kNoSuchSculpt);
     const Sculpt& sc = it->second;
     const val o = ParseJson(optionsJson);
     const std::string format = Text(o, "format").value_or("tga");
@@ -394,14 +415,13 @@ class TornexCore {
     const std::string outName = "map-" + stem + (format == "png" ? ".png" : ".tga");
     cli::Args args{sc.name, outName, "--tga-size", size};
     AddStitchArgs(ParseJson(sc.options), args);
-    const CommandRun run = Run(sc, &cli::RunConvert, args);
-    if (run.status != cli::kExitOk) return Failed(result, ReasonOf(run.err));
+    const CommandRun run = Run(sc, Plain(&cli::RunConvert), args);
+    if (run.status != cli::kExitOk) return Failed(result, ReasonOf(run.err), CodeText(run.code));
     val file = val::object();
     file.set("name", stem + (format == "png" ? ".png" : ".tga"));
     file.set("bytes", Uint8ArrayOf(ReadAll(fs::path(sc.dir) / outName)));
     fs::remove(fs::path(sc.dir) / outName);
-    result.set("ok", true);
-    result.set("reason", std::string());
+    Succeeded(result);
     result.set("file", file);
     return result;
   }
@@ -415,10 +435,17 @@ class TornexCore {
 
   static std::string Json(const val& v) { return val::global("JSON").call<std::string>("stringify", v); }
 
-  static val Failed(val& result, const std::string& reason) {
+  // Every answer says ok, and when not ok the reason for a person and the core's code for it.
+  static val Failed(val& result, const std::string& reason, const std::string& code) {
     result.set("ok", false);
     result.set("reason", reason);
+    result.set("code", code);
     return result;
+  }
+  static void Succeeded(val& result) {
+    result.set("ok", true);
+    result.set("reason", std::string());
+    result.set("code", std::string());
   }
 
   // The sculpt read into the one working state, with the stitching the options give.
@@ -460,14 +487,21 @@ class TornexCore {
     return lines;
   }
 
-  CommandRun Run(const Sculpt& sc, int (*command)(const cli::Args&, std::ostream&, std::ostream&),
-                 const cli::Args& args) {
+  CommandRun Run(const Sculpt& sc, const Command& command, const cli::Args& args) {
     CommandRun run;
     std::ostringstream out, err;
     const InFolder here(sc.dir);
     try {
-      run.status = command(args, out, err);
-    } catch (const std::exception& e) {  // a wrong call: main would print it
+      run.status = command(args, out, err, run.code);
+    } catch (const cli::UsageError& e) {  // a wrong call: main would print it
+      err << kCliPrefix << e.what() << "\n";
+      run.status = cli::kExitUsage;
+      run.code = e.code();
+    } catch (const std::system_error& e) {
+      err << kCliPrefix << e.what() << "\n";
+      run.status = cli::kExitFileError;
+      run.code = e.code();
+    } catch (const std::exception& e) {
       err << kCliPrefix << e.what() << "\n";
       run.status = cli::kExitUsage;
     }
@@ -482,7 +516,7 @@ class TornexCore {
   val Export(int id, const std::string& optionsJson, bool files) {
     val result = val::object();
     const auto it = sculpts_.find(id);
-    if (it == sculpts_.end()) return Failed(result, "no such sculpt");
+    if (it == sculpts_.end()) return Failed(result, "no such sculpt", kNoSuchSculpt);
     const Sculpt& sc = it->second;
     const val o = ParseJson(optionsJson);
     // The figures (--json) cost about as much again as the files: asked for only when wanted.
@@ -500,7 +534,12 @@ class TornexCore {
     }
     std::set<std::string> present;
     for (const auto& e : fs::directory_iterator(sc.dir)) present.insert(e.path().filename().string());
-    const CommandRun run = Run(sc, &cli::RunExport, args);
+    const CommandRun run = Run(
+        sc,
+        [](const cli::Args& a, std::ostream& out, std::ostream& err, std::error_code& code) {
+          return cli::RunExport(a, out, err, &code);
+        },
+        args);
     std::vector<fs::path> written;
     for (const auto& e : fs::directory_iterator(sc.dir))
       if (!present.count(e.path().filename().string())) written.push_back(e.path());
@@ -526,8 +565,10 @@ class TornexCore {
       f.set("bytes", Uint8ArrayOf(std::string(texture_.begin(), texture_.end())));
       companions.call<void>("push", f);
     }
-    result.set("ok", run.status == cli::kExitOk);
-    result.set("reason", run.status == cli::kExitOk ? std::string() : ReasonOf(run.err));
+    if (run.status == cli::kExitOk)
+      Succeeded(result);
+    else
+      Failed(result, ReasonOf(run.err), CodeText(run.code));
     const std::string json = figures ? run.out.substr(0, run.out.find('\n')) : std::string();
     result.set("json", json);
     if (files) {
