@@ -90,7 +90,12 @@ describe("the page's export options", { skip }, () => {
         await page.click(selector, { clickCount: 3 });
         await page.keyboard.type(String(sample));
         await page.keyboard.press("Tab");
-        assert.equal(await page.$eval(selector, (input) => input.value), sample.toFixed(row.decimals));
+        // The core tidies the field from its thread: the value arrives a moment later.
+        const tidied = sample.toFixed(row.decimals);
+        await page
+          .waitForFunction((s, v) => document.querySelector(s).value === v, { timeout: 5000 }, selector, tidied)
+          .catch(() => {});
+        assert.equal(await page.$eval(selector, (input) => input.value), tidied);
       } else if (row.kind === "flag") {
         await page.click(selector);
       } else {
