@@ -56,8 +56,5 @@ int RunInfo(const Args& args, std::ostream& out, std::ostream& err);
 int RunConvert(const Args& args, std::ostream& out, std::ostream& err);
 int RunNew(const Args& args, std::ostream& out, std::ostream& err);
 int RunExport(const Args& args, std::ostream& out, std::ostream& err);
-// As above; failure (when given) receives the code of the first input that was not exported,
-// for a caller that passes the reason on with its code rather than as text.
-int RunExport(const Args& args, std::ostream& out, std::ostream& err, std::error_code* failure);
 
 }  // namespace tornex::cli

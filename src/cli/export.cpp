@@ -189,13 +189,13 @@ struct InputResult {
 };
 
 InputResult ExportOne(TSPCtrlState& s, const ExportCall& call, const std::string& input,
-                      const std::string& document) {
+                      const std::string& document, const SculptReader& read) {
   InputResult r;
   try {
     // Each input as detected (a map's look, a grid OBJ's line) unless --stitch says otherwise.
     SculptExportOptions o;
     SculptLoadResult loaded;
-    r.error = ReadSculptFile(s, input, call.read, &o.Stitch, &loaded);
+    r.error = read(s, input, call.read, &o.Stitch, &loaded);
     if (!r.error.empty()) {
       r.code = loaded.Code;
       return r;
@@ -238,10 +238,11 @@ void KeepFreedMemoryForReuse() {
 }  // namespace
 
 int RunExport(const Args& args, std::ostream& out, std::ostream& err) {
-  return RunExport(args, out, err, nullptr);
+  return RunExport(args, out, err, nullptr, ReadSculptFile);
 }
 
-int RunExport(const Args& args, std::ostream& out, std::ostream& err, std::error_code* failure) {
+int RunExport(const Args& args, std::ostream& out, std::ostream& err, std::error_code* failure,
+              const SculptReader& read) {
   ExportCall call = ParseExport(args);
   std::vector<std::string> documents;
   for (const std::string& in : call.inputs)
@@ -264,7 +265,7 @@ int RunExport(const Args& args, std::ostream& out, std::ostream& err, std::error
   auto work = [&] {
     const StatePtr s = NewZeroedState();
     for (size_t k = next++; k < n; k = next++) {
-      InputResult r = ExportOne(*s, call, call.inputs[k], documents[k]);
+      InputResult r = ExportOne(*s, call, call.inputs[k], documents[k], read);
       r.done = true;
       {
         std::lock_guard lock(mutex);

@@ -3,6 +3,8 @@
 // and exports exactly as tornex-cli does. Each opened sculpt has a folder of
 // its own holding its file (and the export texture when one is used); every
 // call works in that folder with bare names, as `cd folder; tornex-cli ...`.
+// A sculpt is decoded once, when it is opened: the preview shows that state,
+// and the commands read it (cli::SculptReader) instead of the file.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -24,6 +26,7 @@
 #include "base/error_code.h"
 #include "base/io_error.h"
 #include "cli/commands.h"
+#include "cli/sculpt_files.h"
 #include "export/upload_cost.h"
 #include "files/credits.h"
 #include "files/export_options.h"
@@ -278,7 +281,7 @@ class TornexCore {
              CodeText(loaded.Code));
       return Json(result);
     }
-    const CommandRun json = Run(sc, Plain(&cli::RunInfo), {sc.name, "--json"});
+    const CommandRun json = Run(sc, InfoOf(sc), {sc.name, "--json"});
     result.set("ok", true);
     result.set("id", id);
     result.set("name", sc.name);
@@ -289,7 +292,7 @@ class TornexCore {
     result.set("width", loaded.PictureWidth);
     result.set("height", loaded.PictureHeight);
     result.set("step", loaded.SampleStep);
-    const GridSize g = GridOf(*state_);
+    const GridSize g = GridOf(*sc.state);
     result.set("gridWidth", g.GridW);
     result.set("gridHeight", g.GridH);
     result.set("stitching", std::string(StitchTypeName(loaded.Stitch.Type)));
@@ -303,8 +306,7 @@ class TornexCore {
   // What tornex-cli info prints for the sculpt's file.
   std::string describe(int id) {
     const auto it = sculpts_.find(id);
-    return it == sculpts_.end() ? std::string()
-                                : Run(it->second, Plain(&cli::RunInfo), {it->second.name}).out;
+    return it == sculpts_.end() ? std::string() : Run(it->second, InfoOf(it->second), {it->second.name}).out;
   }
 
   void close(int id) {
@@ -319,14 +321,15 @@ class TornexCore {
     val result = val::object();
     const auto it = sculpts_.find(id);
     if (it == sculpts_.end()) return result;
-    const SculptLoadResult loaded = Load(id, ParseJson(it->second.options));
+    const Sculpt& sc = it->second;
+    const Stitching& stitch = sc.loaded.Stitch;
     PreviewMesh mesh;
-    RefreshPreview(*state_, loaded.Stitch, lod, mesh);
+    RefreshPreview(*sc.state, stitch, lod, mesh);
     result.set("positions", ArrayOf("Float32Array", mesh.Vertices));
     result.set("uvs", ArrayOf("Float32Array", mesh.TexCoords));
     result.set("normals", ArrayOf("Float32Array", mesh.Normals));
     result.set("indices", ArrayOf("Uint32Array", mesh.Indices));
-    result.set("edges", ArrayOf("Float32Array", OpenEdges(*state_, loaded.Stitch, lod, mesh)));
+    result.set("edges", ArrayOf("Float32Array", OpenEdges(*sc.state, stitch, lod, mesh)));
     return result;
   }
 
@@ -400,6 +403,9 @@ class TornexCore {
     return list;
   }
 
+  // How many times a sculpt's file was decoded, opening it included.
+  int decodes() const { return decodes_; }
+
   val exportSet(int id, const std::string& optionsJson) { return Export(id, optionsJson, true); }
   val weight(int id, const std::string& optionsJson) { return Export(id, optionsJson, false); }
 
@@ -431,7 +437,39 @@ class TornexCore {
 
   struct Sculpt {
     std::string dir, name, options;
+    // The file decoded when it was opened, with the options it was read with.
+    std::unique_ptr<TSPCtrlState> state;
+    SculptLoadOptions readWith;
+    SculptLoadResult loaded;
   };
+
+  static bool SameReading(const SculptLoadOptions& a, const SculptLoadOptions& b) {
+    return a.BlenderLayout == b.BlenderLayout && a.TextAR == b.TextAR && a.Stitch == b.Stitch &&
+           a.Mirror == b.Mirror && a.Invert == b.Invert;
+  }
+
+  // tornex-cli info on the sculpt, reading the state decoded when it was opened.
+  Command InfoOf(const Sculpt& sc) {
+    return [this, &sc](const cli::Args& a, std::ostream& out, std::ostream& err, std::error_code&) {
+      return cli::RunInfo(a, out, err, ReaderOf(sc));
+    };
+  }
+
+  // Reads the sculpt's own file, read as it was opened, by copying the state decoded then;
+  // anything else as the command line reads it.
+  cli::SculptReader ReaderOf(const Sculpt& sc) {
+    return [this, &sc](TSPCtrlState& s, const std::string& file, const SculptLoadOptions& r,
+                       Stitching* stitch, SculptLoadResult* loaded) -> std::string {
+      if (file != sc.name || !sc.loaded.Read() || !SameReading(r, sc.readWith)) {
+        decodes_ += file == sc.name;
+        return cli::ReadSculptFile(s, file, r, stitch, loaded);
+      }
+      s = *sc.state;
+      if (stitch) *stitch = sc.loaded.Stitch;
+      if (loaded) *loaded = sc.loaded;
+      return {};
+    };
+  }
 
   static std::string Json(const val& v) { return val::global("JSON").call<std::string>("stringify", v); }
 
@@ -448,19 +486,21 @@ class TornexCore {
     result.set("code", std::string());
   }
 
-  // The sculpt read into the one working state, with the stitching the options give.
+  // The sculpt decoded into its own state, with the stitching the options give.
   SculptLoadResult Load(int id, const val& o) {
-    if (!state_) state_ = NewSculptState();
-    const Sculpt& sc = sculpts_.at(id);
-    SculptLoadOptions options;
+    Sculpt& sc = sculpts_.at(id);
+    if (!sc.state) sc.state = NewSculptState();
+    SculptLoadOptions& options = sc.readWith;
     if (const auto stitch = Text(o, "stitch"); stitch && !stitch->empty())
       options.Stitch = ParseStitchType(*stitch);
     options.Mirror = Flag(o, "mirror");
     options.Invert = Flag(o, "invert");
-    InitSculpt(*state_, 0);
+    InitSculpt(*sc.state, 0);
+    ++decodes_;
     // In the sculpt's folder, so that a reason names the file as the user knows it.
     const InFolder here(sc.dir);
-    return LoadSculptFile(*state_, sc.name, options);
+    sc.loaded = LoadSculptFile(*sc.state, sc.name, options);
+    return sc.loaded;
   }
 
   // Line segments along the edges the stitching leaves open, on the preview's grid.
@@ -536,8 +576,8 @@ class TornexCore {
     for (const auto& e : fs::directory_iterator(sc.dir)) present.insert(e.path().filename().string());
     const CommandRun run = Run(
         sc,
-        [](const cli::Args& a, std::ostream& out, std::ostream& err, std::error_code& code) {
-          return cli::RunExport(a, out, err, &code);
+        [this, &sc](const cli::Args& a, std::ostream& out, std::ostream& err, std::error_code& code) {
+          return cli::RunExport(a, out, err, &code, ReaderOf(sc));
         },
         args);
     std::vector<fs::path> written;
@@ -579,8 +619,8 @@ class TornexCore {
   }
 
   std::map<int, Sculpt> sculpts_;
+  int decodes_ = 0;  // sculpt files decoded, for the figure of how often one is
   int nextId_ = 1;
-  std::unique_ptr<TSPCtrlState> state_;
   std::string textureName_;
   std::vector<uint8_t> texture_;
 };
@@ -604,5 +644,6 @@ EMSCRIPTEN_BINDINGS(tornex_core) {
       .function("credits", &TornexCore::credits)
       .function("exportOptions", &TornexCore::exportOptions)
       .function("levelNames", &TornexCore::levelNames)
-      .function("checkOption", &TornexCore::checkOption);
+      .function("checkOption", &TornexCore::checkOption)
+      .function("decodes", &TornexCore::decodes);
 }

@@ -9,7 +9,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { downloaded, launchBrowser, openPage, press } from "./browser.mjs";
+import { downloaded, launchBrowser, openPage, press, typeNumber } from "./browser.mjs";
 import { withoutStamp } from "./fixtures.mjs";
 import { cliArgs, nodeCore } from "./options.mjs";
 
@@ -87,15 +87,8 @@ describe("the page's export options", { skip }, () => {
       const sample = sampleOf(row, (key, value) => core.checkOption(key, value));
       const selector = `#${row.pageControl}`;
       if (row.kind === "number") {
-        await page.click(selector, { clickCount: 3 });
-        await page.keyboard.type(String(sample));
-        await page.keyboard.press("Tab");
-        // The core tidies the field from its thread: the value arrives a moment later.
         const tidied = sample.toFixed(row.decimals);
-        await page
-          .waitForFunction((s, v) => document.querySelector(s).value === v, { timeout: 5000 }, selector, tidied)
-          .catch(() => {});
-        assert.equal(await page.$eval(selector, (input) => input.value), tidied);
+        assert.equal(await typeNumber(page, selector, String(sample), tidied), tidied);
       } else if (row.kind === "flag") {
         await page.click(selector);
       } else {

@@ -7,7 +7,7 @@ import { createRequire } from "node:module";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
-import { downloaded, launchBrowser, openPage, press } from "./browser.mjs";
+import { downloaded, launchBrowser, openPage, press, typeNumber } from "./browser.mjs";
 import { ballTga, decodePng, quartersBmp, sculptTga, tallTubeTga, torusPoint } from "./fixtures.mjs";
 
 const require = createRequire(new URL("../../web/package.json", import.meta.url));
@@ -415,10 +415,7 @@ describe("the browser page", { skip }, () => {
 
     // A typed number shows as the export takes it: within the field's range, to its decimals.
     for (const [field, typed, shown] of [["#opt-scale", "2", "2.00"], ["#opt-scale", "1.234", "1.23"], ["#opt-scale", "99", "64.00"], ["#opt-hard-angle", "200", "180.000"]]) {
-      await page.click(field, { clickCount: 3 });
-      await page.keyboard.type(typed);
-      await page.keyboard.press("Tab");
-      assert.equal(await page.$eval(field, (input) => input.value), shown, `${typed} typed into ${field}`);
+      assert.equal(await typeNumber(page, field, typed, shown), shown, `${typed} typed into ${field}`);
     }
     // The levels table's "px" column says what its figure is.
     assert.match(await page.$eval("#levels th:last-child", (th) => th.title), /pixels/);
