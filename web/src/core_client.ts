@@ -19,7 +19,9 @@ type Async<T> = {
   [K in keyof T]: T[K] extends (...args: infer A) => infer R ? (...args: A) => Promise<Awaited<R>> : never;
 };
 
-export type CoreClient = Async<CoreModule> & Async<{ zipFiles: typeof zipFiles; zipSets: typeof zipSets }>;
+// zipFiles and zipSets answer the archive as a Blob.
+type Zipping<F> = F extends (...args: infer A) => Uint8Array ? (...args: A) => Promise<Blob> : never;
+export type CoreClient = Async<CoreModule> & { zipFiles: Zipping<typeof zipFiles>; zipSets: Zipping<typeof zipSets> };
 
 // The element holding the thread's code (index.html).
 const kWorkerScript = "core-worker";

@@ -181,7 +181,7 @@ class Page implements PageActions {
     const options = this.exportOptions();
     const { files, companions } = await this.sculpts.exportSet(index, options);
     const name = `${stem(this.sculpts.items[index]!.name)}.zip`;
-    ui.download(name, await this.core.zipFiles([...files, ...companions]), "application/zip");
+    ui.download(name, await this.core.zipFiles([...files, ...companions]));
   }
 
   // One sculpt at a time, so that Cancel stops the export between two of them.
@@ -207,7 +207,7 @@ class Page implements PageActions {
         return;
       }
       ui.setStatus(`Packing ${sets.length} sculpt${sets.length === 1 ? "" : "s"}…`);
-      ui.download("tornex-sculpts.zip", await this.core.zipSets(sets), "application/zip");
+      ui.download("tornex-sculpts.zip", await this.core.zipSets(sets));
       ui.setStatus(`${sets.length} sculpt${sets.length === 1 ? "" : "s"} exported.`);
     } finally {
       this.exportingAll = undefined;

@@ -235,8 +235,9 @@ export function enableSculptActions(enabled: boolean): void {
   for (const id of ["download-set", "download-all", "save-map"]) element<HTMLButtonElement>(id).disabled = !enabled;
 }
 
-export function download(name: string, bytes: Uint8Array, type = "application/octet-stream"): void {
-  const url = URL.createObjectURL(new Blob([bytes as Uint8Array<ArrayBuffer>], { type }));
+export function download(name: string, bytes: Uint8Array | Blob, type = "application/octet-stream"): void {
+  const blob = bytes instanceof Blob ? bytes : new Blob([bytes as Uint8Array<ArrayBuffer>], { type });
+  const url = URL.createObjectURL(blob);
   const link = document.createElement("a");
   link.href = url;
   link.download = name;

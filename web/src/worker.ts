@@ -5,8 +5,13 @@ import { loadCore, type CoreModule } from "./core";
 import { buffersOf, type CoreCall, type CoreReply } from "./core_client";
 import { zipFiles, zipSets } from "./zip";
 
-// What the thread does besides the core's own calls.
-const local = { zipFiles, zipSets } as const;
+// What the thread does besides the core's own calls. The zip comes as a Blob made here: the page only
+// hands it to the browser, and a large archive's bytes never pass through the page's thread.
+const zipped = (bytes: Uint8Array) => new Blob([bytes as Uint8Array<ArrayBuffer>], { type: "application/zip" });
+const local = {
+  zipFiles: (...args: Parameters<typeof zipFiles>) => zipped(zipFiles(...args)),
+  zipSets: (...args: Parameters<typeof zipSets>) => zipped(zipSets(...args)),
+} as const;
 
 const core = loadCore();
 
