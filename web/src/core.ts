@@ -1,4 +1,4 @@
-// The WebAssembly core as the page sees it: the embind object that createTornexCore() resolves to.
+// The WebAssembly core as its thread (worker.ts) sees it: the embind object that createTornexCore() resolves to.
 // Every options argument is a JSON string, so the binding stays a thin layer over the C++ core.
 
 export interface CoreFile {
