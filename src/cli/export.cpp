@@ -181,20 +181,25 @@ void RefuseSharedDocuments(const std::vector<std::string>& documents) {
 
 struct InputResult {
   std::vector<std::string> written;
-  std::string error;  // empty when every document was written
-  UploadCost cost;    // of the documents written
-  int optimize = -1;  // the "Optimize Mesh" mode --optimize auto chose
+  std::string error;     // empty when every document was written
+  std::error_code code;  // why, when error says so
+  UploadCost cost;       // of the documents written
+  int optimize = -1;     // the "Optimize Mesh" mode --optimize auto chose
   bool done = false;
 };
 
 InputResult ExportOne(TSPCtrlState& s, const ExportCall& call, const std::string& input,
-                      const std::string& document) {
+                      const std::string& document, const SculptReader& read) {
   InputResult r;
   try {
     // Each input as detected (a map's look, a grid OBJ's line) unless --stitch says otherwise.
     SculptExportOptions o;
-    r.error = ReadSculptFile(s, input, call.read, &o.Stitch);
-    if (!r.error.empty()) return r;
+    SculptLoadResult loaded;
+    r.error = read(s, input, call.read, &o.Stitch, &loaded);
+    if (!r.error.empty()) {
+      r.code = loaded.Code;
+      return r;
+    }
     o.settings = call.settings;
     o.TextureFile = call.texture;
     o.Stamp = ExportStamp{kAuthor, ""};
@@ -207,6 +212,13 @@ InputResult ExportOne(TSPCtrlState& s, const ExportCall& call, const std::string
     r.written = std::move(e.Files);
   } catch (const IoError& e) {
     r.error = e.what();
+    r.code = e.code();
+  } catch (const NothingToExport& e) {
+    r.error = input + ": " + e.what();
+    r.code = e.code();
+  } catch (const std::system_error& e) {
+    r.error = input + ": " + e.what();
+    r.code = e.code();
   } catch (const std::exception& e) {
     r.error = input + ": " + e.what();
   }
@@ -226,6 +238,11 @@ void KeepFreedMemoryForReuse() {
 }  // namespace
 
 int RunExport(const Args& args, std::ostream& out, std::ostream& err) {
+  return RunExport(args, out, err, nullptr, ReadSculptFile);
+}
+
+int RunExport(const Args& args, std::ostream& out, std::ostream& err, std::error_code* failure,
+              const SculptReader& read) {
   ExportCall call = ParseExport(args);
   std::vector<std::string> documents;
   for (const std::string& in : call.inputs)
@@ -234,6 +251,7 @@ int RunExport(const Args& args, std::ostream& out, std::ostream& err) {
   // The documents only name the texture, so a mistyped name would go unnoticed.
   if (!call.texture.empty() && !IsRegularFile(call.texture)) {
     err << "tornex-cli: " << call.texture << ": no such texture file; nothing was exported\n";
+    if (failure) *failure = IoErrorCode::NoSuchFile;
     return kExitFileError;
   }
   KeepFreedMemoryForReuse();
@@ -247,7 +265,7 @@ int RunExport(const Args& args, std::ostream& out, std::ostream& err) {
   auto work = [&] {
     const StatePtr s = NewZeroedState();
     for (size_t k = next++; k < n; k = next++) {
-      InputResult r = ExportOne(*s, call, call.inputs[k], documents[k]);
+      InputResult r = ExportOne(*s, call, call.inputs[k], documents[k], read);
       r.done = true;
       {
         std::lock_guard lock(mutex);
@@ -300,6 +318,7 @@ int RunExport(const Args& args, std::ostream& out, std::ostream& err) {
       if (!call.json)
         for (const std::string& written : r.written) out << written << "\n";
       err << "tornex-cli: " << r.error << "\n";
+      if (failure && status == kExitOk) *failure = r.code;
       status = kExitFileError;
     }
   }

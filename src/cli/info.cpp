@@ -48,13 +48,12 @@ std::string ReadJsonMembers(const SculptLoadResult& r) {
 
 // The files and cost of exporting file with the default settings beside it;
 // nothing is written.
-std::string DefaultExportCost(const std::string& file, bool json) {
+std::string DefaultExportCost(const std::string& file, bool json, const SculptReader& read) {
   auto s = NewSculptState();
   InitSculpt(*s, 0);
   SculptExportOptions o;  // the export follows the type the file shows
   SculptLoadResult loaded;
-  if (!IsSculptInput(file) || !ReadSculptFile(*s, file, SculptLoadOptions{}, &o.Stitch, &loaded).empty())
-    return "";
+  if (!IsSculptInput(file) || !read(*s, file, SculptLoadOptions{}, &o.Stitch, &loaded).empty()) return "";
   // Nothing is written: the names are what an export would write.
   o.Write = false;
   o.Weigh = true;
@@ -123,6 +122,10 @@ int InfoPicture(const std::string& file, TPictureKind kind, std::ostream& out) {
 }  // namespace
 
 int RunInfo(const Args& args, std::ostream& out, std::ostream& err) {
+  return RunInfo(args, out, err, ReadSculptFile);
+}
+
+int RunInfo(const Args& args, std::ostream& out, std::ostream& err, const SculptReader& read) {
   std::string file;
   bool json = false;
   for (const std::string& a : args) {
@@ -141,7 +144,7 @@ int RunInfo(const Args& args, std::ostream& out, std::ostream& err) {
     if (::stat(file.c_str(), &st) != 0 && errno == ENOENT)
       throw IoError(IoErrorCode::NoSuchFile, file, "no such file");
     if (json) {
-      const std::string line = DefaultExportCost(file, true);
+      const std::string line = DefaultExportCost(file, true, read);
       if (line.empty()) {
         err << "tornex-cli: " << file << ": does not read as a sculpt with anything to export\n";
         return kExitFileError;
@@ -158,7 +161,7 @@ int RunInfo(const Args& args, std::ostream& out, std::ostream& err) {
     const int status = FormatRow(*format).kind == SculptFileKind::GridObj
                            ? InfoGridObj(file, out, err)
                            : InfoPicture(file, PictureKindOf(file), out);
-    if (status == kExitOk) out << DefaultExportCost(file, false);
+    if (status == kExitOk) out << DefaultExportCost(file, false, read);
     return status;
   } catch (const IoError& e) {
     err << "tornex-cli: " << e.what() << "\n";

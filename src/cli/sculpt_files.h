@@ -5,8 +5,10 @@
 // fit) is a failure: the tool never writes a shape the file does not hold.
 // The dispatch by format is files/sculpt_files.h, the formats files/file_formats.h.
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "cli/commands.h"
 #include "files/sculpt_files.h"
@@ -46,6 +48,19 @@ void CheckOutputName(const std::string& out, const OutputOptions& w);
 // result of the load.
 std::string ReadSculptFile(TSPCtrlState& s, const std::string& fileName, const SculptLoadOptions& r,
                            Stitching* stitch = nullptr, SculptLoadResult* loaded = nullptr);
+// How the commands read an input: ReadSculptFile's arguments and answer. A caller that holds an
+// input decoded already gives one that copies it, so the file is not decoded again.
+using SculptReader =
+    std::function<std::string(TSPCtrlState& s, const std::string& fileName, const SculptLoadOptions& r,
+                              Stitching* stitch, SculptLoadResult* loaded)>;
+
+// RunInfo and RunExport with the inputs read by read; failure (when given) receives the code
+// of the first input that was not exported, for a caller that passes the reason on with its
+// code rather than as text.
+int RunInfo(const Args& args, std::ostream& out, std::ostream& err, const SculptReader& read);
+int RunExport(const Args& args, std::ostream& out, std::ostream& err, std::error_code* failure,
+              const SculptReader& read);
+
 // Consumes args[i] (and its value) when it is --stitch TYPE, --mirror or --invert.
 bool TakeStitchOption(const Args& args, size_t& i, SculptLoadOptions& r);
 

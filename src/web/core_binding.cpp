@@ -3,6 +3,8 @@
 // and exports exactly as tornex-cli does. Each opened sculpt has a folder of
 // its own holding its file (and the export texture when one is used); every
 // call works in that folder with bare names, as `cd folder; tornex-cli ...`.
+// A sculpt is decoded once, when it is opened: the preview shows that state,
+// and the commands read it (cli::SculptReader) instead of the file.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,8 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "base/error_code.h"
 #include "base/io_error.h"
 #include "cli/commands.h"
+#include "cli/sculpt_files.h"
 #include "export/upload_cost.h"
 #include "files/credits.h"
 #include "files/export_options.h"
@@ -41,6 +46,15 @@ using emscripten::val;
 namespace fs = std::filesystem;
 
 constexpr const char* kCliPrefix = "tornex-cli: ";
+// The code of a failure the core gave none for (an unexpected exception).
+constexpr const char* kUnexpected = "web.unexpected";
+// The code of a call that names no open sculpt.
+constexpr const char* kNoSuchSculpt = "web.no-such-sculpt";
+
+// "io.no-such-file" and the like, or kUnexpected where the core named no reason.
+std::string CodeText(const std::error_code& code) {
+  return code ? ErrorCodeText(code) : std::string(kUnexpected);
+}
 
 // A name from outside stays one file in the sculpt's folder: no folders, no
 // "." or "..", nothing the shell or the file system would read otherwise.
@@ -216,7 +230,17 @@ class InFolder {
 struct CommandRun {
   int status = 0;
   std::string out, err;
+  std::error_code code;  // why, when status says it failed
 };
+
+using Command = std::function<int(const cli::Args&, std::ostream&, std::ostream&, std::error_code&)>;
+
+// A command whose failures say nothing beyond their text but a wrong call's code.
+Command Plain(int (*command)(const cli::Args&, std::ostream&, std::ostream&)) {
+  return [command](const cli::Args& args, std::ostream& out, std::ostream& err, std::error_code&) {
+    return command(args, out, err);
+  };
+}
 
 // What the wasm carries besides the core's libraries: emscripten's runtime
 // and the C and C++ libraries it links in.
@@ -253,11 +277,11 @@ class TornexCore {
     const SculptLoadResult loaded = Load(id, o);
     if (!loaded.Read()) {
       close(id);
-      result.set("ok", false);
-      result.set("reason", loaded.Reason.empty() ? std::string("could not be read") : loaded.Reason);
+      Failed(result, loaded.Reason.empty() ? std::string("could not be read") : loaded.Reason,
+             CodeText(loaded.Code));
       return Json(result);
     }
-    const CommandRun json = Run(sc, &cli::RunInfo, {sc.name, "--json"});
+    const CommandRun json = Run(sc, InfoOf(sc), {sc.name, "--json"});
     result.set("ok", true);
     result.set("id", id);
     result.set("name", sc.name);
@@ -268,7 +292,7 @@ class TornexCore {
     result.set("width", loaded.PictureWidth);
     result.set("height", loaded.PictureHeight);
     result.set("step", loaded.SampleStep);
-    const GridSize g = GridOf(*state_);
+    const GridSize g = GridOf(*sc.state);
     result.set("gridWidth", g.GridW);
     result.set("gridHeight", g.GridH);
     result.set("stitching", std::string(StitchTypeName(loaded.Stitch.Type)));
@@ -282,7 +306,7 @@ class TornexCore {
   // What tornex-cli info prints for the sculpt's file.
   std::string describe(int id) {
     const auto it = sculpts_.find(id);
-    return it == sculpts_.end() ? std::string() : Run(it->second, &cli::RunInfo, {it->second.name}).out;
+    return it == sculpts_.end() ? std::string() : Run(it->second, InfoOf(it->second), {it->second.name}).out;
   }
 
   void close(int id) {
@@ -297,14 +321,15 @@ class TornexCore {
     val result = val::object();
     const auto it = sculpts_.find(id);
     if (it == sculpts_.end()) return result;
-    const SculptLoadResult loaded = Load(id, ParseJson(it->second.options));
+    const Sculpt& sc = it->second;
+    const Stitching& stitch = sc.loaded.Stitch;
     PreviewMesh mesh;
-    RefreshPreview(*state_, loaded.Stitch, lod, mesh);
+    RefreshPreview(*sc.state, stitch, lod, mesh);
     result.set("positions", ArrayOf("Float32Array", mesh.Vertices));
     result.set("uvs", ArrayOf("Float32Array", mesh.TexCoords));
     result.set("normals", ArrayOf("Float32Array", mesh.Normals));
     result.set("indices", ArrayOf("Uint32Array", mesh.Indices));
-    result.set("edges", ArrayOf("Float32Array", OpenEdges(*state_, loaded.Stitch, lod, mesh)));
+    result.set("edges", ArrayOf("Float32Array", OpenEdges(*sc.state, stitch, lod, mesh)));
     return result;
   }
 
@@ -327,7 +352,7 @@ class TornexCore {
       LoadPictureFile(pic, file);
     } catch (const IoError& e) {
       fs::remove(file);
-      return Failed(result, e.what());
+      return Failed(result, e.what(), CodeText(e.code()));
     }
     fs::remove(file);
     std::vector<uint8_t> rgba(size_t(pic.Width()) * size_t(pic.Height()) * 4);
@@ -341,8 +366,7 @@ class TornexCore {
         out[3] = pic.AlphaDefined ? bgra[3] : 255;
       }
     }
-    result.set("ok", true);
-    result.set("reason", std::string());
+    Succeeded(result);
     result.set("width", pic.Width());
     result.set("height", pic.Height());
     result.set("rgba", ArrayOf("Uint8ClampedArray", rgba));
@@ -379,13 +403,16 @@ class TornexCore {
     return list;
   }
 
+  // How many times a sculpt's file was decoded, opening it included.
+  int decodes() const { return decodes_; }
+
   val exportSet(int id, const std::string& optionsJson) { return Export(id, optionsJson, true); }
   val weight(int id, const std::string& optionsJson) { return Export(id, optionsJson, false); }
 
   val saveMap(int id, const std::string& optionsJson) {
     val result = val::object();
     const auto it = sculpts_.find(id);
-    if (it == sculpts_.end()) return Failed(result, "no such sculpt");
+    if (it == sculpts_.end()) return Failed(result, "no such sculpt", kNoSuchSculpt);
     const Sculpt& sc = it->second;
     const val o = ParseJson(optionsJson);
     const std::string format = Text(o, "format").value_or("tga");
@@ -394,14 +421,13 @@ class TornexCore {
     const std::string outName = "map-" + stem + (format == "png" ? ".png" : ".tga");
     cli::Args args{sc.name, outName, "--tga-size", size};
     AddStitchArgs(ParseJson(sc.options), args);
-    const CommandRun run = Run(sc, &cli::RunConvert, args);
-    if (run.status != cli::kExitOk) return Failed(result, ReasonOf(run.err));
+    const CommandRun run = Run(sc, Plain(&cli::RunConvert), args);
+    if (run.status != cli::kExitOk) return Failed(result, ReasonOf(run.err), CodeText(run.code));
     val file = val::object();
     file.set("name", stem + (format == "png" ? ".png" : ".tga"));
     file.set("bytes", Uint8ArrayOf(ReadAll(fs::path(sc.dir) / outName)));
     fs::remove(fs::path(sc.dir) / outName);
-    result.set("ok", true);
-    result.set("reason", std::string());
+    Succeeded(result);
     result.set("file", file);
     return result;
   }
@@ -411,29 +437,70 @@ class TornexCore {
 
   struct Sculpt {
     std::string dir, name, options;
+    // The file decoded when it was opened, with the options it was read with.
+    std::unique_ptr<TSPCtrlState> state;
+    SculptLoadOptions readWith;
+    SculptLoadResult loaded;
   };
+
+  static bool SameReading(const SculptLoadOptions& a, const SculptLoadOptions& b) {
+    return a.BlenderLayout == b.BlenderLayout && a.TextAR == b.TextAR && a.Stitch == b.Stitch &&
+           a.Mirror == b.Mirror && a.Invert == b.Invert;
+  }
+
+  // tornex-cli info on the sculpt, reading the state decoded when it was opened.
+  Command InfoOf(const Sculpt& sc) {
+    return [this, &sc](const cli::Args& a, std::ostream& out, std::ostream& err, std::error_code&) {
+      return cli::RunInfo(a, out, err, ReaderOf(sc));
+    };
+  }
+
+  // Reads the sculpt's own file, read as it was opened, by copying the state decoded then;
+  // anything else as the command line reads it.
+  cli::SculptReader ReaderOf(const Sculpt& sc) {
+    return [this, &sc](TSPCtrlState& s, const std::string& file, const SculptLoadOptions& r,
+                       Stitching* stitch, SculptLoadResult* loaded) -> std::string {
+      if (file != sc.name || !sc.loaded.Read() || !SameReading(r, sc.readWith)) {
+        decodes_ += file == sc.name;
+        return cli::ReadSculptFile(s, file, r, stitch, loaded);
+      }
+      s = *sc.state;
+      if (stitch) *stitch = sc.loaded.Stitch;
+      if (loaded) *loaded = sc.loaded;
+      return {};
+    };
+  }
 
   static std::string Json(const val& v) { return val::global("JSON").call<std::string>("stringify", v); }
 
-  static val Failed(val& result, const std::string& reason) {
+  // Every answer says ok, and when not ok the reason for a person and the core's code for it.
+  static val Failed(val& result, const std::string& reason, const std::string& code) {
     result.set("ok", false);
     result.set("reason", reason);
+    result.set("code", code);
     return result;
   }
+  static void Succeeded(val& result) {
+    result.set("ok", true);
+    result.set("reason", std::string());
+    result.set("code", std::string());
+  }
 
-  // The sculpt read into the one working state, with the stitching the options give.
+  // The sculpt decoded into its own state, with the stitching the options give.
   SculptLoadResult Load(int id, const val& o) {
-    if (!state_) state_ = NewSculptState();
-    const Sculpt& sc = sculpts_.at(id);
-    SculptLoadOptions options;
+    Sculpt& sc = sculpts_.at(id);
+    if (!sc.state) sc.state = NewSculptState();
+    SculptLoadOptions& options = sc.readWith;
     if (const auto stitch = Text(o, "stitch"); stitch && !stitch->empty())
       options.Stitch = ParseStitchType(*stitch);
     options.Mirror = Flag(o, "mirror");
     options.Invert = Flag(o, "invert");
-    InitSculpt(*state_, 0);
+    InitSculpt(*sc.state, 0);
+    ++decodes_;
     // In the sculpt's folder, so that a reason names the file as the user knows it.
     const InFolder here(sc.dir);
-    return LoadSculptFile(*state_, sc.name, options);
+    sc.loaded = LoadSculptFile(*sc.state, sc.name, options);
+    return sc.loaded;
   }
 
   // Line segments along the edges the stitching leaves open, on the preview's grid.
@@ -460,14 +527,21 @@ class TornexCore {
     return lines;
   }
 
-  CommandRun Run(const Sculpt& sc, int (*command)(const cli::Args&, std::ostream&, std::ostream&),
-                 const cli::Args& args) {
+  CommandRun Run(const Sculpt& sc, const Command& command, const cli::Args& args) {
     CommandRun run;
     std::ostringstream out, err;
     const InFolder here(sc.dir);
     try {
-      run.status = command(args, out, err);
-    } catch (const std::exception& e) {  // a wrong call: main would print it
+      run.status = command(args, out, err, run.code);
+    } catch (const cli::UsageError& e) {  // a wrong call: main would print it
+      err << kCliPrefix << e.what() << "\n";
+      run.status = cli::kExitUsage;
+      run.code = e.code();
+    } catch (const std::system_error& e) {
+      err << kCliPrefix << e.what() << "\n";
+      run.status = cli::kExitFileError;
+      run.code = e.code();
+    } catch (const std::exception& e) {
       err << kCliPrefix << e.what() << "\n";
       run.status = cli::kExitUsage;
     }
@@ -482,7 +556,7 @@ class TornexCore {
   val Export(int id, const std::string& optionsJson, bool files) {
     val result = val::object();
     const auto it = sculpts_.find(id);
-    if (it == sculpts_.end()) return Failed(result, "no such sculpt");
+    if (it == sculpts_.end()) return Failed(result, "no such sculpt", kNoSuchSculpt);
     const Sculpt& sc = it->second;
     const val o = ParseJson(optionsJson);
     // The figures (--json) cost about as much again as the files: asked for only when wanted.
@@ -500,7 +574,12 @@ class TornexCore {
     }
     std::set<std::string> present;
     for (const auto& e : fs::directory_iterator(sc.dir)) present.insert(e.path().filename().string());
-    const CommandRun run = Run(sc, &cli::RunExport, args);
+    const CommandRun run = Run(
+        sc,
+        [this, &sc](const cli::Args& a, std::ostream& out, std::ostream& err, std::error_code& code) {
+          return cli::RunExport(a, out, err, &code, ReaderOf(sc));
+        },
+        args);
     std::vector<fs::path> written;
     for (const auto& e : fs::directory_iterator(sc.dir))
       if (!present.count(e.path().filename().string())) written.push_back(e.path());
@@ -526,8 +605,10 @@ class TornexCore {
       f.set("bytes", Uint8ArrayOf(std::string(texture_.begin(), texture_.end())));
       companions.call<void>("push", f);
     }
-    result.set("ok", run.status == cli::kExitOk);
-    result.set("reason", run.status == cli::kExitOk ? std::string() : ReasonOf(run.err));
+    if (run.status == cli::kExitOk)
+      Succeeded(result);
+    else
+      Failed(result, ReasonOf(run.err), CodeText(run.code));
     const std::string json = figures ? run.out.substr(0, run.out.find('\n')) : std::string();
     result.set("json", json);
     if (files) {
@@ -538,8 +619,8 @@ class TornexCore {
   }
 
   std::map<int, Sculpt> sculpts_;
+  int decodes_ = 0;  // sculpt files decoded, for the figure of how often one is
   int nextId_ = 1;
-  std::unique_ptr<TSPCtrlState> state_;
   std::string textureName_;
   std::vector<uint8_t> texture_;
 };
@@ -563,5 +644,6 @@ EMSCRIPTEN_BINDINGS(tornex_core) {
       .function("credits", &TornexCore::credits)
       .function("exportOptions", &TornexCore::exportOptions)
       .function("levelNames", &TornexCore::levelNames)
-      .function("checkOption", &TornexCore::checkOption);
+      .function("checkOption", &TornexCore::checkOption)
+      .function("decodes", &TornexCore::decodes);
 }

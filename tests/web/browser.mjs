@@ -59,3 +59,15 @@ export async function downloaded(path) {
   }
   throw new Error(`${path} was not downloaded`);
 }
+
+// Types text into a number field and leaves it; answers what the field then shows. The core tidies
+// the value from its own thread, so the field is waited on (up to 5 s) until it shows `tidied`.
+export async function typeNumber(page, selector, text, tidied) {
+  await page.click(selector, { clickCount: 3 });
+  await page.keyboard.type(text);
+  await page.keyboard.press("Tab");
+  await page
+    .waitForFunction((s, v) => document.querySelector(s).value === v, { timeout: 5000 }, selector, tidied)
+    .catch(() => {});
+  return page.$eval(selector, (input) => input.value);
+}

@@ -9,7 +9,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { downloaded, launchBrowser, openPage, press } from "./browser.mjs";
+import { downloaded, launchBrowser, openPage, press, typeNumber } from "./browser.mjs";
 import { withoutStamp } from "./fixtures.mjs";
 import { cliArgs, nodeCore } from "./options.mjs";
 
@@ -87,10 +87,8 @@ describe("the page's export options", { skip }, () => {
       const sample = sampleOf(row, (key, value) => core.checkOption(key, value));
       const selector = `#${row.pageControl}`;
       if (row.kind === "number") {
-        await page.click(selector, { clickCount: 3 });
-        await page.keyboard.type(String(sample));
-        await page.keyboard.press("Tab");
-        assert.equal(await page.$eval(selector, (input) => input.value), sample.toFixed(row.decimals));
+        const tidied = sample.toFixed(row.decimals);
+        assert.equal(await typeNumber(page, selector, String(sample), tidied), tidied);
       } else if (row.kind === "flag") {
         await page.click(selector);
       } else {

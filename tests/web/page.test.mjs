@@ -7,7 +7,7 @@ import { createRequire } from "node:module";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
-import { downloaded, launchBrowser, openPage, press } from "./browser.mjs";
+import { downloaded, launchBrowser, openPage, press, typeNumber } from "./browser.mjs";
 import { ballTga, decodePng, quartersBmp, sculptTga, tallTubeTga, torusPoint } from "./fixtures.mjs";
 
 const require = createRequire(new URL("../../web/package.json", import.meta.url));
@@ -109,6 +109,46 @@ describe("the browser page", { skip }, () => {
     await page.click("#reset-view");
     const reset = await previewPixels(page);
     assert.ok(changedShare(framed, reset) > 0.01, "Reset View left the framed view as it was");
+    await close();
+  });
+
+  test("the core's refusals reach JavaScript as Errors with the core's code and reason", async () => {
+    const { page, close } = await openPage(browser, pagePath);
+    const bytesOf = (name) => [...readFileSync(join(files, name))];
+    // Every point of a one-colour map is the same point: nothing to export.
+    const flat = [...sculptTga(64, 64, () => [0.5, 0.5, 0.5])];
+    const refusal = (call, ...args) =>
+      page.evaluate(
+        async (call, args) => {
+          const [name, bytes, options] = args;
+          try {
+            if (call === "open") await window.tornex.open(name, bytes);
+            else {
+              await window.tornex.open(name, bytes);
+              await window.tornex[call](options);
+            }
+            return null;
+          } catch (e) {
+            return { isError: e instanceof Error, code: e.code, message: e.message };
+          }
+        },
+        call,
+        args,
+      );
+    const cases = [
+      ["open", ["broken.png", bytesOf("broken.png")], "picture.truncated", /broken\.png/],
+      ["exportSet", ["flat.tga", flat, {}], "export.points-coincide", /flat\.tga/],
+      ["weight", ["flat.tga", flat, {}], "export.points-coincide", /flat\.tga/],
+      ["exportSet", ["ball.tga", bytesOf("ball.tga"), { scale: "wide" }], "usage.bad-value", /--scale.*wide/],
+    ];
+    for (const [call, args, code, reason] of cases) {
+      const got = await refusal(call, ...args);
+      assert.ok(got, `${call} ${args[0]}: not refused`);
+      assert.equal(got.isError, true, `${call} ${args[0]}: not an Error`);
+      assert.equal(got.code, code, `${call} ${args[0]}: ${got.message}`);
+      assert.match(got.message, reason);
+      assert.doesNotMatch(got.message, /tornex-cli/);
+    }
     await close();
   });
 
@@ -220,6 +260,69 @@ describe("the browser page", { skip }, () => {
     await close();
   });
 
+  test("exporting 100 maps to one zip keeps the page drawing, and Cancel stops the export", async (t) => {
+    const { page, close } = await openPage(browser, pagePath);
+    const folder = mkdtempSync(join(files, "hundred-"));
+    const cdp = await page.createCDPSession();
+    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder });
+    const kMaps = 100;
+    await page.evaluate(async (bytes, count) => {
+      for (let k = 0; k < count; ++k) await window.tornex.open(`map-${k}.tga`, bytes);
+    }, [...ballTga()], kMaps);
+    const status = () => page.$eval("#status", (line) => line.textContent);
+
+    // Every animation frame's time while the export runs: the page draws as long as the core works elsewhere.
+    await page.evaluate(() => {
+      window.frameTimes = [];
+      const frame = (time) => {
+        if (!window.frameTimes) return;
+        window.frameTimes.push(time);
+        requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+    });
+    await press(page, "#download-all");
+    await page.waitForFunction(() => /sculpts exported\.$/.test(document.querySelector("#status").textContent), {
+      timeout: 600_000,
+    });
+    const times = await page.evaluate(() => {
+      const times = window.frameTimes;
+      window.frameTimes = undefined;
+      return times;
+    });
+    const gaps = times.slice(1).map((time, k) => time - times[k]).sort((a, b) => a - b);
+    const median = gaps[Math.floor(gaps.length / 2)];
+    const largest = gaps.at(-1);
+    t.diagnostic(`frame gaps during the export of ${kMaps} maps: ${gaps.length} frames over ` +
+      `${((times.at(-1) - times[0]) / 1000).toFixed(1)} s, median ${median.toFixed(1)} ms, largest ${largest.toFixed(1)} ms`);
+    assert.ok(gaps.length > 10, `only ${gaps.length} frames drawn during the export`);
+    // Drawn at the display's pace; a frame or two may be missed while the machine is busy with other work,
+    // where a page running the core itself would stand still for the whole export (seconds).
+    assert.ok(median <= 20, `median gap ${median} ms`);
+    assert.ok(largest <= 250, `largest gap ${largest} ms (median ${median} ms)`);
+    const zip = unzipSync(await downloaded(join(folder, "tornex-sculpts.zip")));
+    const folders = new Set(Object.keys(zip).filter((path) => path.includes("/")).map((path) => path.split("/")[0]));
+    assert.equal(folders.size, kMaps);
+
+    // Cancel: the export stops between two maps, says so, and downloads nothing.
+    await press(page, "#download-all");
+    await page.waitForFunction(() => /^Exporting (1\d|[3-9]) of 100/.test(document.querySelector("#status").textContent));
+    assert.equal(await page.$eval("#cancel-export", (button) => button.hidden), false);
+    await press(page, "#cancel-export");
+    await page.waitForFunction(() => /cancelled/.test(document.querySelector("#status").textContent));
+    const [, done] = (await status()).match(/^Export cancelled after (\d+) of 100 sculpts; nothing was downloaded\.$/);
+    assert.ok(Number(done) >= 3 && Number(done) < kMaps, `${done} exported before Cancel took`);
+    assert.equal(await page.$eval("#cancel-export", (button) => button.hidden), true);
+    await new Promise((settle) => setTimeout(settle, 500));
+    assert.deepEqual(readdirSync(folder), ["tornex-sculpts.zip"]);
+    // ... and the page still works.
+    const figures = await page.evaluate(() => window.tornex.weight({}));
+    assert.ok(figures.download_weight > 0);
+    await press(page, "#download-set");
+    assert.ok(Object.keys(unzipSync(await downloaded(join(folder, "map-99.zip")))).length > 0);
+    await close();
+  });
+
   test("the all-sculpts zip holds every set and the figures of each", async () => {
     const { page, close } = await openPage(browser, pagePath);
     const cdp = await page.createCDPSession();
@@ -312,10 +415,7 @@ describe("the browser page", { skip }, () => {
 
     // A typed number shows as the export takes it: within the field's range, to its decimals.
     for (const [field, typed, shown] of [["#opt-scale", "2", "2.00"], ["#opt-scale", "1.234", "1.23"], ["#opt-scale", "99", "64.00"], ["#opt-hard-angle", "200", "180.000"]]) {
-      await page.click(field, { clickCount: 3 });
-      await page.keyboard.type(typed);
-      await page.keyboard.press("Tab");
-      assert.equal(await page.$eval(field, (input) => input.value), shown, `${typed} typed into ${field}`);
+      assert.equal(await typeNumber(page, field, typed, shown), shown, `${typed} typed into ${field}`);
     }
     // The levels table's "px" column says what its figure is.
     assert.match(await page.$eval("#levels th:last-child", (th) => th.title), /pixels/);

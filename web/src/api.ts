@@ -1,14 +1,14 @@
 // window.tornex: what scripts and tests call. Every call waits for the core and answers with a Promise;
 // opening through it shows the sculpt in the page as the file picker does.
-import type { CoreFile, WeightFigures } from "./core";
+import { CoreError, type CoreFile, type WeightFigures } from "./core";
 import type { ExportOptions, OpenOptions, Sculpt } from "./sculpts";
 
 export interface PageActions {
-  open(name: string, bytes: Uint8Array, options: OpenOptions): Sculpt;
-  exportSet(options: ExportOptions): CoreFile[];
-  weight(options: ExportOptions): WeightFigures;
+  open(name: string, bytes: Uint8Array, options: OpenOptions): Promise<Sculpt>;
+  exportSet(options: ExportOptions): Promise<CoreFile[]>;
+  weight(options: ExportOptions): Promise<WeightFigures>;
   list(): ListEntry[];
-  select(index: number): void;
+  select(index: number): Promise<void>;
 }
 
 export interface ListEntry {
@@ -47,13 +47,13 @@ declare global {
 }
 
 export function installApi(page: Promise<PageActions>): void {
-  const withPage = <T>(action: (actions: PageActions) => T): Promise<T> => page.then(action);
+  const withPage = <T>(action: (actions: PageActions) => T | Promise<T>): Promise<T> => page.then(action);
   window.tornex = {
     ready: page.then(() => undefined),
     open: (name, bytes, options = {}) =>
-      withPage((actions) => {
-        const sculpt = actions.open(name, toBytes(bytes), options);
-        if (!sculpt.opened) throw new Error(sculpt.reason);
+      withPage(async (actions) => {
+        const sculpt = await actions.open(name, toBytes(bytes), options);
+        if (!sculpt.opened) throw new CoreError(sculpt.reason ?? "not open", sculpt.code ?? "");
         return sculpt.opened.info;
       }),
     exportSet: (options = {}) => withPage((actions) => actions.exportSet(toExportOptions(options))),

@@ -1,4 +1,4 @@
-// The WebAssembly core as the page sees it: the embind object that createTornexCore() resolves to.
+// The WebAssembly core as its thread (worker.ts) sees it: the embind object that createTornexCore() resolves to.
 // Every options argument is a JSON string, so the binding stays a thin layer over the C++ core.
 
 export interface CoreFile {
@@ -18,6 +18,19 @@ export interface PreviewArrays {
 export interface CoreResult {
   ok: boolean;
   reason: string;
+  // the core's code for the reason ("io.no-such-file", ...); empty when ok
+  code: string;
+}
+
+// A refusal of the core as JavaScript sees it: the reason as its message, the core's code beside it.
+export class CoreError extends Error {
+  constructor(
+    message: string,
+    readonly code: string,
+  ) {
+    super(message);
+    this.name = "CoreError";
+  }
 }
 
 export interface CoreModule {
@@ -72,6 +85,7 @@ export interface OpenResult {
 export interface OpenRefusal {
   ok: false;
   reason: string;
+  code: string;
 }
 
 // One level of detail in the weight JSON (`tornex-cli export --json`).

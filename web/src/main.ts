@@ -1,12 +1,14 @@
-// Starts the page: loads the core, builds the preview and wires the controls and window.tornex to one
-// controller, so the file picker, drag and drop and the API open sculpts the same way.
+// Starts the page: starts the core on its own thread, builds the preview and wires the controls and
+// window.tornex to one controller, so the file picker, drag and drop and the API open sculpts the same way.
+// Every call into the core is answered later, so the page goes on drawing while the core works.
 import { installApi, type ListEntry, type PageActions } from "./api";
-import { loadCore, type CoreFile, type CoreModule, type LibraryCredit, type WeightFigures } from "./core";
+import type { CoreFile, LibraryCredit, WeightFigures } from "./core";
+import { startCore, type CoreClient } from "./core_client";
 import { Sculpts, type ExportOptions, type OpenOptions, type OptimizeMode, type Sculpt } from "./sculpts";
 import { kExportOptions } from "./export_options.gen";
 import * as ui from "./ui";
 import { Viewer } from "./viewer";
-import { stem, zipFiles, zipSets, type SetForZip } from "./zip";
+import { stem, type SetForZip } from "./zip";
 
 const kWeightDelayMs = 250;
 
@@ -23,36 +25,41 @@ class Page implements PageActions {
   private weightTimer = 0;
   // Counts the weighings begun, so a mode's figure from an older one is dropped.
   private weighing = 0;
+  // Counts the previews asked for, so an older one arriving late is not shown.
+  private previewing = 0;
+  // Set while all sculpts' sets are exported; Cancel sets its flag.
+  private exportingAll: { cancelled: boolean } | undefined;
 
   constructor(
-    private readonly core: CoreModule,
+    private readonly core: CoreClient,
     private readonly viewer: Viewer | null,
+    credits: LibraryCredit[],
   ) {
     this.sculpts = new Sculpts(core);
-    ui.showCredits([...core.credits(), ...pageCredits]);
+    ui.showCredits([...credits, ...pageCredits]);
     this.wireControls();
   }
 
-  open(name: string, bytes: Uint8Array, options: OpenOptions): Sculpt {
-    const sculpt = this.sculpts.open(name, bytes, options);
-    if (sculpt.opened) this.showCurrent();
+  async open(name: string, bytes: Uint8Array, options: OpenOptions): Promise<Sculpt> {
+    const sculpt = await this.sculpts.open(name, bytes, options);
+    if (sculpt.opened) await this.showCurrent();
     else ui.setStatus(`${name}: ${sculpt.reason}`, true);
     this.renderList();
     return sculpt;
   }
 
-  select(index: number): void {
+  async select(index: number): Promise<void> {
     this.sculpts.select(index);
-    this.showCurrent();
+    await this.showCurrent();
     this.renderList();
   }
 
-  exportSet(options: ExportOptions): CoreFile[] {
-    return this.sculpts.exportSet(this.currentIndex(), options).files;
+  async exportSet(options: ExportOptions): Promise<CoreFile[]> {
+    return (await this.sculpts.exportSet(this.currentIndex(), options)).files;
   }
 
-  weight(options: ExportOptions): WeightFigures {
-    return this.sculpts.weight(this.currentIndex(), options).figures;
+  async weight(options: ExportOptions): Promise<WeightFigures> {
+    return (await this.sculpts.weight(this.currentIndex(), options)).figures;
   }
 
   list(): ListEntry[] {
@@ -79,7 +86,7 @@ class Page implements PageActions {
   }
 
   private async openFiles(files: Iterable<File>): Promise<void> {
-    for (const file of files) this.open(file.name, new Uint8Array(await file.arrayBuffer()), {});
+    for (const file of files) await this.open(file.name, new Uint8Array(await file.arrayBuffer()), {});
   }
 
   private renderList(): void {
@@ -91,20 +98,22 @@ class Page implements PageActions {
     );
   }
 
-  private showCurrent(): void {
+  private async showCurrent(): Promise<void> {
     const sculpt = this.sculpts.currentSculpt();
     ui.showOpenOptions(sculpt);
     ui.enableSculptActions(sculpt !== undefined);
-    this.showPreview();
     this.scheduleWeight();
     ui.showCurrentName(sculpt?.name ?? "");
     if (sculpt?.opened) ui.setStatus(ui.openedStatus(sculpt.name, sculpt.opened));
+    await this.showPreview();
   }
 
-  private showPreview(): void {
+  private async showPreview(): Promise<void> {
+    const previewing = ++this.previewing;
     const sculpt = this.sculpts.currentSculpt();
     const lod = Number(ui.element<HTMLSelectElement>("lod").value);
-    this.viewer?.setMesh(sculpt?.opened ? this.sculpts.preview(this.sculpts.current, lod) : null);
+    const mesh = sculpt?.opened ? await this.sculpts.preview(this.sculpts.current, lod) : null;
+    if (previewing === this.previewing) this.viewer?.setMesh(mesh);
   }
 
   // What the export controls say, with the picked texture when it is to go along.
@@ -123,74 +132,93 @@ class Page implements PageActions {
     this.weightTimer = window.setTimeout(() => this.showWeight(), kWeightDelayMs);
   }
 
-  private showWeight(): void {
+  private async showWeight(): Promise<void> {
     const weighing = ++this.weighing;
     const weights = new Map<string, number | null | string>();
     const sculpt = this.sculpts.currentSculpt();
     if (!sculpt?.opened) return ui.showWeight(null, sculpt?.reason);
     const index = this.sculpts.current;
     const options = this.exportOptions();
-    const weigh = (mode: string): number | null | string => {
+    const weigh = async (mode: string): Promise<number | null | string> => {
       try {
-        const { figures } = this.sculpts.weight(index, { ...options, optimize: mode as OptimizeMode });
-        if (mode === options.optimize) ui.showWeight(figures);
+        const { figures } = await this.sculpts.weight(index, { ...options, optimize: mode as OptimizeMode });
+        if (mode === options.optimize && weighing === this.weighing) ui.showWeight(figures);
         return figures.download_weight;
       } catch (error) {
-        if (mode === options.optimize) ui.showWeight(null, messageOf(error));
+        if (mode === options.optimize && weighing === this.weighing) ui.showWeight(null, messageOf(error));
         return messageOf(error);
       }
     };
-    // The chosen mode first, then each other mode's weight beside its name, one per task so the page goes on
-    // answering in between (Auto weighs all four modes again).
-    const modes = ui.optimizeModes().filter((mode) => mode !== options.optimize);
-    const next = (mode: string | undefined) => {
-      if (mode === undefined || weighing !== this.weighing) return;
-      weights.set(mode, weigh(mode));
+    // The chosen mode first, then each other mode's weight beside its name (Auto weighs all four modes again);
+    // a change of options on the way stops the older weighing.
+    const chosen = options.optimize ?? "0";
+    for (const mode of [chosen, ...ui.optimizeModes().filter((m) => m !== chosen)]) {
+      if (weighing !== this.weighing) return;
+      const weight = await weigh(mode);
+      if (weighing !== this.weighing) return;
+      weights.set(mode, weight);
       ui.showModeWeights(weights);
-      setTimeout(() => next(modes.shift()), 0);
-    };
-    next(options.optimize ?? "0");
+    }
   }
 
-  private reopenCurrent(): void {
+  private async reopenCurrent(): Promise<void> {
     const index = this.currentIndex();
-    const sculpt = this.sculpts.reopen(index, ui.readOpenOptions());
+    const sculpt = await this.sculpts.reopen(index, ui.readOpenOptions());
     if (!sculpt.opened) {
       // Keep it current so another stitching can be tried; the list says why it did not read.
       ui.setStatus(`${sculpt.name}: ${sculpt.reason}`, true);
+      this.previewing++;
       this.viewer?.setMesh(null);
       this.scheduleWeight(); // says why there is no weight
     } else {
-      this.showCurrent();
+      await this.showCurrent();
     }
     this.renderList();
   }
 
-  private downloadSet(): void {
+  private async downloadSet(): Promise<void> {
     const index = this.currentIndex();
     const options = this.exportOptions();
-    const { files, companions } = this.sculpts.exportSet(index, options);
+    const { files, companions } = await this.sculpts.exportSet(index, options);
     const name = `${stem(this.sculpts.items[index]!.name)}.zip`;
-    ui.download(name, zipFiles([...files, ...companions]), "application/zip");
+    ui.download(name, await this.core.zipFiles([...files, ...companions]));
   }
 
-  private downloadAll(): void {
-    const options = this.exportOptions();
-    const sets: SetForZip[] = [];
-    this.sculpts.items.forEach((sculpt, index) => {
-      if (!sculpt.opened) return;
-      const { files, companions, weighed } = this.sculpts.exportSet(index, options, true);
-      const { figures, json } = weighed!;
-      sets.push({ name: sculpt.name, files: [...files, ...companions], figures, json });
-    });
-    ui.download("tornex-sculpts.zip", zipSets(sets), "application/zip");
-    ui.setStatus(`${sets.length} sculpt${sets.length === 1 ? "" : "s"} exported.`);
+  // One sculpt at a time, so that Cancel stops the export between two of them.
+  private async downloadAll(): Promise<void> {
+    if (this.exportingAll) return;
+    const run = { cancelled: false };
+    this.exportingAll = run;
+    const cancel = ui.element<HTMLButtonElement>("cancel-export");
+    cancel.hidden = false;
+    try {
+      const options = this.exportOptions();
+      const sets: SetForZip[] = [];
+      const opened = this.sculpts.items.flatMap((sculpt, index) => (sculpt.opened ? [{ sculpt, index }] : []));
+      for (const { sculpt, index } of opened) {
+        if (run.cancelled) break;
+        ui.setStatus(`Exporting ${sets.length + 1} of ${opened.length} sculpts…`);
+        const { files, companions, weighed } = await this.sculpts.exportSet(index, options, true);
+        const { figures, json } = weighed!;
+        sets.push({ name: sculpt.name, files: [...files, ...companions], figures, json });
+      }
+      if (run.cancelled) {
+        ui.setStatus(`Export cancelled after ${sets.length} of ${opened.length} sculpts; nothing was downloaded.`);
+        return;
+      }
+      ui.setStatus(`Packing ${sets.length} sculpt${sets.length === 1 ? "" : "s"}…`);
+      ui.download("tornex-sculpts.zip", await this.core.zipSets(sets));
+      ui.setStatus(`${sets.length} sculpt${sets.length === 1 ? "" : "s"} exported.`);
+    } finally {
+      this.exportingAll = undefined;
+      cancel.hidden = true;
+    }
   }
 
-  private saveMap(): void {
+  private async saveMap(): Promise<void> {
     const format = ui.element<HTMLSelectElement>("map-format").value as "tga" | "png";
     const size = Number(ui.element<HTMLSelectElement>("map-size").value) as 64 | 128;
-    const file = this.sculpts.saveMap(this.currentIndex(), format, size);
+    const file = await this.sculpts.saveMap(this.currentIndex(), format, size);
     ui.download(file.name, file.bytes, format === "png" ? "image/png" : "image/x-tga");
   }
 
@@ -203,7 +231,7 @@ class Page implements PageActions {
     include.disabled = false;
     include.checked = true;
     this.scheduleWeight();
-    const decoded = this.core.picture(file.name, bytes);
+    const decoded = await this.core.picture(file.name, bytes);
     if (!decoded.ok) {
       this.viewer?.setTexture(null);
       ui.setStatus(`${decoded.reason}: the preview shows no texture; the export still names it.`, true);
@@ -240,6 +268,9 @@ class Page implements PageActions {
     on("frame-sculpt", "click", () => this.viewer?.frameSculpt());
     on("download-set", "click", () => this.downloadSet());
     on("download-all", "click", () => this.downloadAll());
+    on("cancel-export", "click", () => {
+      if (this.exportingAll) this.exportingAll.cancelled = true;
+    });
     on("save-map", "click", () => this.saveMap());
     this.wireDrop();
   }
@@ -288,16 +319,16 @@ function createViewer(): Viewer | null {
   }
 }
 
-// The form is the table's, so it shows at once; the core unpacks and compiles in the background while the
+// The form is the table's, so it shows at once; the core unpacks and compiles on its thread while the
 // preview's context is made.
 ui.buildExportForm();
-const core = loadCore();
 const viewer = createViewer();
 ui.setStatus("Loading the core…");
-const page = core.then((core) => {
-  const started = new Page(core, viewer);
+const page = (async () => {
+  const core = startCore();
+  const started = new Page(core, viewer, await core.credits());
   ui.setStatus("Ready: open or drop sculpt maps.");
   return started;
-});
+})();
 page.catch((error: unknown) => ui.setStatus(`The core did not load: ${messageOf(error)}`, true));
 installApi(page);

@@ -1,6 +1,15 @@
 // The opened sculpt maps: each keeps its file bytes so that changing the stitching re-reads it,
 // and a file the core refused stays listed with its reason.
-import type { CoreFile, CoreModule, OpenRefusal, OpenResult, PreviewArrays, Stitching, WeightFigures } from "./core";
+import type { CoreClient } from "./core_client";
+import {
+  CoreError,
+  type CoreFile,
+  type OpenRefusal,
+  type OpenResult,
+  type PreviewArrays,
+  type Stitching,
+  type WeightFigures,
+} from "./core";
 import type { ExportOptionValues } from "./export_options.gen";
 
 export interface OpenOptions {
@@ -21,6 +30,8 @@ export interface Sculpt {
   options: OpenOptions;
   opened?: OpenResult;
   reason?: string;
+  // the core's code for the reason
+  code?: string;
 }
 
 // The figures come both parsed and as the core wrote them, so tables can quote its line exactly.
@@ -43,29 +54,31 @@ export class Sculpts {
   // The texture last handed to the core, so repeated weighings do not copy it again.
   private textureInCore: CoreFile | undefined;
 
-  constructor(private readonly core: CoreModule) {}
+  constructor(private readonly core: CoreClient) {}
 
   currentSculpt(): Sculpt | undefined {
     return this.items[this.current];
   }
 
   // Lists the file whatever happens; a file that reads becomes the current sculpt.
-  open(name: string, bytes: Uint8Array, options: OpenOptions = {}): Sculpt {
+  async open(name: string, bytes: Uint8Array, options: OpenOptions = {}): Promise<Sculpt> {
     const sculpt: Sculpt = { name, bytes, options: { ...options } };
-    this.read(sculpt);
+    await this.read(sculpt);
     this.items.push(sculpt);
     if (sculpt.opened) this.current = this.items.length - 1;
     return sculpt;
   }
 
   // Reads the sculpt again with other stitching options.
-  reopen(index: number, options: OpenOptions): Sculpt {
+  async reopen(index: number, options: OpenOptions): Promise<Sculpt> {
     const sculpt = this.at(index);
-    if (sculpt.opened) this.core.close(sculpt.opened.id);
+    const closing = sculpt.opened?.id;
     sculpt.opened = undefined;
+    if (closing !== undefined) await this.core.close(closing);
     sculpt.reason = undefined;
+    sculpt.code = undefined;
     sculpt.options = { ...options };
-    this.read(sculpt);
+    await this.read(sculpt);
     return sculpt;
   }
 
@@ -77,43 +90,45 @@ export class Sculpts {
   }
 
   // lod: the level-of-detail step, 1, 2 or 4.
-  preview(index: number, lod: number): PreviewArrays {
+  preview(index: number, lod: number): Promise<PreviewArrays> {
     return this.core.preview(this.openId(index), lod);
   }
 
-  exportSet(index: number, options: ExportOptions, withFigures = false): ExportedSet {
-    const result = this.core.exportSet(this.openId(index), this.coreOptions(index, options, withFigures));
-    if (!result.ok) throw new Error(result.reason);
-    // Copies: the bytes may be a view into the core's memory, which the next call can move.
-    const copy = (list: CoreFile[]) => Array.from(list, (file) => ({ name: file.name, bytes: file.bytes.slice() }));
-    const files = copy(result.files);
-    const companions = copy(result.companions);
+  async exportSet(index: number, options: ExportOptions, withFigures = false): Promise<ExportedSet> {
+    const id = this.openId(index);
+    const result = await this.core.exportSet(id, await this.coreOptions(index, options, withFigures));
+    if (!result.ok) throw new CoreError(result.reason, result.code);
+    const { files, companions } = result;
     if (!withFigures) return { files, companions };
     return { files, companions, weighed: { figures: JSON.parse(result.json) as WeightFigures, json: result.json } };
   }
 
-  describe(index: number): string {
+  describe(index: number): Promise<string> {
     return this.core.describe(this.openId(index));
   }
 
-  weight(index: number, options: ExportOptions): Weighed {
-    const result = this.core.weight(this.openId(index), this.coreOptions(index, options));
-    if (!result.ok) throw new Error(result.reason);
+  async weight(index: number, options: ExportOptions): Promise<Weighed> {
+    const id = this.openId(index);
+    const result = await this.core.weight(id, await this.coreOptions(index, options));
+    if (!result.ok) throw new CoreError(result.reason, result.code);
     return { figures: JSON.parse(result.json) as WeightFigures, json: result.json };
   }
 
-  saveMap(index: number, format: "tga" | "png", size: 64 | 128): CoreFile {
-    const result = this.core.saveMap(this.openId(index), JSON.stringify({ format, size }));
-    if (!result.ok) throw new Error(result.reason);
-    return { name: result.file.name, bytes: result.file.bytes.slice() };
+  async saveMap(index: number, format: "tga" | "png", size: 64 | 128): Promise<CoreFile> {
+    const result = await this.core.saveMap(this.openId(index), JSON.stringify({ format, size }));
+    if (!result.ok) throw new CoreError(result.reason, result.code);
+    return result.file;
   }
 
-  private read(sculpt: Sculpt): void {
-    const answer = JSON.parse(this.core.open(sculpt.name, sculpt.bytes, JSON.stringify(sculpt.options))) as
+  private async read(sculpt: Sculpt): Promise<void> {
+    const answer = JSON.parse(await this.core.open(sculpt.name, sculpt.bytes, JSON.stringify(sculpt.options))) as
       | OpenResult
       | OpenRefusal;
     if (answer.ok) sculpt.opened = answer;
-    else sculpt.reason = answer.reason;
+    else {
+      sculpt.reason = answer.reason;
+      sculpt.code = answer.code;
+    }
   }
 
   private at(index: number): Sculpt {
@@ -130,11 +145,11 @@ export class Sculpts {
 
   // The core takes the texture through setTexture and only a flag in the options; the stitching is the
   // sculpt's own unless the options name another.
-  private coreOptions(index: number, options: ExportOptions, figures = true): string {
+  private async coreOptions(index: number, options: ExportOptions, figures = true): Promise<string> {
     const { texture, ...rest } = options;
     if (texture && texture !== this.textureInCore) {
-      this.core.setTexture(texture.name, texture.bytes);
       this.textureInCore = texture;
+      await this.core.setTexture(texture.name, texture.bytes);
     }
     return JSON.stringify({ ...this.at(index).options, ...rest, texture: texture !== undefined, figures });
   }

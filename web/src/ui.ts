@@ -90,9 +90,12 @@ export function readExportOptions(): ExportOptions {
 
 // A typed number shown as the export takes it ("2" becomes "2.00", "99" the field's maximum); check is the
 // core's own rounding and range for the option.
-export function tidyNumberField(row: NumberRow, check: (key: string, value: number) => number): void {
+export async function tidyNumberField(
+  row: NumberRow,
+  check: (key: string, value: number) => Promise<number>,
+): Promise<void> {
   const input = element<HTMLInputElement>(row.pageControl);
-  input.value = check(row.pageKey, input.valueAsNumber).toFixed(row.decimals);
+  input.value = (await check(row.pageKey, input.valueAsNumber)).toFixed(row.decimals);
 }
 
 // A map whose stitching was detected only within its noise may have been read as the wrong type.
@@ -120,7 +123,7 @@ export function renderList(
   items: readonly Sculpt[],
   current: number,
   onSelect: (index: number) => void,
-  describe: (index: number) => string,
+  describe: (index: number) => Promise<string>,
 ): void {
   const list = element<HTMLUListElement>("sculpt-list");
   list.replaceChildren(
@@ -148,7 +151,7 @@ export function renderList(
           item.append(note);
         }
         item.addEventListener("mouseenter", () => {
-          if (!item.title) item.title = describe(index);
+          if (!item.title) void describe(index).then((text) => (item.title ||= text));
         });
         item.addEventListener("click", () => onSelect(index));
       } else {
@@ -232,8 +235,9 @@ export function enableSculptActions(enabled: boolean): void {
   for (const id of ["download-set", "download-all", "save-map"]) element<HTMLButtonElement>(id).disabled = !enabled;
 }
 
-export function download(name: string, bytes: Uint8Array, type = "application/octet-stream"): void {
-  const url = URL.createObjectURL(new Blob([bytes as Uint8Array<ArrayBuffer>], { type }));
+export function download(name: string, bytes: Uint8Array | Blob, type = "application/octet-stream"): void {
+  const blob = bytes instanceof Blob ? bytes : new Blob([bytes as Uint8Array<ArrayBuffer>], { type });
+  const url = URL.createObjectURL(blob);
   const link = document.createElement("a");
   link.href = url;
   link.download = name;
