@@ -17,6 +17,7 @@
 #include "files/file_io.h"
 #include "grid_compare.h"
 #include "imaging/bitmap.h"
+#include "level_noise.h"
 #include "model/grid_obj.h"
 #include "model/sculpt.h"
 #include "model/sculpt_map.h"
@@ -302,14 +303,7 @@ TEST_F(CliStitchingTest, LossyAndNoisyConesReadClosed) {
       TVCLBitmapEx clean;
       LoadPictureFile(clean, Path("cone.png"));
       clean.StitchingText.clear();
-      TVCLBitmapEx noisy = clean;
-      std::uniform_int_distribution<int> step(-1, 1);
-      for (int y = 0; y < noisy.Height(); ++y)
-        for (int x = 0; x < noisy.Width(); ++x)
-          for (int c = 0; c < 3; ++c) {
-            uint8_t& level = noisy.ScanLine(y)[4 * x + c];
-            level = uint8_t(std::clamp(level + step(random), 0, 255));
-          }
+      const TVCLBitmapEx noisy = testing::WithLevelNoise(clean, random);
       ASSERT_TRUE(SavePictureFile(noisy, Path("noisy.png")));
       std::vector<std::string> files = {"noisy.png"};
       for (int quality : {75, 92, 100}) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "level_noise.h"
 #include "model/grid_obj.h"
 #include "model/point_grid.h"
 #include "model/preview_mesh.h"
@@ -392,16 +393,7 @@ TEST(StitchingTest, LossyAndNoisyMapsKeepTheirType) {
   // Slit along a tenth of its round: open whatever the noise.
   const std::vector<BakedSurface> kSurfaces = BakedSurfaces(0.1);
   std::mt19937 random(7);
-  auto noisy = [&](TVCLBitmapEx pic) {
-    std::uniform_int_distribution<int> step(-1, 1);
-    for (int y = 0; y < pic.Height(); ++y)
-      for (int x = 0; x < pic.Width(); ++x)
-        for (int c = 0; c < 3; ++c) {
-          uint8_t& level = pic.ScanLine(y)[4 * x + c];
-          level = uint8_t(std::clamp(level + step(random), 0, 255));
-        }
-    return pic;
-  };
+  auto noisy = [&](const TVCLBitmapEx& pic) { return testing::WithLevelNoise(pic, random); };
   auto jpeg = [](TVCLBitmapEx pic, int quality) {
     pic.CompressionQuality = quality;
     return ThroughBytes(pic, TPictureKind::Jpeg);
